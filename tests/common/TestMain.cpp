@@ -1,0 +1,58 @@
+// Shared main of every test executable: a QApplication on the offscreen
+// platform, a fresh data folder (XDG_DATA_HOME points at a temporary folder),
+// and the message-box recorder in place of message windows.
+#include "tests/common/TestSupport.h"
+
+#include "platform/msgbox/MessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+QTemporaryDir* g_home = nullptr;
+
+class ClearRecorder : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { MessageBoxRecorder::Instance().Clear(); }
+};
+} // namespace
+
+namespace testsupport {
+
+QString HomeFolder()
+{
+    return g_home->path();
+}
+
+QString OutputFolder()
+{
+    QString dir = qEnvironmentVariable("TORVEX_TEST_OUTPUT");
+    if (dir.isEmpty())
+        dir = QDir::currentPath() + QStringLiteral("/test-output");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace testsupport
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    g_home = &home;
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Torvex"));
+    MessageBoxRecorder::Instance().Install();
+
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new ClearRecorder);
+    return RUN_ALL_TESTS();
+}
