@@ -1,0 +1,261 @@
+// Reading and writing image files through the OpenCV codecs. Files are read
+// whole into memory and decoded there; images are encoded into memory and
+// then written with QSaveFile, so a failed write never touches an earlier
+// file of the same name.
+#include "platform/image/ImageFile.h"
+
+#include "platform/image/DIB.h"
+#include "platform/image/MatView.h"
+#include "platform/msgbox/MessageBox.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Formats the program's file dialogs offer but no codec here reads.
+bool IsRefusedSuffix(const QString& suffix)
+{
+    static const std::array<const char*, 5> refused{"pga", "pcx", "wmf", "jbg", "pgx"};
+    for (const char* s : refused)
+        if (suffix == QLatin1String(s))
+            return true;
+    return false;
+}
+
+// The codec extension for writing by file name; empty when none fits.
+std::string EncoderFor(const QString& suffix)
+{
+    if (suffix == QLatin1String("bmp") || suffix == QLatin1String("dib"))
+        return ".bmp";
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("jpe"))
+        return ".jpg";
+    if (suffix == QLatin1String("png"))
+        return ".png";
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+        return ".tif";
+    if (suffix == QLatin1String("jp2"))
+        return ".jp2";
+    return {};
+}
+
+// JPEG quality when a .jpg file is written without one.
+constexpr int kDefaultJpegQuality = 90;
+
+// Decoded file content as a top-down 8-bit matrix of 1 or 3 channels.
+bool NormaliseDecoded(cv::Mat& mat)
+{
+    if (mat.depth() == CV_16U)
+        mat.convertTo(mat, CV_8U, 1.0 / 257.0);
+    if (mat.depth() != CV_8U)
+        return false;
+    cv::Mat out;
+    switch (mat.channels()) {
+    case 1:
+    case 3:
+        return true;
+    case 2: // grey with alpha: the grey
+        cv::extractChannel(mat, out, 0);
+        break;
+    case 4: // colour with alpha: the colour
+        cv::cvtColor(mat, out, cv::COLOR_BGRA2BGR);
+        break;
+    default:
+        return false;
+    }
+    mat = out;
+    return true;
+}
+
+// The image as the encoder takes it: top-down, 1 or 3 channels, 8-bit
+// images through their colour table when it is not the grey ramp.
+cv::Mat EncoderInput(const CDIB& image)
+{
+    cv::Mat mat = CopyTopDown(image);
+    if (image.GetBitCount() == 32) {
+        cv::Mat bgr;
+        cv::cvtColor(mat, bgr, cv::COLOR_BGRA2BGR);
+        return bgr;
+    }
+    if (image.GetBitCount() == 8) {
+        const std::vector<RGBQUAD> table = image.CreateGDIPalette();
+        bool grey = true;
+        for (int i = 0; i < 256 && grey; ++i)
+            grey = table[i].rgbRed == i && table[i].rgbGreen == i && table[i].rgbBlue == i;
+        if (!grey) {
+            cv::Mat lut(1, 256, CV_8UC3);
+            for (int i = 0; i < 256; ++i)
+                lut.at<cv::Vec3b>(0, i) = cv::Vec3b(table[i].rgbBlue, table[i].rgbGreen, table[i].rgbRed);
+            cv::Mat bgr;
+            cv::cvtColor(mat, bgr, cv::COLOR_GRAY2BGR);
+            cv::LUT(bgr, lut, mat);
+        }
+    }
+    return mat;
+}
+
+} // namespace
+
+namespace {
+
+// Reads and decodes path into image; the image changes only on success.
+bool ReadInto(CDIB& image, const QString& path, bool jpegOnly, QString& error)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (IsRefusedSuffix(suffix)) {
+        error = QStringLiteral("The image format %1 is not supported").arg(suffix.toUpper());
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Cannot open file: %1 (%2)").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (jpegOnly && !bytes.startsWith("\xFF\xD8\xFF")) {
+        error = QStringLiteral("Not a JPEG file: %1").arg(path);
+        return false;
+    }
+    cv::Mat mat;
+    try {
+        const cv::Mat raw(1, int(bytes.size()), CV_8UC1, const_cast<char*>(bytes.constData()));
+        if (!bytes.isEmpty())
+            mat = cv::imdecode(raw, cv::IMREAD_UNCHANGED);
+    } catch (const cv::Exception&) {
+        mat.release();
+    }
+    if (mat.empty() || mat.dims != 2) {
+        error = QStringLiteral("Not a readable image file: %1").arg(path);
+        return false;
+    }
+    if (!NormaliseDecoded(mat) || !CopyFromTopDown(mat, image)) {
+        error = QStringLiteral("Unsupported pixel format in %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool Encode(const CDIB& image, const std::string& ext, const std::vector<int>& params, QByteArray& out,
+            QString& error)
+{
+    if (image.IsEmpty()) {
+        error = QStringLiteral("The image is empty");
+        return false;
+    }
+    if (!cv::haveImageWriter(ext)) {
+        error = QStringLiteral("No writer for the image format %1").arg(QString::fromStdString(ext));
+        return false;
+    }
+    std::vector<uchar> buffer;
+    bool ok = false;
+    try {
+        ok = cv::imencode(ext, EncoderInput(image), buffer, params);
+    } catch (const cv::Exception&) {
+        ok = false;
+    }
+    if (!ok || buffer.empty()) {
+        error = QStringLiteral("Cannot encode the image as %1").arg(QString::fromStdString(ext));
+        return false;
+    }
+    out = QByteArray(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size()));
+    return true;
+}
+
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString& error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("Cannot write file: %1 (%2)").arg(path, file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        error = QStringLiteral("Cannot write file: %1 (%2)").arg(path, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+BOOL CDIB::ReadFile(const QString& path, bool jpegOnly)
+{
+    QString error;
+    if (!ReadInto(*this, path, jpegOnly, error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    SetLastError({});
+    SetPathName(path);
+    return TRUE;
+}
+
+BOOL CDIB::Read(const QString& path, QStatusBar*)
+{
+    return ReadFile(path, false);
+}
+
+BOOL CDIB::JPEG2DIB(const QString& path, QStatusBar*)
+{
+    return ReadFile(path, true);
+}
+
+BOOL CDIB::Write(const QString& path, QStatusBar*, int, int format)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const std::string ext = format == DIB_FORMAT_TIFF ? std::string(".tif") : EncoderFor(suffix);
+    if (ext.empty()) {
+        SetLastError(QStringLiteral("The image format %1 is not supported").arg(suffix.toUpper()));
+        return FALSE;
+    }
+    std::vector<int> params;
+    if (ext == ".jpg")
+        params = {cv::IMWRITE_JPEG_QUALITY, kDefaultJpegQuality};
+    QByteArray bytes;
+    QString error;
+    if (!Encode(*this, ext, params, bytes, error) || !WriteWhole(path, bytes, error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    SetLastError({});
+    return TRUE;
+}
+
+BOOL CDIB::SaveJPEG(const QString& path, int quality, QStatusBar*)
+{
+    QByteArray bytes;
+    QString error;
+    const std::vector<int> params{cv::IMWRITE_JPEG_QUALITY, std::clamp(quality, 1, 100)};
+    if (!Encode(*this, ".jpg", params, bytes, error) || !WriteWhole(path, bytes, error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    SetLastError({});
+    return TRUE;
+}
+
+bool LoadImageOrReport(CDIB& image, const QString& path, QStatusBar* status)
+{
+    if (image.Read(path, status))
+        return true;
+    ShowMessageBox(QStringLiteral("Couldn't load Image: %1").arg(path), {}, MB_ICONINFORMATION);
+    return false;
+}
+
+bool SaveImageOrReport(CDIB& image, const QString& path, QStatusBar* status)
+{
+    const int format = path.toUpper().endsWith(QLatin1String("TIF")) ? DIB_FORMAT_TIFF : DIB_FORMAT_DEFAULT;
+    if (image.Write(path, status, 0, format))
+        return true;
+    ShowMessageBox(QStringLiteral("Couldn't save DIB ") + image.GetLastError(), {}, MB_ICONINFORMATION);
+    return false;
+}
