@@ -1,0 +1,46 @@
+#include "app/xml/FileException.h"
+
+#include "platform/archive/ArchiveException.h"
+#include "platform/msgbox/MessageBox.h"
+
+CFileException::CFileException(Cause cause, const QString& fileName, const QString& detail)
+    : m_cause(cause), m_strFileName(fileName), m_strDetail(detail), m_what(GetErrorMessage().toStdString())
+{
+}
+
+QString CFileException::GetErrorMessage() const
+{
+    QString text;
+    switch (m_cause) {
+    case none:
+        text = QStringLiteral("No file error");
+        break;
+    case fileNotFound:
+        text = QStringLiteral("File not found");
+        break;
+    default:
+        text = QStringLiteral("File error");
+        break;
+    }
+    if (!m_strFileName.isEmpty())
+        text += QStringLiteral(": ") + m_strFileName;
+    if (!m_strDetail.isEmpty())
+        text += QStringLiteral(" (") + m_strDetail + QLatin1Char(')');
+    return text;
+}
+
+void ReportSaveLoadException(const QString& path, const std::exception& error, bool saving)
+{
+    QString text = saving ? QStringLiteral("Failed to save document: %1").arg(path)
+                          : QStringLiteral("Failed to open document: %1").arg(path);
+    QString detail;
+    if (const auto* fe = dynamic_cast<const CFileException*>(&error))
+        detail = fe->GetErrorMessage();
+    else if (const auto* ae = dynamic_cast<const CArchiveException*>(&error))
+        detail = ae->GetErrorMessage();
+    else if (error.what() && *error.what())
+        detail = QString::fromUtf8(error.what());
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n") + detail;
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+}

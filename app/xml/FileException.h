@@ -1,0 +1,37 @@
+#pragma once
+// The error of a file that cannot be read or written as a whole (the XML
+// archive's file), and the report that document-level callers show for a
+// failed load or save.
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+class CFileException : public std::exception {
+public:
+    // The cause values the framework's file errors use.
+    enum Cause {
+        none = 0,
+        genericException = 1, // cannot be opened, parsed or written
+        fileNotFound = 2,     // missing, or not a well-formed document
+    };
+
+    explicit CFileException(Cause cause, const QString& fileName = {}, const QString& detail = {});
+
+    Cause m_cause;
+    QString m_strFileName;
+    QString m_strDetail;
+
+    // "File not found: /path/orvan.xml (detail)".
+    QString GetErrorMessage() const;
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    std::string m_what;
+};
+
+// Shows the failed-to-open (loading) or failed-to-save (storing) message for
+// the file, with the error's own text when it is one of the system's file or
+// archive errors.
+void ReportSaveLoadException(const QString& path, const std::exception& error, bool saving);
