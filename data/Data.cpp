@@ -1,0 +1,3 @@
+#include "data/Data.h"
+
+IMPLEMENT_DYNAMIC(CData, CBaseObj)
