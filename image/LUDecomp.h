@@ -1,7 +1,7 @@
 #pragma once
-// Small dense linear systems solved by LU decomposition with partial pivoting
-// (Crout, implicit row scaling) and back-substitution. The image axis drops
-// perpendiculars with it.
+// The handle through which image geometry calls the data library's LU
+// routines (decomposition with partial pivoting and back-substitution). The
+// image axis drops perpendiculars with it.
 
 #include "platform/object/Object.h"
 
@@ -30,8 +30,9 @@ struct LUVector {
 class CLUDecomp : public CObject {
 public:
     // Decomposes the square matrix in place; index receives the row
-    // permutation and parity +1 or -1. A row of zeros is singular (false);
-    // a zero pivot is replaced by 1e-20 and the decomposition goes on.
+    // permutation and parity +1 or -1. A row of zeros is singular (false,
+    // after the routine's message); a zero pivot is replaced by 1e-20 and
+    // the decomposition goes on.
     bool Decompose(LUMatrix& a, std::vector<int>& index, double& parity) const;
     // Solves a x = b in place (a and index from Decompose).
     void BackSubstitute(const LUMatrix& a, const std::vector<int>& index, LUVector& b) const;

@@ -1,0 +1,410 @@
+#include "app/shell/MainFrame.h"
+
+#include "app/shell/ColoredStatusBarCtrl.h"
+#include "app/shell/ComboBoxToolBar.h"
+#include "app/shell/CommandIds.h"
+#include "app/shell/OrvanApp.h"
+#include "app/shell/ShellSeams.h"
+#include "platform/framework/CmdUI.h"
+#include "platform/framework/ControlId.h"
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/View.h"
+#include "platform/messages/WindowMessages.h"
+#include "platform/msgbox/MessageBox.h"
+#include "platform/strings/StringTable.h"
+
+#include <QResizeEvent>
+
+IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+
+UINT CMainFrame::s_nMsgGrabbixToApp = 0;
+UINT CMainFrame::s_nMsgDeleteDocument = 0;
+UINT CMainFrame::s_nMsgRunMacro = 0;
+UINT CMainFrame::s_nMsgFilterChanged = 0;
+
+namespace {
+std::function<void(CMainFrame*)>& SplashStarter()
+{
+    static std::function<void(CMainFrame*)> start;
+    return start;
+}
+
+const QString kBarStateSection = QStringLiteral("General04");
+} // namespace
+
+void CMainFrame::SetSplashStarter(std::function<void(CMainFrame*)> start)
+{
+    SplashStarter() = std::move(start);
+}
+
+CMainFrame::CMainFrame()
+{
+    setObjectName(QStringLiteral("MainFrame"));
+    BuildCommandMap();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+COrvanApp* CMainFrame::App() const
+{
+    return GetOrvanApp();
+}
+
+int CMainFrame::OnCreate()
+{
+    // 1. The splash screen runs beside the rest of start-up.
+    if (SplashStarter())
+        SplashStarter()(this);
+
+    // 3. Toolbars and status bar.
+    m_wndToolBar = new CComboBoxToolBar(this);
+    m_wndDBToolBar = new CToolBar(this);
+    m_wndStatusBar = new CColoredStatusBarCtrl(this);
+    BuildMenus();
+    mainframe::DescribeToolbarCommands(*this);
+    if (!m_wndToolBar->Create(this, IDW_STANDARD_TOOLBAR) ||
+        !m_wndToolBar->SetButtons(mainframe::StandardToolbarButtons(), QSize(19, 19)) ||
+        !m_wndDBToolBar->Create(this, IDW_DATABASE_TOOLBAR) ||
+        !m_wndDBToolBar->SetButtons(mainframe::DatabaseToolbarButtons(), QSize(32, 32)))
+        return -1;
+    SetControlId(m_wndStatusBar, IDW_STATUS_BAR);
+    if (!m_wndStatusBar->SetIndicators({ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}))
+        return -1;
+    setStatusBar(m_wndStatusBar);
+    // The lock-key state cannot be asked for here; the indicators stay grey.
+    for (int pane = 1; pane < m_wndStatusBar->GetCount(); ++pane)
+        m_wndStatusBar->SetPaneEnabled(pane, false);
+
+    // 4. Docking at any side, both bars at the top.
+    for (CToolBar* bar : {static_cast<CToolBar*>(m_wndToolBar), m_wndDBToolBar}) {
+        bar->setAllowedAreas(Qt::AllToolBarAreas);
+        bar->setMovable(true);
+        bar->setFloatable(true);
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        addToolBar(Qt::TopToolBarArea, bar);
+    }
+    m_wndToolBar->SetWindowText(QStringLiteral("Standard"));
+    m_wndDBToolBar->SetWindowText(QStringLiteral("DataBase"));
+    LoadAccelTable(mainframe::AcceleratorTable());
+
+    // 5. Bar state as the user left it.
+    LoadBarState(kBarStateSection);
+
+    // 6. Registered messages.
+    BindMessages();
+
+    // 7. The DataBase toolbar always starts hidden; the sample database shows it.
+    ShowControlBar(m_wndDBToolBar, FALSE, FALSE);
+    return 0;
+}
+
+void CMainFrame::BuildMenus()
+{
+    mainframe::BuildMenuBar(*this);
+}
+
+void CMainFrame::BindMessages()
+{
+    s_nMsgGrabbixToApp = RegisterWindowMessage(QStringLiteral("MSG_GRABBIX_TO_APP"));
+    s_nMsgDeleteDocument = RegisterWindowMessage(LoadStringResource(IDS_DELETE_DOCUMENT));
+    s_nMsgRunMacro = RegisterWindowMessage(LoadStringResource(IDS_RUNMACRO));
+    s_nMsgFilterChanged = RegisterWindowMessage(LoadStringResource(IDS_FILTER_CHANGED));
+
+    BindMessage(this, s_nMsgGrabbixToApp, [this](WPARAM w, LPARAM l) { return OnGrabbixToApp(w, l); });
+    BindMessage(this, s_nMsgDeleteDocument, [this](WPARAM w, LPARAM l) { return OnDeleteDocument(w, l); });
+    BindMessage(this, s_nMsgRunMacro, [this](WPARAM, LPARAM l) -> LRESULT {
+        if (m_pMacroHost)
+            m_pMacroHost->RunMacro(l);
+        return 0;
+    });
+    BindMessage(this, s_nMsgFilterChanged, [this](WPARAM, LPARAM l) -> LRESULT {
+        if (auto* seq = dynamic_cast<ISequenceControl*>(m_pSeqControl.data()))
+            seq->OnFilterChanged(l);
+        return 0;
+    });
+    BindMessage(this, WM_USER + WM_TOOLWINDOW_CLOSED_OFFSET, [this](WPARAM, LPARAM l) -> LRESULT {
+        if (m_pSeqControl && reinterpret_cast<QWidget*>(l) == m_pSeqControl.data())
+            m_pSeqControl = nullptr;
+        return 0;
+    });
+}
+
+LRESULT CMainFrame::OnGrabbixToApp(WPARAM code, LPARAM argument)
+{
+    COrvanApp* app = App();
+    switch (code) {
+    case GRABBIX_STATUS_TEXT: {
+        // lParam: the status text (a QString) of the capture library; the
+        // frame keeps its own copy until the next one arrives.
+        const auto* text = reinterpret_cast<const QString*>(argument);
+        m_strLastStatusText = text ? *text : QString();
+        m_wndStatusBar->SetPaneOwnerDraw(0, m_strLastStatusText);
+        break;
+    }
+    case GRABBIX_SOURCE_READY: SendMessageToDescendants(this, s_nMsgGrabbixToApp, code, argument); break;
+    case GRABBIX_PLAYBACK_STOPPED:
+        if (!app)
+            break;
+        if (CView* view = app->GetTrackingView())
+            view->ExecuteCommand(ID_TRACKING_STOP);
+        if (IDatabaseDocument* db = app->GetDatabaseDocument()) {
+            if (CCmdTarget* results = db->GetResultsForm())
+                results->ExecuteCommand(ID_TRACKING_STOP);
+        }
+        break;
+    case GRABBIX_CHANNEL_CHANGED:
+        SendMessageToDescendants(this, s_nMsgGrabbixToApp, code, argument);
+        if (app && app->GetGrabber().IsSnapshotMode() && !app->GetGrabber().IsPlayback())
+            app->ExecuteCommand(ID_LIVE_VIDEO);
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnDeleteDocument(WPARAM wParam, LPARAM lParam)
+{
+    // The script engine may still hold the dying document: end it first.
+    if (m_pMacroHost)
+        m_pMacroHost->StopEngine();
+    SendMessageToDescendants(this, s_nMsgDeleteDocument, wParam, lParam);
+    return 0;
+}
+
+void CMainFrame::BuildCommandMap()
+{
+    BeginCommandMap();
+
+    OnCommand(ID_MACRO_EDIT, [this] {
+        if (m_pMacroHost)
+            m_pMacroHost->EditMacro();
+    });
+    OnUpdateCommandUI(ID_MACRO_EDIT, [this](CCmdUI* ui) { ui->Enable(m_pMacroHost != nullptr); });
+
+    OnCommand(ID_VIEW_DATABASE_TOOLBAR, [this] { ShowDatabaseToolbar(m_wndDBToolBar->isHidden()); });
+    OnUpdateCommandUI(ID_VIEW_DATABASE_TOOLBAR,
+                      [this](CCmdUI* ui) { ui->SetCheck(m_wndDBToolBar && !m_wndDBToolBar->isHidden()); });
+
+    // Database forms: checked by the form mode.
+    OnUpdateCommandUIRange(ID_SPERMIOGRAM_DATA, ID_MORPHOLOGY_IMAGES, [this](CCmdUI* ui) {
+        IDatabaseDocument* db = App() ? App()->GetDatabaseDocument() : nullptr;
+        if (!db || db->IsTrackingRunActive()) {
+            ui->Enable(FALSE);
+            return;
+        }
+        static constexpr int modes[] = {1, 0, 2}; // 45301, 45302, 45303
+        ui->Enable(TRUE);
+        ui->SetCheck(db->GetFormMode() == modes[ui->m_nID - ID_SPERMIOGRAM_DATA] ? 1 : 0);
+    });
+    const auto toTotalView = [this](UINT id) {
+        if (IDatabaseDocument* db = App() ? App()->GetDatabaseDocument() : nullptr)
+            ForwardCommand(db->GetTotalView(), id, CN_COMMAND, nullptr);
+    };
+    OnCommandRange(ID_SPERMIOGRAM_DATA, ID_MORPHOLOGY_IMAGES, toTotalView);
+    OnCommand(ID_SPERMIOGRAM_INFO, [toTotalView] { toTotalView(ID_SPERMIOGRAM_INFO); });
+
+    // File > New goes to the tracking form.
+    OnUpdateCommandUI(ID_FILE_NEW, [this](CCmdUI* ui) {
+        CView* form = App() ? App()->GetTrackingForm() : nullptr;
+        if (!form)
+            ui->Enable(FALSE);
+        else
+            form->OnCmdMsg(ui->m_nID, CN_UPDATE_COMMAND_UI, ui);
+    });
+    OnCommand(ID_FILE_NEW, [this] { ForwardCommand(App() ? App()->GetTrackingForm() : nullptr, ID_FILE_NEW, CN_COMMAND, nullptr); });
+
+    // Exports: the object data of the database's live video, else the active data view.
+    const auto exportTarget = [this]() -> CCmdTarget* {
+        if (!App())
+            return nullptr;
+        if (IDatabaseDocument* db = App()->GetDatabaseDocument()) {
+            if (CCmdTarget* data = db->GetLiveVideoObjectData())
+                return data;
+        }
+        return App()->GetActiveDataView();
+    };
+    OnUpdateCommandUIRange(ID_EXPORT_ASCII, ID_EXPORT_EXCEL, [exportTarget](CCmdUI* ui) {
+        if (CCmdTarget* t = exportTarget())
+            t->OnCmdMsg(ui->m_nID, CN_UPDATE_COMMAND_UI, ui);
+        else
+            ui->Enable(FALSE);
+    });
+    OnCommandRange(ID_EXPORT_ASCII, ID_EXPORT_EXCEL,
+                   [exportTarget](UINT id) { ForwardCommand(exportTarget(), id, CN_COMMAND, nullptr); });
+
+    // Tracking: without a tracking view Start..Info stay as they are, the
+    // track commands are disabled.
+    const auto trackingView = [this]() -> CView* { return App() ? App()->GetTrackingView() : nullptr; };
+    OnUpdateCommandUIRange(ID_TRACKING_START, ID_TRACKING_INFO, [trackingView](CCmdUI* ui) {
+        ForwardCommand(trackingView(), ui->m_nID, CN_UPDATE_COMMAND_UI, ui);
+    });
+    OnCommandRange(ID_TRACKING_START, ID_TRACKING_INFO,
+                   [trackingView](UINT id) { ForwardCommand(trackingView(), id, CN_COMMAND, nullptr); });
+    OnUpdateCommandUIRange(ID_TRACKS_ALL, ID_TRACKS_PROPERTIES, [trackingView](CCmdUI* ui) {
+        if (CView* view = trackingView())
+            view->OnCmdMsg(ui->m_nID, CN_UPDATE_COMMAND_UI, ui);
+        else
+            ui->Enable(FALSE);
+    });
+    OnCommandRange(ID_TRACKS_ALL, ID_TRACKS_PROPERTIES,
+                   [trackingView](UINT id) { ForwardCommand(trackingView(), id, CN_COMMAND, nullptr); });
+
+    // Record navigation and sample measurement: the database's active form.
+    const auto activeForm = [this]() -> CCmdTarget* {
+        IDatabaseDocument* db = App() ? App()->GetDatabaseDocument() : nullptr;
+        return db ? db->GetActiveForm() : nullptr;
+    };
+    const auto formUpdate = [activeForm](CCmdUI* ui) {
+        if (CCmdTarget* form = activeForm())
+            form->OnCmdMsg(ui->m_nID, CN_UPDATE_COMMAND_UI, ui);
+        else
+            ui->Enable(FALSE);
+    };
+    const auto formCommand = [activeForm](UINT id) { ForwardCommand(activeForm(), id, CN_COMMAND, nullptr); };
+    OnUpdateCommandUIRange(ID_RECORD_FIRST, ID_RECORD_PREV, formUpdate);
+    OnCommandRange(ID_RECORD_FIRST, ID_RECORD_PREV, formCommand);
+    OnUpdateCommandUIRange(ID_SAMPLE_START, ID_SAMPLE_LAST, formUpdate);
+    OnCommandRange(ID_SAMPLE_START, ID_SAMPLE_LAST, formCommand);
+
+    // Image tools: the database's live-video view, else the image view.
+    const auto videoOrImageView = [this]() -> CView* {
+        if (!App())
+            return nullptr;
+        if (IDatabaseDocument* db = App()->GetDatabaseDocument()) {
+            if (CView* video = db->GetVideoView())
+                return video;
+        }
+        return App()->GetImageView();
+    };
+    OnUpdateCommandUIRange(ID_THRESHOLDS, ID_TRACKING_OPTIONS, [videoOrImageView](CCmdUI* ui) {
+        ForwardCommand(videoOrImageView(), ui->m_nID, CN_UPDATE_COMMAND_UI, ui);
+    });
+    OnCommandRange(ID_THRESHOLDS, ID_TRACKING_OPTIONS, [this](UINT id) {
+        if (!App())
+            return;
+        if (id < ID_TRACKING_OPTIONS) {
+            ForwardCommand(App()->GetImageView(), id, CN_COMMAND, nullptr);
+            return;
+        }
+        // Tracking options go to the tracking document of the results form.
+        if (IDatabaseDocument* db = App()->GetDatabaseDocument())
+            ForwardCommand(db->GetResultsFormTrackingDocument(), ID_TRACKING_FOL_OPTIONS, CN_COMMAND, nullptr);
+    });
+
+    const auto dbVideoView = [this]() -> CView* {
+        IDatabaseDocument* db = App() ? App()->GetDatabaseDocument() : nullptr;
+        return db ? db->GetVideoView() : nullptr;
+    };
+    OnUpdateCommandUI(ID_IMAGE_INTEGRATION, [dbVideoView](CCmdUI* ui) {
+        if (CView* view = dbVideoView())
+            view->OnCmdMsg(ui->m_nID, CN_UPDATE_COMMAND_UI, ui);
+        else
+            ui->Enable(FALSE);
+    });
+    OnCommand(ID_IMAGE_INTEGRATION,
+              [dbVideoView] { ForwardCommand(dbVideoView(), ID_IMAGE_INTEGRATION, CN_COMMAND, nullptr); });
+
+    OnUpdateCommandUIRange(ID_ROI_RECTANGLE, ID_FILTER_SETTINGS, [videoOrImageView](CCmdUI* ui) {
+        if (CView* view = videoOrImageView())
+            view->OnCmdMsg(ui->m_nID, CN_UPDATE_COMMAND_UI, ui);
+        else
+            ui->Enable(FALSE);
+    });
+    OnCommandRange(ID_ROI_RECTANGLE, ID_FILTER_SETTINGS,
+                   [videoOrImageView](UINT id) { ForwardCommand(videoOrImageView(), id, CN_COMMAND, nullptr); });
+
+    // View options: the image view, and for the chart and table switches
+    // also the tracking view; disabled when the last one asked is missing.
+    OnUpdateCommandUIRange(ID_VIEW_DIRECT, ID_VIEW_TABLE_STOPS, [this](CCmdUI* ui) {
+        CView* image = App() ? App()->GetImageView() : nullptr;
+        ForwardCommand(image, ui->m_nID, CN_UPDATE_COMMAND_UI, ui);
+        CView* last = image;
+        if (ui->m_nID >= ID_VIEW_CIRCULAR) {
+            last = App() ? App()->GetTrackingView() : nullptr;
+            ForwardCommand(last, ui->m_nID, CN_UPDATE_COMMAND_UI, ui);
+        }
+        if (!last)
+            ui->Enable(FALSE);
+    });
+    OnCommandRange(ID_VIEW_DIRECT, ID_VIEW_TABLE_STOPS, [this](UINT id) {
+        if (!App())
+            return;
+        ForwardCommand(App()->GetImageView(), id, CN_COMMAND, nullptr);
+        if (id >= ID_VIEW_CIRCULAR)
+            ForwardCommand(App()->GetTrackingView(), id, CN_COMMAND, nullptr);
+    });
+}
+
+void CMainFrame::ShowDatabaseToolbar(BOOL show)
+{
+    ShowControlBar(m_wndDBToolBar, show, FALSE);
+}
+
+void CMainFrame::ActivateOrCreateView(CDocTemplate* docTemplate, const CRuntimeClass* viewClass, CDocument* doc)
+{
+    if (!doc)
+        doc = GetActiveDocument();
+    if (!doc || !docTemplate)
+        return;
+    bool found = false;
+    for (CView* view : doc->GetViews()) {
+        CMDIChildWnd* frame = view->GetParentFrame();
+        if (!frame)
+            continue;
+        if (view->IsKindOf(viewClass)) {
+            found = true;
+            frame->ActivateFrame();
+        } else {
+            frame->hide();
+        }
+    }
+    if (found)
+        return;
+    if (CMDIChildWnd* frame = docTemplate->CreateNewFrame(doc))
+        docTemplate->InitialUpdateFrame(frame, doc, TRUE);
+}
+
+void CMainFrame::ShowDatabaseView()
+{
+    COrvanApp* app = App();
+    const CRuntimeClass* totalView = CRuntimeClass::FromName(QStringLiteral("CDBTotalVw"));
+    if (app && app->m_pDatabaseTemplate && totalView)
+        ActivateOrCreateView(app->m_pDatabaseTemplate, totalView, nullptr);
+}
+
+void CMainFrame::OpenSequenceControl()
+{
+    if (m_pSeqControl)
+        return;
+    QWidget* window = m_makeSeqControl ? m_makeSeqControl(this) : nullptr;
+    if (!window) {
+        AfxMessageBox(QStringLiteral("Cannot create window"));
+        return;
+    }
+    m_pSeqControl = window;
+}
+
+void CMainFrame::OnClose()
+{
+    if (m_bMeasurementRunning) {
+        AfxMessageBox(QStringLiteral("Measurement still runs - Please stop it first"));
+        return;
+    }
+    if (COrvanApp* app = App()) {
+        if (!app->GetGrabber().IsSnapshotMode())
+            app->GetGrabber().Snapshot(0);
+    }
+    SaveBarState(kBarStateSection);
+    m_PersistentFrame.SaveFrameState();
+    CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    CMDIFrameWnd::resizeEvent(event);
+    // Windows that lay themselves out for the maximised frame hear of it.
+    if (isMaximized())
+        SendMessageToDescendants(this, WM_SIZE, SW_SHOWMAXIMIZED, 0);
+}

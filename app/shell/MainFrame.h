@@ -1,0 +1,101 @@
+#pragma once
+// The MDI main window: menus, the "Standard" and "DataBase" toolbars, the
+// coloured status bar, bar layout and placement in the INI file, routing of
+// whole command ranges to the tracking view, the image view, the database
+// document's forms and views or the tracking form, and the program-wide
+// messages addressed to the main window. It refuses to close while a
+// measurement runs.
+
+#include "app/shell/PersistentFrame.h"
+#include "platform/framework/MDIFrameWnd.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class CColoredStatusBarCtrl;
+class CComboBoxToolBar;
+class CDocTemplate;
+class CDocument;
+class CToolBar;
+class CView;
+class IMacroHost;
+class COrvanApp;
+
+class CMainFrame : public CMDIFrameWnd {
+    Q_OBJECT
+    DECLARE_DYNAMIC(CMainFrame)
+
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Shows or hides the DataBase toolbar (the sample database calls it).
+    void ShowDatabaseToolbar(BOOL show);
+    // Activates the frames of the document's views of viewClass and hides
+    // its other frames; makes a new frame through the template when the
+    // document has no such view. doc null: the active document.
+    void ActivateOrCreateView(CDocTemplate* docTemplate, const CRuntimeClass* viewClass, CDocument* doc);
+    // The database container view (File > Open Database).
+    void ShowDatabaseView();
+    // Opens the measurement-sequence window unless one is open.
+    void OpenSequenceControl();
+    QWidget* GetSequenceControl() const { return m_pSeqControl; }
+
+    // Seams: the macro machinery, the splash screen started first in
+    // OnCreate, and the maker of the sequence window (null: it cannot be
+    // created). They stay the caller's.
+    void SetMacroHost(IMacroHost* host) { m_pMacroHost = host; }
+    static void SetSplashStarter(std::function<void(CMainFrame*)> start);
+    void SetSequenceControlFactory(std::function<QWidget*(CMainFrame*)> make) { m_makeSeqControl = std::move(make); }
+
+    CColoredStatusBarCtrl* GetStatusBar() const { return m_wndStatusBar; }
+    CComboBoxToolBar* GetStandardToolBar() const { return m_wndToolBar; }
+    CToolBar* GetDatabaseToolBar() const { return m_wndDBToolBar; }
+    // The last status text of the grabber (drawn by pane 0).
+    const QString& GetLastStatusText() const { return m_strLastStatusText; }
+
+    // Set while a tracking run measures.
+    BOOL m_bMeasurementRunning = FALSE;
+    CPersistentFrame m_PersistentFrame;
+
+    // Registered message ids the frame handles.
+    static UINT s_nMsgGrabbixToApp;
+    static UINT s_nMsgDeleteDocument;
+    static UINT s_nMsgRunMacro;
+    static UINT s_nMsgFilterChanged;
+
+protected:
+    int OnCreate() override;
+    void OnClose() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildCommandMap();
+    void BindMessages();
+    LRESULT OnGrabbixToApp(WPARAM code, LPARAM argument);
+    LRESULT OnDeleteDocument(WPARAM wParam, LPARAM lParam);
+
+    COrvanApp* App() const;
+
+    CColoredStatusBarCtrl* m_wndStatusBar = nullptr;
+    CComboBoxToolBar* m_wndToolBar = nullptr;
+    CToolBar* m_wndDBToolBar = nullptr;
+    IMacroHost* m_pMacroHost = nullptr;
+    QPointer<QWidget> m_pSeqControl;
+    std::function<QWidget*(CMainFrame*)> m_makeSeqControl;
+    QString m_strLastStatusText;
+};
+
+// The menus, toolbars and accelerators of the main frame.
+namespace mainframe {
+// Builds the menu bar of the frame.
+void BuildMenuBar(CMainFrame& frame);
+// Button ids of the two toolbars (0 = separator).
+const std::vector<UINT>& StandardToolbarButtons();
+const std::vector<UINT>& DatabaseToolbarButtons();
+// Texts and icons of the toolbar commands that have no menu item.
+void DescribeToolbarCommands(CMainFrame& frame);
+const std::vector<std::pair<QKeySequence, UINT>>& AcceleratorTable();
+} // namespace mainframe

@@ -1,0 +1,317 @@
+// The main frame's menu bar, toolbar buttons, icons and accelerator table.
+#include "app/shell/CommandIds.h"
+#include "app/shell/MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QStyle>
+
+namespace {
+
+struct Item {
+    UINT id;         // 0: separator
+    const char* text;
+    const char* prompt = nullptr;
+};
+
+void AddItems(CMainFrame& frame, QMenu* menu, std::initializer_list<Item> items)
+{
+    for (const Item& item : items) {
+        if (item.id == 0)
+            menu->addSeparator();
+        else
+            frame.AddMenuItem(menu, item.id, QString::fromUtf8(item.text),
+                              item.prompt ? QString::fromUtf8(item.prompt) : QString());
+    }
+}
+
+// A small glyph for a command without a standard icon: its short name on a
+// coloured tile.
+QIcon GlyphIcon(const QString& glyph, QColor tile, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(tile.darker(150));
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(0.5, 0.5, size - 1.0, size - 1.0), 3, 3);
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPixelSize(glyph.size() > 2 ? size * 3 / 10 : size * 4 / 10);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
+}
+
+struct ToolInfo {
+    UINT id;
+    const char* glyph;
+    const char* text;
+    QStyle::StandardPixmap standard;
+};
+
+const ToolInfo kToolInfo[] = {
+    {ID_FILE_NEW, "N", "New", QStyle::SP_FileIcon},
+    {ID_FILE_OPEN, "O", "Open", QStyle::SP_DialogOpenButton},
+    {ID_FILE_SAVE, "S", "Save", QStyle::SP_DialogSaveButton},
+    {ID_EDIT_CUT, "Cut", "Cut", QStyle::SP_CustomBase},
+    {ID_EDIT_COPY, "Cp", "Copy", QStyle::SP_CustomBase},
+    {ID_EDIT_PASTE, "Pa", "Paste", QStyle::SP_CustomBase},
+    {ID_START_MEASUREMENT, "M", "Start Measurement", QStyle::SP_MediaPlay},
+    {ID_INIT_VIDEO, "IV", "Init Video", QStyle::SP_CustomBase},
+    {ID_SNAPSHOT, "Sn", "Snapshot", QStyle::SP_CustomBase},
+    {ID_LIVE_VIDEO, "Lv", "Continuous grabbing", QStyle::SP_CustomBase},
+    {ID_RECORD_VIDEO, "Rec", "Record Sequence", QStyle::SP_CustomBase},
+    {ID_TRACKS_ALL, "All", "All Tracks", QStyle::SP_CustomBase},
+    {ID_TRACKS_PREV, "<", "Previous Track", QStyle::SP_CustomBase},
+    {ID_TRACKS_NEXT, ">", "Next Track", QStyle::SP_CustomBase},
+    {ID_TRACKS_DELETE, "X", "Delete Track", QStyle::SP_CustomBase},
+    {ID_ROI_RECTANGLE, "[]", "Rectangle region", QStyle::SP_CustomBase},
+    {ID_ROI_PARALLELOGRAM, "//", "Parallelogram region", QStyle::SP_CustomBase},
+    {ID_ROI_ELLIPSE, "()", "Ellipse region", QStyle::SP_CustomBase},
+    {ID_ROI_FREEHAND, "~", "Freehand region", QStyle::SP_CustomBase},
+    {ID_ROI_DELETE, "-R", "Delete region", QStyle::SP_CustomBase},
+    {ID_FILE_PRINT, "P", "Print", QStyle::SP_CustomBase},
+    {ID_HELP, "?", "Help", QStyle::SP_DialogHelpButton},
+    {ID_HELP_FINDER, "?!", "Help Finder", QStyle::SP_CustomBase},
+    {ID_SAMPLE_START, "Go", "Start", QStyle::SP_CustomBase},
+    {ID_WHO_THRESHOLDS, "WHO", "WHO Thresholds", QStyle::SP_CustomBase},
+    {ID_OPEN_DATABASE, "DB", "Open Database", QStyle::SP_CustomBase},
+    {ID_RECORD_FIRST, "|<", "First Record", QStyle::SP_MediaSkipBackward},
+    {ID_RECORD_PREV, "<", "Previous Record", QStyle::SP_MediaSeekBackward},
+    {ID_RECORD_NEXT, ">", "Next Record", QStyle::SP_MediaSeekForward},
+    {ID_RECORD_LAST, ">|", "Last Record", QStyle::SP_MediaSkipForward},
+    {ID_ADD_RECORD, "+", "Add Record", QStyle::SP_CustomBase},
+    {ID_DELETE_RECORD, "-", "Delete Record", QStyle::SP_CustomBase},
+    {ID_PATIENT_DATA, "Pat", "Patient Data", QStyle::SP_CustomBase},
+    {ID_SPERMIOGRAM_INFO, "Inf", "Spermiogram Info", QStyle::SP_CustomBase},
+    {ID_SPERMIOGRAM_DATA, "Dat", "Spermiogram Data", QStyle::SP_CustomBase},
+    {ID_NATIVE_SAMPLE, "Nat", "Native Sample", QStyle::SP_CustomBase},
+    {ID_PROCESSED_SAMPLE, "Pro", "Processed Sample", QStyle::SP_CustomBase},
+    {ID_PRINT_REPORT, "Rpt", "Print Report", QStyle::SP_CustomBase},
+};
+
+QColor TileColor(UINT id)
+{
+    if (id >= ID_SAMPLE_START && id <= ID_MORPHOLOGY_IMAGES)
+        return QColor(0x2e, 0x7d, 0x32);
+    if (id >= ID_RECORD_FIRST && id <= ID_RECORD_PREV)
+        return QColor(0x2e, 0x7d, 0x32);
+    if (id >= ID_INIT_VIDEO && id <= ID_IMAGE_INTEGRATION)
+        return QColor(0xc6, 0x28, 0x28);
+    if (id >= ID_TRACKS_ALL && id <= ID_TRACKS_PROPERTIES)
+        return QColor(0x6a, 0x1b, 0x9a);
+    if (id >= ID_ROI_RECTANGLE && id <= ID_ROI_DELETE)
+        return QColor(0xef, 0x6c, 0x00);
+    return QColor(0x15, 0x65, 0xc0);
+}
+
+} // namespace
+
+namespace mainframe {
+
+void BuildMenuBar(CMainFrame& frame)
+{
+    QMenu* file = frame.AddMenu(QStringLiteral("&File"));
+    AddItems(frame, file,
+             {{ID_FILE_NEW, "&New\tCtrl+N", "Create a new document\nNew"},
+              {ID_FILE_OPEN, "&Open...\tCtrl+O", "Open an existing document\nOpen"},
+              {ID_OPEN_DATABASE, "Open &Database", "Open the sample database\nOpen Database"},
+              {ID_FILE_CLOSE, "&Close", "Close the active document\nClose"},
+              {ID_FILE_SAVE, "&Save\tCtrl+S", "Save the active document\nSave"},
+              {ID_FILE_SAVE_AS, "Save &As...", "Save the active document with a new name\nSave As"},
+              {0, nullptr}});
+    QMenu* exportMenu = frame.AddSubMenu(file, QStringLiteral("&Export"));
+    AddItems(frame, exportMenu,
+             {{ID_EXPORT_ASCII, "&ASCII File", "Export Daten in ASCII Format"},
+              {ID_EXPORT_CSV, "&CSV File", "Export data as CSV file"},
+              {ID_EXPORT_EXCEL, "&Excel", "Export data to Excel"}});
+    AddItems(frame, file,
+             {{0, nullptr},
+              {ID_FILE_PRINT, "&Print...\tCtrl+P", "Print the active document\nPrint"},
+              {ID_FILE_PRINT_SETUP, "P&rint Setup...", "Change the printer and printing options\nPrint Setup"},
+              {0, nullptr},
+              {ID_FILE_MRU_FILE1, "Recent File"},
+              {ID_FILE_MRU_FILE1 + 1, ""},
+              {ID_FILE_MRU_FILE1 + 2, ""},
+              {ID_FILE_MRU_FILE4, ""},
+              {0, nullptr},
+              {ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents\nExit"}});
+    for (UINT id = ID_FILE_MRU_FILE1 + 1; id <= ID_FILE_MRU_FILE4; ++id)
+        frame.FindCommandAction(id)->setVisible(false);
+
+    QMenu* measure = frame.AddMenu(QStringLiteral("&Measure"));
+    AddItems(frame, measure,
+             {{ID_START_MEASUREMENT, "&New", "Start Measurement"},
+              {0, nullptr},
+              {ID_TRACKING_START, "&Start", "Start tracking\nStart"},
+              {ID_TRACKING_STOP, "Sto&p", "Stop tracking\nStop"},
+              {0, nullptr},
+              {ID_TRACKING_CONTOUR, "&Contour Tracking"},
+              {ID_TRACKING_SHAPE, "S&hape Tracking"},
+              {ID_TRACKING_SCAN, "Contour (Scan) Tracking"},
+              {ID_TRACKING_BEE, "Bee Tracking"},
+              {ID_TRACKING_MANUAL, "&Manual Mode"},
+              {0, nullptr},
+              {ID_TRACKING_FOL_OPTIONS, "Optio&ns"},
+              {ID_TRACKING_EXT_OPTIONS, "&Extended Options"},
+              {ID_TRACKING_INFO, "&Info"}});
+    QMenu* tracks = frame.AddSubMenu(measure, QStringLiteral("&Tracks"));
+    AddItems(frame, tracks,
+             {{ID_TRACKS_ALL, "&All Tracks"},
+              {ID_TRACKS_NEXT, "&Next Track\tRight"},
+              {ID_TRACKS_PREV, "&Previous Track\tLeft"},
+              {ID_TRACKS_DELETE, "&Delete Track"},
+              {ID_TRACKS_UNDO_DELETE, "&Undo Delete Track"},
+              {0, nullptr},
+              {ID_TRACKS_CLASSIFY, "&Classify Tracks"},
+              {ID_TRACKS_MERGE, "&Merge Tracks"},
+              {ID_TRACKS_FILTER, "&Filter Tracks"},
+              {ID_TRACKS_PROPERTIES, "&Properties"}});
+
+    QMenu* system = frame.AddMenu(QStringLiteral("&System"));
+    AddItems(frame, system, {{ID_SYSTEM_OPTIONS, "&Options...", "System options"}});
+
+    QMenu* macro = frame.AddMenu(QStringLiteral("M&acro"));
+    AddItems(frame, macro, {{ID_MACRO_EDIT, "&Edit", "Edit the macro"}});
+
+    QMenu* video = frame.AddMenu(QStringLiteral("&Video"));
+    AddItems(frame, video,
+             {{ID_INIT_VIDEO, "&Init Video", "Initialize video\nInit Video"},
+              {ID_VIDEO_OPTIONS, "&Options", "Video options"},
+              {0, nullptr},
+              {ID_SNAPSHOT, "&Snapshot", "Take one frame\nSnapshot"},
+              {ID_LIVE_VIDEO, "&Continuous grabbing", "Live video\nContinuous grabbing"},
+              {ID_RECORD_VIDEO, "&Record Sequence", "Record a video sequence\nRecord Sequence"},
+              {0, nullptr},
+              {ID_IMAGE_INTEGRATION, "Image &Integration", "Video image integration"}});
+
+    QMenu* options = frame.AddMenu(QStringLiteral("&Options"));
+    AddItems(frame, options,
+             {{ID_THRESHOLDS, "&Thresholds", "Set Gray/Color Thresholds"},
+              {ID_FORM_PARAMETERS, "&Form parameters", "Set object features and filters for matching objects"},
+              {ID_CALIBRATION, "&Calibration"},
+              {ID_CHECK_ILLUMINATION, "Check &Illumination", "Setup Illumination"},
+              {ID_CLASSES, "C&lasses"},
+              {ID_AUTO_THRESHOLDS, "&Auto Thresholds", "Set Gray/Color Thresholds automatically"},
+              {ID_TRACKING_OPTIONS, "Tracking &Options"},
+              {0, nullptr}});
+    QMenu* regions = frame.AddSubMenu(options, QStringLiteral("&Regions"));
+    AddItems(frame, regions,
+             {{ID_ROI_RECTANGLE, "&Rectangle", "Create rectangle ROI\nRectangle region"},
+              {ID_ROI_PARALLELOGRAM, "&Parallelogram", "Create a parallelogram ROI\nParallelogram region"},
+              {ID_ROI_ELLIPSE, "&Ellipse", "Create a elliptical ROI\nEllipse region"},
+              {ID_ROI_FREEHAND, "&Freehand", "Create a freehand ROI\nFreehand region"},
+              {ID_ROI_DELETE, "&Delete", "Delete the active ROI\nDelete region"}});
+    QMenu* filters = frame.AddSubMenu(options, QStringLiteral("&Image Filters"));
+    AddItems(frame, filters,
+             {{ID_FILTER_SOFTEN, "&Soften", "Soften"},
+              {ID_FILTER_SHARPEN, "S&harpen", "Sharpen"},
+              {ID_FILTER_MEDIAN, "&Median", "Median"},
+              {ID_FILTER_DILATE, "&Dilate", "Dilate"},
+              {ID_FILTER_ERODE, "&Erode", "Erode"},
+              {ID_FILTER_INVERSE, "&Inverse", "Inverse"},
+              {ID_FILTER_DEINTERLACE, "De&interlace", "Remove horizontal interlace stripes"},
+              {ID_FILTER_HEADS, "&Head extraction", "Head extraction"},
+              {0, nullptr},
+              {ID_FILTER_SETTINGS, "Filter Se&ttings...", "Filter settings kernel and iteration"}});
+
+    QMenu* view = frame.AddMenu(QStringLiteral("V&iew"));
+    AddItems(frame, view,
+             {{ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar"},
+              {ID_VIEW_DATABASE_TOOLBAR, "&Database Toolbar", "Show or hide the database toolbar"},
+              {ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar\nToggle StatusBar"},
+              {0, nullptr},
+              {ID_VIEW_DIRECT, "&Direct View (1:1)", "Show direct view"},
+              {ID_VIEW_RULERS, "&Rulers", "Shows rulers"},
+              {ID_VIEW_ZOOM, "&Zoom", "Zoom"},
+              {ID_VIEW_HISTOGRAM, "&Histogram", "Shows a histogram"},
+              {0, nullptr},
+              {ID_VIEW_TABLE, "S&how Table"},
+              {ID_VIEW_CIRCULAR, "&Circular"},
+              {ID_VIEW_SPEED, "Show &Speed"},
+              {ID_VIEW_TABLE_STOPS, "Sh&ow Table Stops"}});
+
+    QMenu* window = frame.AddMenu(QStringLiteral("&Window"));
+    AddItems(frame, window,
+             {{ID_WINDOW_CASCADE, "&Cascade", "Arrange windows so they overlap\nCascade Windows"},
+              {ID_WINDOW_TILE_HORZ, "&Tile", "Arrange windows as non-overlapping tiles\nTile Windows"},
+              {ID_WINDOW_ARRANGE, "&Arrange Icons", "Arrange icons at the bottom of the window\nArrange Icons"}});
+
+    QMenu* help = frame.AddMenu(QStringLiteral("&Help"));
+    AddItems(frame, help,
+             {{ID_HELP_FINDER, "&Help Topics", "List Help topics\nHelp Topics"},
+              {0, nullptr},
+              {ID_APP_ABOUT, "&About Torvex...", "Display program information\nAbout"}});
+}
+
+const std::vector<UINT>& StandardToolbarButtons()
+{
+    static const std::vector<UINT> ids{
+        ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0,
+        ID_START_MEASUREMENT, 0, ID_INIT_VIDEO, ID_SNAPSHOT, ID_LIVE_VIDEO, 0, ID_RECORD_VIDEO, 0,
+        ID_TRACKS_ALL, ID_TRACKS_PREV, ID_TRACKS_NEXT, ID_TRACKS_DELETE, 0, ID_ROI_RECTANGLE,
+        ID_ROI_PARALLELOGRAM, ID_ROI_ELLIPSE, ID_ROI_FREEHAND, ID_ROI_DELETE, 0, ID_FILE_PRINT, ID_HELP,
+        ID_HELP_FINDER};
+    return ids;
+}
+
+const std::vector<UINT>& DatabaseToolbarButtons()
+{
+    static const std::vector<UINT> ids{
+        ID_SAMPLE_START, ID_WHO_THRESHOLDS, 0, ID_OPEN_DATABASE, ID_RECORD_FIRST, ID_RECORD_PREV, 0,
+        ID_RECORD_NEXT, ID_RECORD_LAST, 0, ID_ADD_RECORD, ID_DELETE_RECORD, 0, ID_PATIENT_DATA,
+        ID_SPERMIOGRAM_INFO, ID_SPERMIOGRAM_DATA, 0, ID_NATIVE_SAMPLE, ID_PROCESSED_SAMPLE, ID_PRINT_REPORT};
+    return ids;
+}
+
+void DescribeToolbarCommands(CMainFrame& frame)
+{
+    QStyle* style = QApplication::style();
+    for (const ToolInfo& info : kToolInfo) {
+        QAction* action = frame.CommandAction(info.id);
+        // Commands that have a menu item keep its text.
+        if (action->text() == QString::number(info.id))
+            action->setText(QString::fromUtf8(info.text));
+        action->setToolTip(QString::fromUtf8(info.text));
+        const int size = info.id >= ID_SAMPLE_START || (info.id >= ID_RECORD_FIRST && info.id <= ID_RECORD_PREV)
+                             ? 32
+                             : 19;
+        QIcon icon = info.standard != QStyle::SP_CustomBase ? style->standardIcon(info.standard) : QIcon();
+        if (icon.isNull())
+            icon = GlyphIcon(QString::fromUtf8(info.glyph), TileColor(info.id), size);
+        action->setIcon(icon);
+    }
+}
+
+const std::vector<std::pair<QKeySequence, UINT>>& AcceleratorTable()
+{
+    static const std::vector<std::pair<QKeySequence, UINT>> table{
+        {QKeySequence(Qt::CTRL | Qt::Key_C), ID_EDIT_COPY},
+        {QKeySequence(Qt::CTRL | Qt::Key_Insert), ID_EDIT_COPY},
+        {QKeySequence(Qt::CTRL | Qt::Key_X), ID_EDIT_CUT},
+        {QKeySequence(Qt::CTRL | Qt::Key_V), ID_EDIT_PASTE},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), ID_EDIT_UNDO},
+        {QKeySequence(Qt::ALT | Qt::Key_Backspace), ID_EDIT_UNDO},
+        {QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), ID_FILE_SAVE},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), ID_FILE_PRINT},
+        {QKeySequence(Qt::CTRL | Qt::Key_L), ID_LOAD_MULTI_IMAGES},
+        {QKeySequence(Qt::Key_Escape), ID_ESCAPE},
+        {QKeySequence(Qt::Key_F1), ID_HELP},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F1), ID_CONTEXT_HELP},
+        {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
+        {QKeySequence(Qt::Key_Left), ID_TRACKS_PREV},
+        {QKeySequence(Qt::Key_Right), ID_TRACKS_NEXT},
+    };
+    return table;
+}
+
+} // namespace mainframe

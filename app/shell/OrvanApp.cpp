@@ -1,0 +1,345 @@
+#include "app/shell/OrvanApp.h"
+
+#include "app/shell/CommandIds.h"
+#include "app/shell/DIBMultiDocTemplate.h"
+#include "app/shell/MainFrame.h"
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/View.h"
+#include "platform/msgbox/MessageBox.h"
+#include "platform/strings/StringTable.h"
+#include "platform/util/CaptureCursor.h"
+#include "platform/util/FolderUtils.h"
+#include "platform/util/PathUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+IMPLEMENT_DYNAMIC(COrvanApp, CWinApp)
+
+namespace {
+
+IShellSegmentation g_noSegmentation;
+IShellGrabber g_noGrabber;
+
+const QString kImageDocString = QStringLiteral(
+    "\n\nDIBDocEx Document\nImage Files\n.bmp;.jpg;.jp2;.tif;.png;.pga;.pcx;.wmf;.jbg;.pgx\nDIBDocEx.Document\nDIBDocEx "
+    "Document");
+const QString kTrackingDocString =
+    QStringLiteral("\nTorvex\nOrvan Document\nTrack Files (*.fow)\n.fow\nOrvan.Document\nOrvan Document");
+const QString kDatabaseDocString =
+    QStringLiteral("\nDatabase\nTorvex Document\nDataBase Files (*.mdb)\n.mdb\nTorvex.Document\nTorvex Document");
+const QString kTrackingFormDocString =
+    QStringLiteral("\nTracking\nTorvex Tracking\nTracking Files (*.fow)\n.fow\nTorvex.Document\nTorvex Document");
+
+const QString kPathSection = QStringLiteral("PathName");
+const QString kTrackingSection = QStringLiteral("Tracking");
+const QString kClassificationSection = QStringLiteral("TrackClassification");
+
+// The folder (given with or without its trailing '/') exists afterwards,
+// with any missing parent; failures are left to later file operations.
+void MakeFolder(const QString& folder)
+{
+    const QString path = RemoveTrailingBackslash(folder);
+    if (!path.isEmpty() && !QFileInfo(path).isDir())
+        QDir().mkpath(path);
+}
+
+// The view's frame's active view when it is of the wanted kind.
+template <class Kind>
+CView* ActiveViewOf(const CWinApp& app)
+{
+    CMDIFrameWnd* frame = app.GetMainFrame();
+    CView* view = frame ? frame->GetActiveView() : nullptr;
+    return dynamic_cast<Kind*>(view) ? view : nullptr;
+}
+
+} // namespace
+
+COrvanApp* GetOrvanApp()
+{
+    return dynamic_cast<COrvanApp*>(AfxGetApp());
+}
+
+COrvanApp::COrvanApp()
+    : CWinApp(QString()), m_pBV(&g_noSegmentation), m_pGrabber(&g_noGrabber),
+      m_resolveClass(RegisteredClassResolver())
+{
+}
+
+COrvanApp::~COrvanApp()
+{
+    // The templates kept aside belong to the application.
+    delete m_pDatabaseTemplate;
+    delete m_pTrackingFormTemplate;
+}
+
+void COrvanApp::SetSegmentation(IShellSegmentation* engine)
+{
+    m_pBV = engine ? engine : &g_noSegmentation;
+}
+
+void COrvanApp::SetGrabber(IShellGrabber* grabber)
+{
+    m_pGrabber = grabber ? grabber : &g_noGrabber;
+}
+
+QString COrvanApp::GetTrackFolder() const
+{
+    return AddTrailingBackslash(m_strTrackFolder);
+}
+
+QString COrvanApp::GetImageFolder() const
+{
+    return AddTrailingBackslash(m_strImageFolder);
+}
+
+QString COrvanApp::GetDataFolder() const
+{
+    return AddTrailingBackslash(m_strDataFolder);
+}
+
+CMainFrame* COrvanApp::GetMainFrameWnd() const
+{
+    return dynamic_cast<CMainFrame*>(GetMainFrame());
+}
+
+IDatabaseDocument* COrvanApp::GetDatabaseDocument() const
+{
+    if (!m_pDatabaseTemplate)
+        return nullptr;
+    return dynamic_cast<IDatabaseDocument*>(m_pDatabaseTemplate->GetFirstDocument());
+}
+
+CView* COrvanApp::GetTrackingForm() const
+{
+    if (!m_pTrackingFormTemplate)
+        return nullptr;
+    CDocument* doc = m_pTrackingFormTemplate->GetFirstDocument();
+    CView* view = doc ? doc->GetFirstView() : nullptr;
+    return dynamic_cast<ITrackingForm*>(view) ? view : nullptr;
+}
+
+CView* COrvanApp::GetImageView() const
+{
+    if (CView* view = ActiveViewOf<IImageView>(*this))
+        return view;
+    if (IDatabaseDocument* db = GetDatabaseDocument())
+        return db->GetVideoView();
+    auto* form = dynamic_cast<ITrackingForm*>(GetTrackingForm());
+    return form ? form->GetImageView() : nullptr;
+}
+
+CView* COrvanApp::GetTrackingView() const
+{
+    if (CView* view = ActiveViewOf<ITrackingView>(*this))
+        return view;
+    auto* form = dynamic_cast<ITrackingForm*>(GetTrackingForm());
+    return form ? form->GetTrackingView() : nullptr;
+}
+
+CView* COrvanApp::GetActiveDataView() const
+{
+    if (CView* view = ActiveViewOf<IDataView>(*this))
+        return view;
+    return ActiveViewOf<ITrackingView>(*this);
+}
+
+CMultiDocTemplate* COrvanApp::MakeTemplate(UINT id, const QString& docString, const char* doc, const char* frame,
+                                           const char* view, bool imageTemplate)
+{
+    const CRuntimeClass* docClass = m_resolveClass(QString::fromLatin1(doc));
+    const CRuntimeClass* frameClass = m_resolveClass(QString::fromLatin1(frame));
+    const CRuntimeClass* viewClass = m_resolveClass(QString::fromLatin1(view));
+    // A template waits for its document and view classes.
+    if (!docClass || !frameClass || !viewClass)
+        return nullptr;
+    if (imageTemplate)
+        return new CDIBMultiDocTemplate(id, docString, docClass, frameClass, viewClass);
+    return new CMultiDocTemplate(id, docString, docClass, frameClass, viewClass);
+}
+
+void COrvanApp::CreateAppTemplates()
+{
+    m_pImageTemplate = static_cast<CDIBMultiDocTemplate*>(
+        MakeTemplate(IDR_IMAGE_TEMPLATE, kImageDocString, "CDIBDocEx", "CMDIChildWnd", "CDIBVwEx", true));
+    AddDocTemplate(m_pImageTemplate);
+    m_pTrackingTemplate =
+        MakeTemplate(IDR_TRACKING_TEMPLATE, kTrackingDocString, "COrvanDoc", "CMDIChildWnd", "COrvanView", false);
+    AddDocTemplate(m_pTrackingTemplate);
+    m_pDatabaseTemplate = MakeTemplate(IDR_DATABASE_TEMPLATE, kDatabaseDocString, "CDBDocADO", "CChildFrameTotal",
+                                       "CDBTotalVw", false);
+    m_pTrackingFormTemplate = MakeTemplate(IDR_TRACKINGFORM_TEMPLATE, kTrackingFormDocString, "CTrackingDoc",
+                                           "CMDIChildWnd", "CTrackingForm", false);
+    m_SRC.CreateTemplates(m_resolveClass);
+}
+
+CMainFrame* COrvanApp::CreateMainFrame()
+{
+    return new CMainFrame;
+}
+
+BOOL COrvanApp::InitInstance()
+{
+    // Data root and the one INI file in it.
+    const QString common = GetCommonAppDataFolder();
+    QString root = common.isEmpty() ? QString() : common + QStringLiteral("/Kalvosys/Torvex");
+    if (!root.isEmpty())
+        QDir().mkpath(root);
+    m_strAppDataFolder = AddTrailingBackslash(root);
+    m_pszProfileName = m_strAppDataFolder + QStringLiteral("orvan32.ini");
+
+    LoadStdProfileSettings(4);
+    CreateAppTemplates();
+
+    // Profiles of "orvan.xml"; a current profile that cannot be selected is
+    // made again from the settings in force.
+    m_Profiles.SetSegmentation(m_pBV->GetProfiles());
+    m_Profiles.SetClassesFile(m_pBV->GetClassesFile());
+    m_Profiles.SetRegionFile(m_pBV->GetRegionFile());
+    m_Profiles.SetGrabber(m_pGrabber->GetProfiles());
+    m_Profiles.LoadProfiles(m_strAppDataFolder);
+    const QString current = m_Profiles.m_Profiles.m_strCurrentProfileName;
+    if (!current.isEmpty() && !m_Profiles.SelectProfile(current, TRUE))
+        m_Profiles.SaveProfile(current);
+
+    CMainFrame* frame = CreateMainFrame();
+    SetMainFrame(frame);
+    frame->SetFrameTitle(QStringLiteral("Torvex - Tracking"));
+    if (!frame->LoadFrame(IDR_MAINFRAME))
+        return FALSE;
+
+    // The command line is read, but nothing named on it is opened.
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    cmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
+    if (!ProcessShellCommand(cmdInfo))
+        return FALSE;
+
+    frame->m_PersistentFrame.Init(frame, QStringLiteral("MainFrame"));
+    frame->m_PersistentFrame.LoadFrameState(TRUE);
+
+    m_pBV->SetFormType(StartupFormType(m_pBV->GetFormType()));
+    m_pBV->SetFormParameterAndModel(0.0, 0.0);
+
+    MakeFolders();
+
+    const QString videoFolder = m_strAppDataFolder + QStringLiteral("videos/");
+    m_pGrabber->SetParameterString(
+        FG_PARAM_CAPTURE_FILE,
+        CaptureFileInVideoFolder(m_pGrabber->GetParameterString(FG_PARAM_CAPTURE_FILE), videoFolder));
+
+    ReadSettingsKeys();
+
+    if (const auto path = ResolveVideoPath(m_pGrabber->GetParameterString(FG_PARAM_VIDEO_PATH), m_strAppDataFolder))
+        m_pGrabber->SetParameterString(FG_PARAM_VIDEO_PATH, *path);
+
+    DWORD type = m_pBV->GetFormType();
+    DWORD type2 = m_pBV->GetFormType2();
+    ApplyPositionMode(m_Profiles.m_Profiles.m_FolParams.FolParamPosCalc, type, type2);
+    m_pBV->SetFormType(type);
+    m_pBV->SetFormType2(type2);
+    return TRUE;
+}
+
+void COrvanApp::MakeFolders()
+{
+    // "Data" is only named here; it is made where it is first used.
+    m_strDataFolder = m_strAppDataFolder + QStringLiteral("Data");
+    m_strTrackFolder = GetProfileString(kPathSection, QStringLiteral("fow"), m_strAppDataFolder + QStringLiteral("fow"));
+    m_strImageFolder =
+        GetProfileString(kPathSection, QStringLiteral("images"), m_strAppDataFolder + QStringLiteral("images"));
+    for (QString* folder : {&m_strTrackFolder, &m_strImageFolder}) {
+        if (folder->isEmpty())
+            continue;
+        MakeFolder(*folder);
+        *folder = AddTrailingBackslash(*folder);
+    }
+    MakeFolder(m_strAppDataFolder + QStringLiteral("videos"));
+}
+
+void COrvanApp::ReadSettingsKeys()
+{
+    m_nWhoScheme = GetProfileInt(kClassificationSection, QStringLiteral("Type"), m_nWhoScheme);
+    if (m_nWhoScheme == 3)
+        m_nWhoScheme = 0;
+    m_nPlaybackMode = GetProfileInt(kTrackingSection, QStringLiteral("PlaybackMode"), m_nPlaybackMode);
+    m_nWindowMode = GetProfileInt(kTrackingSection, QStringLiteral("WindowMode"), m_nWindowMode);
+    m_bAutoThreshold = GetProfileInt(kTrackingSection, QStringLiteral("AutoThreshold"), m_bAutoThreshold);
+    m_bSmooth = GetProfileInt(kTrackingSection, QStringLiteral("Smooth"), m_bSmooth);
+}
+
+void COrvanApp::WriteSettingsKeys()
+{
+    WriteProfileString(kPathSection, QStringLiteral("FOW"), m_strTrackFolder);
+    WriteProfileString(kPathSection, QStringLiteral("Images"), m_strImageFolder);
+    WriteProfileInt(kClassificationSection, QStringLiteral("Type"), m_nWhoScheme);
+    WriteProfileInt(kTrackingSection, QStringLiteral("PlaybackMode"), m_nPlaybackMode);
+    WriteProfileInt(kTrackingSection, QStringLiteral("WindowMode"), m_nWindowMode);
+    WriteProfileInt(kTrackingSection, QStringLiteral("AutoThreshold"), m_bAutoThreshold);
+    WriteProfileInt(kTrackingSection, QStringLiteral("Smooth"), m_bSmooth);
+}
+
+int COrvanApp::ExitInstance()
+{
+    m_Profiles.SaveProfilesOnExit();
+    m_pBV->RemoveAllRegionsAndClasses();
+    WriteSettingsKeys();
+    m_Profiles.m_Profiles.RemoveAllProfiles();
+    delete m_pDatabaseTemplate;
+    m_pDatabaseTemplate = nullptr;
+    delete m_pTrackingFormTemplate;
+    m_pTrackingFormTemplate = nullptr;
+    return CWinApp::ExitInstance();
+}
+
+CDocument* COrvanApp::OpenDocumentFile(const QString& path)
+{
+    const CCaptureCursor wait;
+    if (IDatabaseDocument* db = GetDatabaseDocument(); db && m_pImageTemplate) {
+        CDocument* match = nullptr;
+        if (m_pImageTemplate->MatchDocType(path, match) == CDocTemplate::yesAttemptNative) {
+            db->LoadImageFileInTotalView(path);
+            return nullptr;
+        }
+    }
+    CDocument* doc = CWinApp::OpenDocumentFile(path);
+    if (!doc) {
+        AfxMessageBox(LoadStringResource(IDS_CANNOT_OPEN_FILE));
+        return nullptr;
+    }
+    return doc;
+}
+
+QString COrvanApp::CaptureFileInVideoFolder(const QString& captureFile, const QString& videoFolder)
+{
+    QString name = GetPathParts(captureFile, FALSE, FALSE, TRUE, TRUE);
+    if (name.isEmpty())
+        name = QStringLiteral("torvexcapture.avi");
+    return AddTrailingBackslash(videoFolder) + name;
+}
+
+std::optional<QString> COrvanApp::ResolveVideoPath(const QString& videoPath, const QString& dataRoot)
+{
+    static const QString placeholder = QStringLiteral("[commonappdatafolder]");
+    QString lower = videoPath.toLower();
+    if (!lower.contains(placeholder))
+        return std::nullopt;
+    return lower.replace(placeholder, dataRoot);
+}
+
+DWORD COrvanApp::StartupFormType(DWORD type)
+{
+    return type & (0x0000000Fu | 0x00040000u);
+}
+
+void COrvanApp::ApplyPositionMode(int posCalc, DWORD& type, DWORD& type2)
+{
+    type2 &= ~0x1u;
+    type &= ~0x00200000u;
+    if (posCalc == 1)
+        type2 |= 0x1u;
+    else if (posCalc == 2 || posCalc == 3)
+        type |= 0x00200000u;
+}

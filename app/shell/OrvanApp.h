@@ -1,0 +1,111 @@
+#pragma once
+// The application object of the program: owns the segmentation engine's
+// seam, the WHO thresholds, the settings profiles, the folders of the data
+// folder, the tracking settings kept in the INI file and the document
+// templates. InitInstance prepares the data folder and "orvan32.ini",
+// registers the templates, loads the profiles, creates the main frame and
+// shows it where the user left it; ExitInstance saves the profiles and the
+// settings keys.
+
+#include "app/profiles/OrvanProfiles.h"
+#include "app/shell/SRC.h"
+#include "app/shell/ShellSeams.h"
+#include "platform/framework/WinApp.h"
+#include "samples/WhoThresholds.h"
+
+#include <QString>
+
+#include <optional>
+
+class CMainFrame;
+class CMultiDocTemplate;
+class CDIBMultiDocTemplate;
+class CView;
+
+class COrvanApp : public CWinApp {
+    DECLARE_DYNAMIC(COrvanApp)
+
+public:
+    COrvanApp();
+    ~COrvanApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    // Routes an image file to the database container view while a database
+    // document is open; reports a file that cannot be opened.
+    CDocument* OpenDocumentFile(const QString& path) override;
+
+    // Folders, each ending in '/' (the data root always does; the others
+    // when not empty).
+    QString GetAppDataFolder() const { return m_strAppDataFolder; }
+    QString GetTrackFolder() const;
+    QString GetImageFolder() const;
+    QString GetDataFolder() const;
+
+    // Finders; null when nothing fits.
+    IDatabaseDocument* GetDatabaseDocument() const;
+    CView* GetTrackingForm() const;
+    CView* GetImageView() const;
+    CView* GetTrackingView() const;
+    CView* GetActiveDataView() const;
+    CMainFrame* GetMainFrameWnd() const;
+
+    // Seams to later subsystems; null restores the default that does nothing.
+    // They stay the caller's.
+    void SetSegmentation(IShellSegmentation* engine);
+    void SetGrabber(IShellGrabber* grabber);
+    IShellSegmentation& GetSegmentation() const { return *m_pBV; }
+    IShellGrabber& GetGrabber() const { return *m_pGrabber; }
+    // How template classes are found (tests give their own classes).
+    void SetClassResolver(CTemplateClassResolver resolve) { m_resolveClass = std::move(resolve); }
+
+    // Start-up rules as pure functions.
+    // The capture file keeps its name (default "torvexcapture.avi") and moves
+    // into the videos folder.
+    static QString CaptureFileInVideoFolder(const QString& captureFile, const QString& videoFolder);
+    // The video path with "[commonappdatafolder]" (any case) replaced by the
+    // data root; nothing when the path holds no placeholder.
+    static std::optional<QString> ResolveVideoPath(const QString& videoPath, const QString& dataRoot);
+    // The form parameters' "Type" word at start: only bits 0xF and 0x40000 stay.
+    static DWORD StartupFormType(DWORD type);
+    // Position mode from the tracking block: 1 sets "Type2" bit 0x1, 2 and 3
+    // set "Type" bit 0x00200000; both bits are cleared first.
+    static void ApplyPositionMode(int posCalc, DWORD& type, DWORD& type2);
+
+    sWhoThresholds m_WhoThresholds;
+    QString m_strTrackFolder;
+    QString m_strImageFolder;
+    QString m_strDataFolder;
+    int m_nWhoScheme = 0;
+    int m_nPlaybackMode = 0;
+    int m_nWindowMode = 0;
+    int m_bAutoThreshold = 1;
+    int m_bSmooth = 1;
+    QString m_strAppDataFolder;
+    COrvanProfiles m_Profiles;
+    CMultiDocTemplate* m_pTrackingTemplate = nullptr;
+    CDIBMultiDocTemplate* m_pImageTemplate = nullptr;
+    CMultiDocTemplate* m_pTrackingFormTemplate = nullptr;
+    CMultiDocTemplate* m_pDatabaseTemplate = nullptr;
+    CSRC m_SRC;
+
+protected:
+    // The main frame to create; tests may give a derived one.
+    virtual CMainFrame* CreateMainFrame();
+
+private:
+    void CreateAppTemplates();
+    void MakeFolders();
+    void ReadSettingsKeys();
+    void WriteSettingsKeys();
+    CMultiDocTemplate* MakeTemplate(UINT id, const QString& docString, const char* doc, const char* frame,
+                                    const char* view, bool imageTemplate);
+
+    IShellSegmentation* m_pBV;
+    IShellGrabber* m_pGrabber;
+    CTemplateClassResolver m_resolveClass;
+};
+
+// The program's application object (null outside its life or when the
+// application is of another class).
+COrvanApp* GetOrvanApp();

@@ -1,0 +1,25 @@
+#include "platform/framework/FormView.h"
+
+#include "platform/framework/ControlId.h"
+
+IMPLEMENT_DYNAMIC(CFormView, CView)
+
+CFormView::CFormView(UINT templateId, QWidget* parent) : CView(parent), m_nIDTemplate(templateId)
+{
+}
+
+QWidget* CFormView::GetDlgItem(UINT id) const
+{
+    return FindControl(this, id);
+}
+
+BOOL CFormView::UpdateData(BOOL save)
+{
+    return DoDataExchange(save);
+}
+
+void CFormView::OnInitialUpdate()
+{
+    UpdateData(FALSE);
+    CView::OnInitialUpdate();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// A view whose contents are the controls of a dialog template: the derived
+// form builds its controls as children and gives each its control id
+// (SetControlId), so GetDlgItem finds them; DoDataExchange moves values
+// between the controls and the form's members.
+
+#include "platform/framework/View.h"
+
+class CFormView : public CView {
+    Q_OBJECT
+    DECLARE_DYNAMIC(CFormView)
+
+public:
+    explicit CFormView(UINT templateId, QWidget* parent = nullptr);
+
+    UINT GetTemplateId() const { return m_nIDTemplate; }
+    // The control with that id, or null.
+    QWidget* GetDlgItem(UINT id) const;
+
+    // save FALSE: members to controls; TRUE: controls to members. The base
+    // calls DoDataExchange; FALSE when a value was refused.
+    BOOL UpdateData(BOOL save = TRUE);
+
+    // The base fills the controls (UpdateData(FALSE)).
+    void OnInitialUpdate() override;
+
+protected:
+    // Moves the values; returns FALSE to refuse a value when saving.
+    virtual BOOL DoDataExchange(BOOL save) { return TRUE; }
+
+private:
+    UINT m_nIDTemplate;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// An MDI child frame: the window around one view of a document inside the
+// main frame's MDI area. It routes commands to its active view first, and
+// closing it asks the document (the last frame of a modified document asks
+// to save; closing that frame closes the document).
+
+#include "platform/framework/CmdTarget.h"
+
+#include <QMdiSubWindow>
+
+class CDocument;
+class CView;
+
+class CMDIChildWnd : public QMdiSubWindow, public CCmdTarget {
+    Q_OBJECT
+    DECLARE_DYNCREATE(CMDIChildWnd)
+
+public:
+    CMDIChildWnd();
+    ~CMDIChildWnd() override;
+
+    // The frame shows this view (it takes ownership of the window).
+    void SetView(CView* view);
+    CView* GetActiveView() const { return m_pActiveView; }
+    void SetActiveView(CView* view);
+    CDocument* GetActiveDocument() const;
+
+    // Shows the frame and makes it the active child.
+    virtual void ActivateFrame();
+    // Window title from the document's title.
+    virtual void OnUpdateFrameTitle();
+    // Takes the frame out of the MDI area at once and deletes it when the
+    // event loop next runs; its views leave their document now.
+    void DestroyFrame();
+    bool IsBeingDestroyed() const { return m_bDestroying; }
+
+    // Active view, then the own map.
+    BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
+
+protected:
+    // The close request: the document may refuse (save question cancelled).
+    virtual void OnClose();
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CView* m_pActiveView = nullptr;
+    bool m_bDestroying = false;
+};

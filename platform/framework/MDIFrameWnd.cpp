@@ -1,0 +1,103 @@
+#include "platform/framework/MDIFrameWnd.h"
+
+#include "platform/framework/CmdUI.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/FrameworkIds.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/View.h"
+
+#include <QMdiArea>
+
+IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
+
+CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : CFrameWnd(parent), m_area(new QMdiArea(this))
+{
+    m_area->setObjectName(QStringLiteral("MDIClient"));
+    setCentralWidget(m_area);
+    connect(m_area, &QMdiArea::subWindowActivated, this, &CMDIFrameWnd::OnChildActivated);
+
+    BeginCommandMap();
+    OnCommand(ID_WINDOW_CASCADE, [this] { m_area->cascadeSubWindows(); });
+    OnCommand(ID_WINDOW_TILE_HORZ, [this] { m_area->tileSubWindows(); });
+    OnCommand(ID_WINDOW_TILE_VERT, [this] { m_area->tileSubWindows(); });
+    OnCommand(ID_WINDOW_ARRANGE, [this] { m_area->tileSubWindows(); });
+    OnUpdateCommandUIRange(ID_WINDOW_ARRANGE, ID_WINDOW_TILE_VERT,
+                           [this](CCmdUI* ui) { ui->Enable(MDIGetActive() != nullptr); });
+    OnCommand(ID_NEXT_PANE, [this] { m_area->activateNextSubWindow(); });
+    OnCommand(ID_PREV_PANE, [this] { m_area->activatePreviousSubWindow(); });
+}
+
+CMDIFrameWnd::~CMDIFrameWnd()
+{
+    // The area still announces activations while the base window tears its
+    // children down; this part of the frame is gone by then.
+    disconnect(m_area, nullptr, this, nullptr);
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const
+{
+    auto* frame = qobject_cast<CMDIChildWnd*>(m_area->currentSubWindow());
+    return frame && !frame->IsBeingDestroyed() ? frame : nullptr;
+}
+
+void CMDIFrameWnd::MDIActivate(CMDIChildWnd* frame)
+{
+    if (frame)
+        m_area->setActiveSubWindow(frame);
+}
+
+void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* frame)
+{
+    if (!frame)
+        return;
+    m_area->addSubWindow(frame);
+    frame->hide();
+}
+
+QList<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const
+{
+    QList<CMDIChildWnd*> frames;
+    for (QMdiSubWindow* window : m_area->subWindowList()) {
+        auto* frame = qobject_cast<CMDIChildWnd*>(window);
+        if (frame && !frame->IsBeingDestroyed())
+            frames.append(frame);
+    }
+    return frames;
+}
+
+CView* CMDIFrameWnd::GetActiveView() const
+{
+    CMDIChildWnd* frame = MDIGetActive();
+    return frame ? frame->GetActiveView() : nullptr;
+}
+
+CDocument* CMDIFrameWnd::GetActiveDocument() const
+{
+    CMDIChildWnd* frame = MDIGetActive();
+    return frame ? frame->GetActiveDocument() : nullptr;
+}
+
+void CMDIFrameWnd::SetFrameTitle(const QString& title)
+{
+    m_strTitle = title;
+    OnUpdateFrameTitle();
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle()
+{
+    CDocument* doc = GetActiveDocument();
+    setWindowTitle(doc && !doc->GetTitle().isEmpty() ? m_strTitle + QStringLiteral(" - ") + doc->GetTitle()
+                                                     : m_strTitle);
+}
+
+void CMDIFrameWnd::OnChildActivated(QMdiSubWindow*)
+{
+    OnUpdateFrameTitle();
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI)
+{
+    if (ForwardCommand(MDIGetActive(), nID, nCode, pCmdUI))
+        return TRUE;
+    return CFrameWnd::OnCmdMsg(nID, nCode, pCmdUI);
+}
