@@ -58,18 +58,18 @@ CSRC::~CSRC()
 
 void CSRC::CreateTemplates(const CTemplateClassResolver& resolve)
 {
-    for (const SlotSpec& spec : kSlotSpecs) {
-        if (m_pTemplates[spec.slot])
+    for (const SlotSpec& slotSpec : kSlotSpecs) {
+        if (m_pTemplates[slotSpec.slot])
             continue;
-        const CRuntimeClass* doc = resolve(QString::fromLatin1(spec.document));
-        const CRuntimeClass* frame = resolve(QString::fromLatin1(spec.frame));
-        const CRuntimeClass* view = resolve(QString::fromLatin1(spec.view));
+        const CRuntimeClass* doc = resolve(QString::fromLatin1(slotSpec.document));
+        const CRuntimeClass* frame = resolve(QString::fromLatin1(slotSpec.frame));
+        const CRuntimeClass* view = resolve(QString::fromLatin1(slotSpec.view));
         if (!doc || !frame || !view)
             continue;
-        m_pTemplates[spec.slot] = new CMultiDocTemplate(spec.id, *spec.docString, doc, frame, view);
-        if (spec.registered && AfxGetApp()) {
-            AfxGetApp()->AddDocTemplate(m_pTemplates[spec.slot]);
-            m_bOwned[spec.slot] = false;
+        m_pTemplates[slotSpec.slot] = new CMultiDocTemplate(slotSpec.id, *slotSpec.docString, doc, frame, view);
+        if (slotSpec.registered && AfxGetApp()) {
+            AfxGetApp()->AddDocTemplate(m_pTemplates[slotSpec.slot]);
+            m_bOwned[slotSpec.slot] = false;
         }
     }
 }
