@@ -1,7 +1,7 @@
 #include "data/CircHist.h"
 
 #include "data/CircStat.h"
-#include "data/DataErrors.h"
+#include "platform/object/InvalidArgException.h"
 #include "data/MathConst.h"
 #include "platform/archive/Archive.h"
 
@@ -44,11 +44,11 @@ WORD* CCircHist::AddAngle(double radians)
 {
     const int bins = GetBinCount();
     if (bins == 0)
-        ThrowDataInvalidArg("circular histogram without bins");
+        AfxThrowInvalidArgException("circular histogram without bins");
     const double w = 2 * g_dDataPi / bins;
     const double k = std::trunc((radians + w / 2) / w);
     if (!(k >= 0) || k > bins)
-        ThrowDataInvalidArg("angle outside the circular histogram");
+        AfxThrowInvalidArgException("angle outside the circular histogram");
     // The bin centred on 2π is bin 0.
     const int bin = int(k) == bins ? 0 : int(k);
     WORD& count = m_Bins[std::size_t(bin)];
@@ -73,7 +73,7 @@ unsigned CCircHist::GetClassCount(int i) const
     const int bins = GetBinCount();
     if (m_nClassCount == bins) {
         if (i < 0 || i >= bins)
-            ThrowDataInvalidArg("class index outside the circular histogram");
+            AfxThrowInvalidArgException("class index outside the circular histogram");
         return m_Bins[std::size_t(i)];
     }
     unsigned sum = 0;
@@ -82,7 +82,7 @@ unsigned CCircHist::GetClassCount(int i) const
     for (int b = first; b <= last; ++b) {
         const int index = b < 0 ? b + bins : b;
         if (index < 0 || index >= bins)
-            ThrowDataInvalidArg("class outside the circular histogram");
+            AfxThrowInvalidArgException("class outside the circular histogram");
         sum += m_Bins[std::size_t(index)];
     }
     return sum;

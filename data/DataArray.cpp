@@ -1,7 +1,7 @@
 #include "data/DataArray.h"
 
 #include "data/DataArrayTypes.h"
-#include "data/DataErrors.h"
+#include "platform/object/InvalidArgException.h"
 #include "platform/msgbox/MessageBox.h"
 
 #include <new>
@@ -35,7 +35,7 @@ template <class T>
 double ClampedRead(const std::vector<T>& values, int i)
 {
     if (values.empty())
-        ThrowDataInvalidArg("value of an empty series");
+        AfxThrowInvalidArgException("value of an empty series");
     const int last = int(values.size()) - 1;
     return double(values[std::size_t(i > last ? last : (i < 0 ? 0 : i))]);
 }
@@ -226,7 +226,7 @@ void CDataArray::SetValue(int i, double v)
     default: break;
     }
     if (i < 0 || std::size_t(i) >= size)
-        ThrowDataInvalidArg("value index outside the series");
+        AfxThrowInvalidArgException("value index outside the series");
     if (i > m_nLastIndex)
         m_nLastIndex = i;
     switch (m_nDataType) {

@@ -3,7 +3,7 @@
 #include "data/DataArray.h"
 
 #include "data/DataArrayTypes.h"
-#include "data/DataErrors.h"
+#include "platform/object/InvalidArgException.h"
 
 #include <QFile>
 
@@ -19,7 +19,7 @@ void SortFirst(std::vector<T>& values, int rows)
 {
     // Rows past the end of the array would be read from nowhere.
     if (values.empty() || std::size_t(rows) > values.size())
-        ThrowDataInvalidArg("sorting more rows than the series holds");
+        AfxThrowInvalidArgException("sorting more rows than the series holds");
     std::sort(values.begin(), values.begin() + rows);
 }
 

@@ -1,6 +1,6 @@
 #include "data/DataGroupAttrib.h"
 
-#include "data/DataErrors.h"
+#include "platform/object/InvalidArgException.h"
 #include "platform/archive/Archive.h"
 
 #include <new>
@@ -143,7 +143,7 @@ void CDataGroupAttrib::SetVisibleItems(const std::vector<WORD>* indices)
         return;
     for (WORD index : *indices) {
         if (index >= m_Items.size())
-            ThrowDataInvalidArg("curve item index outside the group");
+            AfxThrowInvalidArgException("curve item index outside the group");
         m_Items[index]->m_bVisible = TRUE;
     }
 }

@@ -1,6 +1,6 @@
 #include "image/LUDecomp.h"
 
-#include "image/InvalidArgException.h"
+#include "platform/object/InvalidArgException.h"
 
 #include "data/LUSolve.h"
 

@@ -6,7 +6,7 @@
 // the points after it; loading rebuilds the bounding data from the points.
 
 #include "image/BoundingRect.h"
-#include "image/InvalidArgException.h"
+#include "platform/object/InvalidArgException.h"
 #include "platform/object/Object.h"
 #include "platform/types/WinTypes.h"
 

@@ -14,7 +14,7 @@
 //   "SettingsArray"       one T element per stored profile, by index
 
 #include "app/xml/ArrayObjectsXML.h"
-#include "app/xml/FileException.h"
+#include "platform/archive/FileException.h"
 #include "app/xml/XMLArchive.h"
 #include "platform/archive/ArchiveException.h"
 #include "platform/types/WinTypes.h"

@@ -1,6 +1,6 @@
 #include "app/xml/XMLArchive.h"
 
-#include "app/xml/FileException.h"
+#include "platform/archive/FileException.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/object/Object.h"
 

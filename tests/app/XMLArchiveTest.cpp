@@ -1,5 +1,5 @@
 // Value texts, lookup rules and failures of the XML archive.
-#include "app/xml/FileException.h"
+#include "platform/archive/FileException.h"
 #include "app/xml/XMLArchive.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "app/xml/FileException.h"
+#include "platform/archive/FileException.h"
 
 #include "platform/archive/ArchiveException.h"
 #include "platform/msgbox/MessageBox.h"
