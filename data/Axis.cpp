@@ -32,9 +32,6 @@ int PixelsOf(double v)
     return int(p);
 }
 
-// Beyond this many ticks an axis is not drawn further (a range far larger
-// than its step).
-constexpr int kMaxTicks = 100000;
 
 } // namespace
 
@@ -332,7 +329,7 @@ void CAxis::CalcSize(CDC* dc, const LOGFONT* font, double lo, double hi)
     if (!(std::abs(step * m_dResolution) > 0) || !std::isfinite(step))
         return;
     const double t0 = TickStart(step);
-    for (int i = 0; i < kMaxTicks; ++i) {
+    for (int i = 0; i < kMaxAxisTicks; ++i) {
         const double v = (t0 + i * step * m_dResolution) / m_dResolution;
         if (CompareToRange(v, m_dMin, m_dMax) == 2)
             break;

@@ -14,6 +14,10 @@
 class CData;
 class CDC;
 
+// Beyond this many ticks an axis is not drawn further (a range far larger
+// than its step).
+constexpr int kMaxAxisTicks = 100000;
+
 // A rounded axis maximum for counts: to 5 up to 10, to 50 above.
 double RoundUpScale(double v);
 

@@ -9,7 +9,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kMaxTicks = 100000;
 constexpr int kMaxDecade = 308;
 } // namespace
 
@@ -102,7 +101,7 @@ void CAxis::DrawLinear(CDC* dc, const LOGFONT* labelFont, COLORREF colour, const
     const double minorSpacing = step / (m_nMinorTicks + 1);
     const double middleSpacing = step / (m_nMiddleTicks + 1);
     bool endReached = false;
-    for (int i = 0; i < kMaxTicks; ++i) {
+    for (int i = 0; i < kMaxAxisTicks; ++i) {
         double t = t0 + i * stepUnits;
         double v = t / m_dResolution + m_dTickShift;
         bool last = false;
@@ -187,7 +186,7 @@ void CAxis::DrawGrid(CDC* dc, const LOGPEN& majorPen, const LOGPEN& minorPen, in
     const double t0 = TickStart(step);
     const double end = std::trunc((m_dMax - m_dTickShift) * m_dResolution);
     const double minorSpacing = step / (m_nMinorGrid + 1);
-    for (int i = 0; i < kMaxTicks; ++i) {
+    for (int i = 0; i < kMaxAxisTicks; ++i) {
         const double t = t0 + i * stepUnits;
         if (step > 0 ? t >= end : t <= end)
             break;

@@ -7,7 +7,7 @@
 
 namespace {
 constexpr double kHalfPi = 1.570796326795;
-constexpr long double kPi = 3.14159265359L;
+constexpr long double kLinePi = 3.14159265359L;
 constexpr long double kTwoPi = 6.28318530718L;
 constexpr double kUnbounded = -1.0;
 constexpr double kNoAngle = -DBL_MAX;
@@ -183,9 +183,9 @@ long double Line::IntersectionAngleWithLine(Line& other)
         return PlAsin(d.GetY()) >= 0.0 ? a : kTwoPi - a;
     };
     long double diff = angleOf(m_direction) - angleOf(other.m_direction);
-    while (diff > kPi)
+    while (diff > kLinePi)
         diff -= kTwoPi;
-    while (diff <= -kPi)
+    while (diff <= -kLinePi)
         diff += kTwoPi;
     return diff;
 }

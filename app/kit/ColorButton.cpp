@@ -17,11 +17,6 @@ constexpr int kFrameBlack = 4;
 constexpr int kFrameRaised = 2;
 constexpr int kFrameSunken = 1;
 
-COLORREF SystemColor(QPalette::ColorRole role)
-{
-    return kit::ToColorRef(QApplication::palette().color(QPalette::Active, role));
-}
-
 // The four one-pixel edges of rect (right and bottom exclusive), then the
 // rectangle shrinks by one on every side.
 void Edges(QPainter& painter, QRect& rect, COLORREF topLeft, COLORREF bottomRight)
@@ -43,13 +38,13 @@ CColorButton::CColorButton(QWidget* parent) : CColorButton(QString(), parent)
 
 CColorButton::CColorButton(const QString& text, QWidget* parent)
     : QPushButton(text, parent),
-      m_clrText(SystemColor(QPalette::ButtonText)),
-      m_clrFace(SystemColor(QPalette::Button)),
-      m_clrDisabledFace(SystemColor(QPalette::Button)),
-      m_clrLight(SystemColor(QPalette::Midlight)),
-      m_clrHighlight(SystemColor(QPalette::Light)),
-      m_clrShadow(SystemColor(QPalette::Dark)),
-      m_clrDarkShadow(SystemColor(QPalette::Shadow))
+      m_clrText(kit::SystemColor(QPalette::ButtonText)),
+      m_clrFace(kit::SystemColor(QPalette::Button)),
+      m_clrDisabledFace(kit::SystemColor(QPalette::Button)),
+      m_clrLight(kit::SystemColor(QPalette::Midlight)),
+      m_clrHighlight(kit::SystemColor(QPalette::Light)),
+      m_clrShadow(kit::SystemColor(QPalette::Dark)),
+      m_clrDarkShadow(kit::SystemColor(QPalette::Shadow))
 {
 }
 

@@ -6,12 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-namespace {
-COLORREF SystemColor(QPalette::ColorRole role)
-{
-    return kit::ToColorRef(QApplication::palette().color(QPalette::Active, role));
-}
-} // namespace
+using kit::SystemColor;
 
 CGradientStatic::CGradientStatic(QWidget* parent) : CGradientStatic(QString(), parent)
 {

@@ -1,4 +1,5 @@
 #include "data/DataAnalysis.h"
+#include "tests/data/SeriesFill.h"
 #include "tests/common/TestSupport.h"
 
 #include <QFile>
@@ -6,17 +7,6 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-void Fill(CDataArray& s, const std::vector<double>& values)
-{
-    s.SetSize(int(values.size()), -1);
-    for (int i = 0; i < int(values.size()); ++i)
-        s.SetValue(i, values[std::size_t(i)]);
-}
-
-} // namespace
 
 TEST(DataAnalysis, FixedThresholdPeaks)
 {

@@ -1,4 +1,5 @@
 #include "data/DataArray.h"
+#include "tests/data/SeriesFill.h"
 #include "tests/common/TestSupport.h"
 
 #include "platform/msgbox/MessageBox.h"
@@ -11,14 +12,6 @@
 
 namespace {
 
-// A double series of the values, all filled.
-void Fill(CDataArray& s, std::initializer_list<double> values)
-{
-    s.SetSize(int(values.size()), -1);
-    int i = 0;
-    for (double v : values)
-        s.SetValue(i++, v);
-}
 
 QByteArray ReadAll(const QString& path)
 {

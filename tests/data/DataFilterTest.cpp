@@ -1,19 +1,9 @@
 #include "data/DataFilter.h"
+#include "tests/data/SeriesFill.h"
 
 #include "platform/archive/Archive.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-void Fill(CDataArray& s, const std::vector<double>& values)
-{
-    s.SetSize(int(values.size()), -1);
-    for (int i = 0; i < int(values.size()); ++i)
-        s.SetValue(i, values[std::size_t(i)]);
-}
-
-} // namespace
 
 TEST(DataFilter, FilteredValues)
 {

@@ -1,4 +1,5 @@
 #include "data/Fit.h"
+#include "data/MathConst.h"
 #include "data/FitRoutines.h"
 #include "data/LUSolve.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-const double kPi = 3.0 * std::acos(0.5);
 
 void SetPoints(CFit& fit, const std::vector<std::pair<int, int>>& points, float sig = 1.0f)
 {
@@ -51,11 +51,11 @@ TEST(Fit, DegenerateRuns)
         double direction;
     };
     const Case cases[] = {
-        {"vertical, downwards", {{5, 0}, {5, 1}, {5, 2}}, 1e30, 1.0, kPi / 2, 3 * kPi / 2},
-        {"vertical, upwards", {{5, 2}, {5, 1}, {5, 0}}, 1e30, 1.0, kPi / 2, kPi / 2},
-        {"horizontal, to the right", {{0, 4}, {1, 4}, {3, 4}}, 0.0, 1.0, 0.0, 2 * kPi},
-        {"horizontal, to the left", {{3, 4}, {1, 4}, {0, 4}}, 0.0, 1.0, 0.0, kPi},
-        {"one point three times", {{2, 2}, {2, 2}, {2, 2}}, 0.0, 0.0, 0.0, kPi / 2},
+        {"vertical, downwards", {{5, 0}, {5, 1}, {5, 2}}, 1e30, 1.0, g_dDataPi / 2, 3 * g_dDataPi / 2},
+        {"vertical, upwards", {{5, 2}, {5, 1}, {5, 0}}, 1e30, 1.0, g_dDataPi / 2, g_dDataPi / 2},
+        {"horizontal, to the right", {{0, 4}, {1, 4}, {3, 4}}, 0.0, 1.0, 0.0, 2 * g_dDataPi},
+        {"horizontal, to the left", {{3, 4}, {1, 4}, {0, 4}}, 0.0, 1.0, 0.0, g_dDataPi},
+        {"one point three times", {{2, 2}, {2, 2}, {2, 2}}, 0.0, 0.0, 0.0, g_dDataPi / 2},
     };
     for (const Case& c : cases) {
         CFit fit;
@@ -94,7 +94,7 @@ TEST(Fit, SlopedLinesInBothOrientations)
     EXPECT_GT(sigB, 0.0);
     EXPECT_LT(sigB, 1.0);
     EXPECT_NEAR(shallow.GetAngle(), -std::atan(0.5), 1e-3);
-    EXPECT_NEAR(shallow.GetDirection(), 2 * kPi - std::atan(0.5), 1e-3);
+    EXPECT_NEAR(shallow.GetDirection(), 2 * g_dDataPi - std::atan(0.5), 1e-3);
 
     // A steep line is fitted with the axes exchanged and still reports dy/dx.
     CFit steep;

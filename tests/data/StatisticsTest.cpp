@@ -1,4 +1,5 @@
 #include "data/CircStat.h"
+#include "data/MathConst.h"
 #include "data/DataArray.h"
 #include "data/FreqAnal.h"
 #include "data/NormStat.h"
@@ -13,7 +14,6 @@
 #include <cmath>
 
 namespace {
-const double kPi = 3.0 * std::acos(0.5);
 
 CRegression Line(std::initializer_list<std::pair<double, double>> points)
 {
@@ -115,8 +115,8 @@ TEST(Regression, LinesAndSteepLines)
     const CRegression vertical = Line({{3, 0}, {3, 1}, {3, 5}});
     EXPECT_TRUE(vertical.m_bVertical);
     EXPECT_EQ(vertical.m_dSlope, DBL_MAX);
-    EXPECT_EQ(vertical.GetDirection(3, 10), 3 * kPi / 2);
-    EXPECT_EQ(vertical.GetDirection(3, -10), kPi / 2);
+    EXPECT_EQ(vertical.GetDirection(3, 10), 3 * g_dDataPi / 2);
+    EXPECT_EQ(vertical.GetDirection(3, -10), g_dDataPi / 2);
 
     const CRegression steep = Line({{0, 0}, {1, 2}, {2, 4}});
     EXPECT_FALSE(steep.m_bVertical);
@@ -128,14 +128,14 @@ TEST(Regression, LinesAndSteepLines)
     EXPECT_DOUBLE_EQ(flat.m_dSlope, 0.5);
     EXPECT_DOUBLE_EQ(flat.m_dIntercept, 1.0);
     const double theta = std::atan(0.5);
-    EXPECT_DOUBLE_EQ(flat.GetDirection(10, 3), 2 * kPi - theta);
-    EXPECT_DOUBLE_EQ(flat.GetDirection(-10, 3), kPi - theta);
+    EXPECT_DOUBLE_EQ(flat.GetDirection(10, 3), 2 * g_dDataPi - theta);
+    EXPECT_DOUBLE_EQ(flat.GetDirection(-10, 3), g_dDataPi - theta);
 
     const CRegression falling = Line({{0, 4}, {4, 2}, {8, 0}});
     const double t = std::atan(-0.5);
     EXPECT_DOUBLE_EQ(falling.GetDirection(10, 2), -t);
-    EXPECT_DOUBLE_EQ(falling.GetDirection(-10, 2), kPi - t);
-    EXPECT_DOUBLE_EQ(falling.GetDirection(4, 20), kPi - t);
+    EXPECT_DOUBLE_EQ(falling.GetDirection(-10, 2), g_dDataPi - t);
+    EXPECT_DOUBLE_EQ(falling.GetDirection(4, 20), g_dDataPi - t);
     EXPECT_DOUBLE_EQ(falling.GetDirection(4, -20), -t);
 }
 
@@ -143,25 +143,25 @@ TEST(CircStat, MeanDirectionAndLength)
 {
     CCircStat s;
     s.Add(0.0);
-    s.Add(kPi / 2);
+    s.Add(g_dDataPi / 2);
     double direction = 0.0;
     EXPECT_DOUBLE_EQ(s.GetMean(&direction), std::sqrt(0.5));
-    EXPECT_NEAR(direction, kPi / 4, 1e-12);
+    EXPECT_NEAR(direction, g_dDataPi / 4, 1e-12);
     // Asking again gives the same answer: the sums are not divided in place.
     double again = 0.0;
     EXPECT_DOUBLE_EQ(s.GetMean(&again), std::sqrt(0.5));
     EXPECT_EQ(again, direction);
 
     CCircStat back;
-    back.Add(kPi, 2);
+    back.Add(g_dDataPi, 2);
     EXPECT_NEAR(back.GetMean(&direction), 1.0, 1e-12);
-    EXPECT_NEAR(direction, 3 * kPi / 2, 1e-12);
+    EXPECT_NEAR(direction, 3 * g_dDataPi / 2, 1e-12);
 
     CCircStat zeroCos;
     zeroCos.m_dSumSin = -1.0;
     zeroCos.m_nSumWeight = 1;
     zeroCos.GetMean(&direction);
-    EXPECT_EQ(direction, kPi);
+    EXPECT_EQ(direction, g_dDataPi);
     CCircStat empty;
     EXPECT_EQ(empty.GetMean(&direction), 0.0);
 }

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 std::vector<point> OnEllipse(double cx, double cy, double a, double b, double rotation, int n)
 {
@@ -17,7 +16,7 @@ std::vector<point> OnEllipse(double cx, double cy, double a, double b, double ro
     point centre(cx, cy);
     const CEllipse model(a, b, centre, rotation);
     for (int i = 0; i < n; ++i)
-        points.push_back(model.GetPointOnEllipse(2 * kPi * i / n));
+        points.push_back(model.GetPointOnEllipse(2 * std::numbers::pi * i / n));
     return points;
 }
 

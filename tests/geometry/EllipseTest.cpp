@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 // On the outline of e when (x - cx, y - cy) turned back by the rotation
 // satisfies the ellipse equation.
@@ -84,20 +83,20 @@ TEST(EllipseModel, PointsOnTheOutline)
 
     point centre(10, 20);
     CEllipse e(8, 3, centre, 0.4);
-    for (double phi : {0.0, 0.5, 1.2, kPi / 2, 2.0, 3.0, -0.7, -2.5, -kPi / 2 - 0.1}) {
+    for (double phi : {0.0, 0.5, 1.2, std::numbers::pi / 2, 2.0, 3.0, -0.7, -2.5, -std::numbers::pi / 2 - 0.1}) {
         const point p = e.GetPolarPoint(phi);
         EXPECT_NEAR(OutlineResidual(e, p), 0.0, 1e-9) << phi;
         // The polar point lies in direction phi of the ellipse's own frame.
         point own = p;
         e.Rotate(&own, 1);
-        EXPECT_NEAR(std::remainder(e.GetRelPolPos(&own) - phi, 2 * kPi), 0.0, 1e-9) << phi;
+        EXPECT_NEAR(std::remainder(e.GetRelPolPos(&own) - phi, 2 * std::numbers::pi), 0.0, 1e-9) << phi;
     }
 }
 
 TEST(EllipseModel, WhereIsPointSignsInsideAndOutside)
 {
     point centre(0, 0);
-    CEllipse e(10, 5, centre, kPi / 6);
+    CEllipse e(10, 5, centre, std::numbers::pi / 6);
     EXPECT_LT(e.WhereIsPoint(&centre), 0);
     // Along the ray at polar angle 0 (the centre's), which is -30 degrees in
     // the ellipse's own frame: r = 1 / sqrt(cos^2 / a^2 + sin^2 / b^2).
@@ -135,7 +134,7 @@ TEST(EllipseModel, ExtremesCutsAndLines)
     // Brute force over the outline.
     double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
     for (int i = 0; i < 100000; ++i) {
-        const point p = e.GetPointOnEllipse(2 * kPi * i / 100000);
+        const point p = e.GetPointOnEllipse(2 * std::numbers::pi * i / 100000);
         minX = std::min(minX, p.getx());
         maxX = std::max(maxX, p.getx());
         minY = std::min(minY, p.gety());
@@ -211,7 +210,7 @@ TEST(EllipseHandles, HitsInOrderAndPositions)
 
     // Handles turn with the ellipse: the right end of a quarter-turned x axis
     // lies below the centre.
-    e.SetRotation(kPi / 2);
+    e.SetRotation(std::numbers::pi / 2);
     QPoint below(50, 55);
     EXPECT_EQ(e.GetPointPos(&below), 5);
     EXPECT_EQ(e.GetPos(5), QPoint(50, 55));
@@ -247,13 +246,13 @@ TEST(EllipseHandles, DraggingKeepsTheOppositeEnd)
 
     // Rotated: the other end of the dragged axis stays where it was.
     point centre(100, 100);
-    CEllipse turned(20, 10, centre, kPi / 6);
+    CEllipse turned(20, 10, centre, std::numbers::pi / 6);
     turned.SetGrabSize(2);
-    const point fixedEnd = turned.GetPointOnEllipse(kPi); // x - a end (handle 4)
+    const point fixedEnd = turned.GetPointOnEllipse(std::numbers::pi); // x - a end (handle 4)
     QPoint grip = turned.GetPointOnEllipse(0.0).MFCPOINT();
     grip += QPoint(8, 5);
     turned.SetNewVal(&grip, 5);
-    const point stillThere = turned.GetPointOnEllipse(kPi);
+    const point stillThere = turned.GetPointOnEllipse(std::numbers::pi);
     EXPECT_NEAR(stillThere.getx(), fixedEnd.getx(), 1.0);
     EXPECT_NEAR(stillThere.gety(), fixedEnd.gety(), 1.0);
     EXPECT_GT(turned.GetXAxis(), 20);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 Line MakeLine(double sx, double sy, double dx, double dy, double lambdaMax)
 {
@@ -100,7 +99,7 @@ TEST(LineGeometry, SetEndAndNormDirection)
 
     // A new direction forgets the cached angle.
     line.SetDirection(0, 2);
-    EXPECT_NEAR(line.GetAtan2Direction(), kPi / 2, 1e-9);
+    EXPECT_NEAR(line.GetAtan2Direction(), std::numbers::pi / 2, 1e-9);
 
     line.SetLambdaMax(3);
     line.NormDirection(1);
@@ -145,11 +144,11 @@ TEST(LineIntersection, AngleBetweenLines)
     struct Case {
         double adx, ady, bdx, bdy, angle;
     } cases[] = {
-        {0, 1, 1, 0, kPi / 2},   // 90 degrees minus 0
-        {1, 0, 0, 1, -kPi / 2},
-        {0, -1, 1, 0, -kPi / 2}, // 270 degrees minus 0 wraps
-        {-1, 0, 1, 0, kPi},      // opposite: the upper end of the range
-        {1, 1, 1, -1, kPi / 2},  // not unit vectors: normalised first
+        {0, 1, 1, 0, std::numbers::pi / 2},   // 90 degrees minus 0
+        {1, 0, 0, 1, -std::numbers::pi / 2},
+        {0, -1, 1, 0, -std::numbers::pi / 2}, // 270 degrees minus 0 wraps
+        {-1, 0, 1, 0, std::numbers::pi},      // opposite: the upper end of the range
+        {1, 1, 1, -1, std::numbers::pi / 2},  // not unit vectors: normalised first
     };
     for (const Case& c : cases) {
         Line a = MakeLine(0, 0, c.adx, c.ady, 1);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr COLORREF kText = RGB(200, 0, 0);
 constexpr COLORREF kFace = RGB(0, 90, 160);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
@@ -62,7 +61,7 @@ TEST_F(ButtonFixture, ShowsAndReturnsItsColours)
     EXPECT_NEAR(caption.center().x(), 60 - 1, 3);
     EXPECT_NEAR(caption.center().y(), 20 - 1, 4);
 
-    button.SetColors(kWhite, kBlack);
+    button.SetColors(RGB(255, 255, 255), kBlack);
     const QImage repainted = Shot();
     EXPECT_EQ(PixelAt(repainted, 6, 6), kBlack);
     EXPECT_EQ(CountColor(repainted, repainted.rect(), kText), 0);
@@ -113,7 +112,7 @@ TEST_F(ButtonFixture, DisabledCaptionIsEmbossedWhiteAndGrey)
     // Inside the frame, whose edges may use the same system colours.
     const QRect inside = image.rect().adjusted(4, 4, -4, -4);
     const QRect grey = BoundsOfColor(image, kGrey, inside);
-    const QRect white = BoundsOfColor(image, kWhite, inside);
+    const QRect white = BoundsOfColor(image, RGB(255, 255, 255), inside);
     ASSERT_FALSE(grey.isNull());
     ASSERT_FALSE(white.isNull());
     // The white copy lies one pixel right of and below the grey one.

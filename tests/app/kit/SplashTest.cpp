@@ -17,7 +17,6 @@ using kittest::WaitFor;
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // The program's start screen as the main frame configures it.
 void ConfigureAsProgram(CSplashThread& splash, const QString& firstText = QStringLiteral("Torvex"))
@@ -25,18 +24,18 @@ void ConfigureAsProgram(CSplashThread& splash, const QString& firstText = QStrin
     splash.SetBitmapName(QStringLiteral("SPLASH_KALVO"));
     splash.AddString(1, firstText);
     splash.SetFont(1, 36, 700, true, 4, QStringLiteral("Courier New"));
-    splash.SetColor(1, kWhite);
+    splash.SetColor(1, RGB(255, 255, 255));
     splash.SetPosition(1, 22, 76);
     splash.AddString(2, QStringLiteral("Tracking"));
     splash.SetFont(2, 26, 400, false, 4, QStringLiteral("Arial"));
-    splash.SetColor(2, kWhite);
+    splash.SetColor(2, RGB(255, 255, 255));
     splash.SetPosition(2, 80, 182);
     splash.SetPosition(3, 80, 190);
     splash.SetFont(3, 25, 700, false, 0, QStringLiteral("MS Sans Serif"));
     splash.AddString(3, QStringLiteral("0.1"));
     splash.SetPosition(4, 175, 190);
     splash.SetFont(4, 25, 700, false, 0, QStringLiteral("MS Sans Serif"));
-    splash.SetColor(3, kWhite);
+    splash.SetColor(3, RGB(255, 255, 255));
 }
 
 // The demo with its ticks driven by the test instead of its timer.
@@ -89,10 +88,10 @@ TEST(Splash, ShowsItsTextsAtTheirPlaces)
     const int width = bitmap.width();
     // "Torvex" ends at y = 76, "Tracking" at y = 182 (bottom-anchored); the
     // caption and the version start at y = 190 (top-anchored).
-    EXPECT_GT(CountColor(shown, QRect(22, 30, 200, 47), kWhite), 50);
-    EXPECT_GT(CountColor(shown, QRect(80, 140, 200, 43), kWhite), 50);
-    EXPECT_GT(CountColor(shown, QRect(80, 190, 90, 40), kWhite), 50);  // "Version"
-    EXPECT_GT(CountColor(shown, QRect(175, 190, 80, 40), kWhite), 30); // "0.1"
+    EXPECT_GT(CountColor(shown, QRect(22, 30, 200, 47), RGB(255, 255, 255)), 50);
+    EXPECT_GT(CountColor(shown, QRect(80, 140, 200, 43), RGB(255, 255, 255)), 50);
+    EXPECT_GT(CountColor(shown, QRect(80, 190, 90, 40), RGB(255, 255, 255)), 50);  // "Version"
+    EXPECT_GT(CountColor(shown, QRect(175, 190, 80, 40), RGB(255, 255, 255)), 30); // "0.1"
     EXPECT_EQ(ChangedPixels(shown, bitmap, QRect(0, 183, width, 7)), 0) << "between the bottom and top anchors";
     EXPECT_EQ(ChangedPixels(shown, bitmap, QRect(0, 0, width, 25)), 0);
     EXPECT_EQ(ChangedPixels(shown, bitmap, QRect(0, 0, 20, bitmap.height())), 0) << "left of every text";
