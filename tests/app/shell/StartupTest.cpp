@@ -2,9 +2,12 @@
 // file names, form parameter bits.
 #include "tests/app/shell/ShellTestSupport.h"
 
+#include "app/kit/SplashScreen.h"
+#include "app/shell/StartScreen.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/profile/PrivateProfile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -106,3 +109,17 @@ TEST(StartupRules, PositionModeSetsOneFlagBit)
 }
 
 } // namespace
+
+TEST_F(ShellFixture, MainFrameCreationShowsTheStartScreen)
+{
+    CMainFrame::SetSplashStarter([](CMainFrame* frame) { StartStartScreen(frame); });
+    Start();
+    CMainFrame::SetSplashStarter({});
+    CSplashScreen* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<CSplashScreen*>(w); s && s->isVisible())
+            shown = s;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->grab().isNull());
+    Stop();
+}
