@@ -55,23 +55,30 @@ int CDecGradOpt::ReadParamFile(const char* path)
             int count = 0;
             if (!(in >> count))
                 return FileBadValue;
+            if (m_allocated) {
+                if (count != m_n)
+                    return FileBadStructure;
+                continue;
+            }
             // A count is checked before anything is allocated for it.
             if (count < 0 || count > kMaxParameters)
                 return FileBadValue;
-            if (!m_allocated)
-                SetParameterCount(count);
-            else if (count != m_n)
-                return FileBadStructure;
+            SetParameterCount(count);
             continue;
         }
+        // Values go through a local: a failed read must not zero the setting.
         if (Contains(token, "MaxRuns:")) {
-            if (!(in >> m_maxRuns))
+            int runs = 0;
+            if (!(in >> runs))
                 return FileBadValue;
+            m_maxRuns = runs;
             continue;
         }
         if (Contains(token, "MinDeltaChi:")) {
-            if (!(in >> m_minDeltaChi))
+            double delta = 0.0;
+            if (!(in >> delta))
                 return FileBadValue;
+            m_minDeltaChi = delta;
             continue;
         }
         if (Contains(token, "UseHalfDeriv:")) {

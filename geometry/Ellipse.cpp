@@ -159,8 +159,10 @@ double CEllipse::GetRelPolPos(const point* p, double* radius) const
 point CEllipse::GetPolarPoint(double phi) const
 {
     double t = std::atan2(m_a * std::tan(phi), m_b);
-    const bool otherHalf = (phi > kPi / 2 && phi < kPi) || (phi > -3 * kPi / 2 && phi < -kPi)
-        || (phi > kPi && phi < 3 * kPi / 2) || (phi > -kPi && phi < -kPi / 2);
+    // Straight back (phi = +-pi) belongs to the far half too: tan(pi) is about
+    // 0 there and alone would give the point on the opposite side.
+    const bool otherHalf = (phi > kPi / 2 && phi <= kPi) || (phi > -3 * kPi / 2 && phi < -kPi)
+        || (phi > kPi && phi < 3 * kPi / 2) || (phi >= -kPi && phi < -kPi / 2);
     if (otherHalf)
         t += kPi;
     return GetPointOnEllipse(t);

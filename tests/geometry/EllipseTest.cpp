@@ -109,6 +109,26 @@ TEST(EllipseModel, WhereIsPointSignsInsideAndOutside)
     EXPECT_EQ(e.WhereIsPoint(nullptr), -DBL_MAX);
 }
 
+TEST(EllipseModel, PointStraightLeftOfTheCentreLiesOnTheLeftOutline)
+{
+    // The polar angle of such a point is exactly pi (or -pi after subtracting
+    // a rotation), where the tangent alone points to the opposite side.
+    CEllipse def;
+    const point left(0, 50), insideLeft(10, 50), right(100, 50);
+    EXPECT_NEAR(def.WhereIsPoint(&left), 0.0, 1e-9);
+    EXPECT_NEAR(def.WhereIsPoint(&insideLeft), -10.0, 1e-9);
+    EXPECT_NEAR(def.WhereIsPoint(&right), 0.0, 1e-9);
+    for (double phi : {std::numbers::pi, -std::numbers::pi}) {
+        const point p = def.GetPolarPoint(phi);
+        EXPECT_NEAR(p.getx(), 0.0, 1e-9) << phi;
+        EXPECT_NEAR(p.gety(), 50.0, 1e-9) << phi;
+    }
+    // A contour point level with the centre costs nothing when it is on the
+    // outline.
+    const point row[] = {{0, 50}, {100, 50}, {50, 0}, {50, 100}};
+    EXPECT_NEAR(def.CalcChiForFit(row, 4), 0.0, 1e-12);
+}
+
 TEST(EllipseModel, Quadrants)
 {
     CEllipse e;

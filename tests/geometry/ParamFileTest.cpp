@@ -85,12 +85,23 @@ TEST_F(ParamFile, ValuesBeforeAnErrorStay)
     EXPECT_EQ(opt.MaxRuns(), 12);
     EXPECT_DOUBLE_EQ(opt.StepFactor()[0], 0.5);
     EXPECT_DOUBLE_EQ(opt.StepFactor()[1], 0.25);
+
+    // A value that cannot be read leaves the setting it was meant for.
+    CEllipse e;
+    EXPECT_EQ(e.DGOParamFile(Write("MaxRuns: many").c_str()), 3);
+    EXPECT_EQ(e.GetpDGO()->MaxRuns(), 300);
+    EXPECT_EQ(e.DGOParamFile(Write("MinDeltaChi: small").c_str()), 3);
+    EXPECT_DOUBLE_EQ(e.GetpDGO()->MinDeltaChi(), 0.001);
+    EXPECT_EQ(e.DGOParamFile(Write("UseHalfDeriv: 1 UseHalfDeriv: yes").c_str()), 3);
+    EXPECT_TRUE(e.GetpDGO()->UseHalfDeriv());
 }
 
 TEST_F(ParamFile, EllipseOptimizerKeepsItsFiveParameters)
 {
     CEllipse e;
-    EXPECT_EQ(e.DGOParamFile(Write("nParameter: 6").c_str()), 5);
+    // Any count other than five is a different count, however far off.
+    for (const char* count : {"6", "0", "-4", "2000000000"})
+        EXPECT_EQ(e.DGOParamFile(Write(std::string("nParameter: ") + count).c_str()), 5) << count;
     EXPECT_EQ(e.GetpDGO()->GetParameterCount(), 5);
     EXPECT_EQ(e.DGOParamFile(Write("nParameter: 5 MaxRuns: 20 IncludeOpt: 1 1 1 1 0").c_str()), 0);
     EXPECT_EQ(e.GetpDGO()->MaxRuns(), 20);
