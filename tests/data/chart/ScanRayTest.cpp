@@ -46,14 +46,13 @@ TEST(ScanRay, WidthOfABrightBandFromBothSides)
     measure.m_nEdgeMode = 0;
     const CPoint left = measure.ScanLineEdges(&image, 10, 10, 90, 10);
     const CPoint right = measure.ScanLineEdges(&image, 90, 10, 10, 10);
-    EXPECT_EQ(left.y, 10);
-    EXPECT_EQ(right.y, 10);
-    // The smoothing over 5 values turns each border into a ramp of two
-    // pixels either side; the edge lies on it, on the side the scan comes from.
-    EXPECT_GE(left.x, 37);
-    EXPECT_LE(left.x, 40);
-    EXPECT_GE(right.x, 59);
-    EXPECT_LE(right.x, 62);
+    // The smoothing over 5 values turns each border into a ramp whose
+    // gradient is flat over five samples; measured against the running
+    // background, the first of them stands highest, so each end lies on the
+    // first gradient sample of the ramp, two pixels before the last ground
+    // pixel on the side the scan comes from (39 and 60).
+    EXPECT_EQ(left, CPoint(37, 10));
+    EXPECT_EQ(right, CPoint(62, 10));
 }
 
 TEST(ScanRayResult, ChainLengthAndDistances)
