@@ -139,21 +139,20 @@ private:
         QString currentName = m_strCurrentProfileName;
         QMap<QString, int> names;
         CArrayObjectsXML<T> settings;
-        const T backup = Current();
-        try {
-            root->DataNodeString(QStringLiteral("CurrentProfileName"), currentName);
-            Current().T::Serialize(ar);
-            root->DataNodeStringIntMap(QStringLiteral("ProfileNames"), names);
-            root->DataNodeObject(QStringLiteral("SettingsArray"), &settings);
-            for (auto it = names.cbegin(); it != names.cend(); ++it) {
-                if (it.value() < 0 || it.value() >= settings.GetSize())
-                    throw CArchiveException(CArchiveException::badIndex, m_strFilePath,
-                                            QStringLiteral("profile %1 has no settings").arg(it.key()));
-            }
-        } catch (...) {
-            Current() = backup;
-            throw;
+        // The settings in force are read into a copy first: T's copy need not
+        // carry every member its Serialize sets, so they are read into force
+        // only once the whole file proved sound.
+        T checked = Current();
+        root->DataNodeString(QStringLiteral("CurrentProfileName"), currentName);
+        checked.T::Serialize(ar);
+        root->DataNodeStringIntMap(QStringLiteral("ProfileNames"), names);
+        root->DataNodeObject(QStringLiteral("SettingsArray"), &settings);
+        for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            if (it.value() < 0 || it.value() >= settings.GetSize())
+                throw CArchiveException(CArchiveException::badIndex, m_strFilePath,
+                                        QStringLiteral("profile %1 has no settings").arg(it.key()));
         }
+        Current().T::Serialize(ar);
         root->Close();
         ar.Close();
         m_strCurrentProfileName = currentName;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <climits>
+#include <cstddef>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -32,6 +33,41 @@ bool ParseInt(const char*& p, int& out)
     out = int(ClampInt(v));
     p = end;
     return true;
+}
+
+// Length of the decimal number at the start of p (blanks, sign, digits,
+// fraction, exponent); 0 when there is none. Hexadecimal forms, "inf" and
+// "nan" are no decimal numbers and read as 0.
+std::size_t DecimalPrefixLength(const char* p)
+{
+    const char* q = p;
+    while (*q == ' ' || (*q >= '\t' && *q <= '\r'))
+        ++q;
+    if (*q == '+' || *q == '-')
+        ++q;
+    const char* digits = q;
+    while (*q >= '0' && *q <= '9')
+        ++q;
+    bool any = q != digits;
+    if (*q == '.') {
+        const char* fraction = ++q;
+        while (*q >= '0' && *q <= '9')
+            ++q;
+        any = any || q != fraction;
+    }
+    if (!any)
+        return 0;
+    if (*q == 'e' || *q == 'E') {
+        const char* e = q + 1;
+        if (*e == '+' || *e == '-')
+            ++e;
+        if (*e >= '0' && *e <= '9') {
+            while (*e >= '0' && *e <= '9')
+                ++e;
+            q = e;
+        }
+    }
+    return std::size_t(q - p);
 }
 
 } // namespace
@@ -75,7 +111,8 @@ QString XmlPointText(int x, int y)
 double XmlTextToDouble(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    return strtod_l(bytes.constData(), nullptr, CLocale());
+    const QByteArray number = bytes.left(qsizetype(DecimalPrefixLength(bytes.constData())));
+    return number.isEmpty() ? 0.0 : strtod_l(number.constData(), nullptr, CLocale());
 }
 
 float XmlTextToFloat(const QString& text)

@@ -141,6 +141,7 @@ TEST_F(ProfileStoreTest, FailedLoadsAreReportedAndKeepTheProfilesInForce)
         store.m_strRootName = m_store.m_strRootName;
         store.m_strFilePath = m_path;
         store.m_strBVProfile = QStringLiteral("in force");
+        store.m_nRunTime = 1234;
         store.SetProfile(QStringLiteral("Kept"));
         QFile::remove(m_path);
         if (!c.content.isEmpty()) {
@@ -153,6 +154,7 @@ TEST_F(ProfileStoreTest, FailedLoadsAreReportedAndKeepTheProfilesInForce)
         EXPECT_TRUE(Boxes().LastText().startsWith(QStringLiteral("Failed to open document: ") + m_path));
         EXPECT_EQ(store.m_strCurrentProfileName, QStringLiteral("Kept"));
         EXPECT_EQ(store.m_strBVProfile, QStringLiteral("in force"));
+        EXPECT_EQ(store.m_nRunTime, 1234); // not taken from the file's run time
         EXPECT_EQ(store.m_ProfileNames, (QMap<QString, int>{{QStringLiteral("Kept"), 0}}));
         EXPECT_EQ(store.m_SettingsArray.GetSize(), 1);
     }

@@ -117,6 +117,28 @@ TEST(XMLArchive, ReadsValuesLikeTheCLibraryConversions)
     });
 }
 
+TEST(XMLArchive, DoublesReadOnlyTheDecimalForm)
+{
+    // Hexadecimal, infinity and not-a-number spellings are no decimal
+    // numbers: their text reads as 0 (or as the decimal digits before them).
+    const struct {
+        const char* text;
+        double expected;
+    } cases[] = {{"0x10", 0.0}, {"inf", 0.0}, {"-INFINITY", 0.0}, {"nan", 0.0}, {"1e", 1.0},
+                 {"-.5e-1z", -0.05}, {"\t+2.", 2.0}, {".", 0.0}};
+    for (const auto& c : cases) {
+        QByteArray file = QByteArray("<R><D>") + c.text + "</D><F>" + c.text + "</F></R>";
+        LoadFromBytes(file, [&](CXMLArchive&, CXMLArchiveNode& n) {
+            double d = 7;
+            float f = 7;
+            n.DataNodeDouble(QStringLiteral("D"), d);
+            n.DataNodeFloat(QStringLiteral("F"), f);
+            EXPECT_EQ(d, c.expected) << c.text;
+            EXPECT_EQ(f, float(c.expected)) << c.text;
+        });
+    }
+}
+
 TEST(XMLArchive, TextsEndingInBlanksOrTheMarkerSurviveARoundTrip)
 {
     const QStringList texts = {QStringLiteral("a "), QStringLiteral("   "), QStringLiteral("x_TRSP#@"),
