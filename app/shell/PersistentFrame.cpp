@@ -3,6 +3,7 @@
 #include "app/shell/WindowPlacement.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/FrameworkIds.h"
+#include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/WinApp.h"
 #include "platform/messages/WindowMessages.h"
 
@@ -115,9 +116,12 @@ void CPersistentFrame::SaveFrameState()
     }
     const placement::StoredState stored = placement::StateFromPlacement(showCommand, flags);
 
-    // The normal (restored) rectangle, also while maximised or minimised.
+    // The normal (restored) rectangle, also while maximised or minimised;
+    // a view's child frame keeps its own.
     QRect normal = placed->geometry();
-    if (showCommand != SW_SHOWNORMAL && placed->isWindow() && placed->normalGeometry().isValid())
+    if (const auto* child = qobject_cast<const CMDIChildWnd*>(placed))
+        normal = child->GetNormalGeometry();
+    else if (showCommand != SW_SHOWNORMAL && placed->isWindow() && placed->normalGeometry().isValid())
         normal = placed->normalGeometry();
     const CRect r = CRect::FromQRect(normal);
     app->WriteProfileString(m_strSection, m_strRectKey, placement::FormatFields({r.left, r.top, r.right, r.bottom}));

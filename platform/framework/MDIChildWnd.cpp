@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QPointer>
+#include <QWindowStateChangeEvent>
 
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CCmdTarget)
 
@@ -85,6 +86,27 @@ void CMDIChildWnd::OnClose()
         doc->OnCloseDocument(); // destroys this frame too
     else
         DestroyFrame();
+}
+
+QRect CMDIChildWnd::GetNormalGeometry() const
+{
+    const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+    return normal || !m_normalGeometry.isValid() ? geometry() : m_normalGeometry;
+}
+
+void CMDIChildWnd::changeEvent(QEvent* event)
+{
+    // The sub-window gives no access to the rectangle it restores to: keep
+    // it when a state change leaves normal, before the base resizes the
+    // frame. Override notices are the sub-window's own bookkeeping while it
+    // already has the new size.
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const Qt::WindowStates special = Qt::WindowMinimized | Qt::WindowMaximized;
+        if (!change->isOverride() && !(change->oldState() & special) && (windowState() & special))
+            m_normalGeometry = geometry();
+    }
+    QMdiSubWindow::changeEvent(event);
 }
 
 void CMDIChildWnd::closeEvent(QCloseEvent* event)

@@ -33,6 +33,9 @@ public:
     // event loop next runs; its views leave their document now.
     void DestroyFrame();
     bool IsBeingDestroyed() const { return m_bDestroying; }
+    // The rectangle the frame has when neither minimised nor maximised (its
+    // normal placement), also while it is minimised or maximised.
+    QRect GetNormalGeometry() const;
 
     // Active view, then the own map.
     BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
@@ -41,8 +44,11 @@ protected:
     // The close request: the document may refuse (save question cancelled).
     virtual void OnClose();
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     CView* m_pActiveView = nullptr;
     bool m_bDestroying = false;
+    // The geometry when the frame last left its normal state.
+    QRect m_normalGeometry;
 };

@@ -157,6 +157,47 @@ TEST_F(PlacementWindows, ViewOutsideTheMainWindowGetsTheDefaultRectangle)
     m_app.SetMainFrame(nullptr);
 }
 
+TEST_F(PlacementWindows, ViewSavedMaximisedOrMinimisedStoresItsNormalRectangle)
+{
+    CMDIFrameWnd main;
+    main.resize(1280, 900);
+    m_app.SetMainFrame(&main);
+    main.show();
+    const auto openView = [&main](CPersistentFrame& persist) {
+        auto* child = new CMDIChildWnd;
+        auto* view = new QWidget;
+        child->setWidget(view);
+        main.AddChildFrame(child);
+        persist.Init(view, QStringLiteral("W"));
+        return child;
+    };
+
+    CPersistentFrame first;
+    CMDIChildWnd* child = openView(first);
+    child->show();
+    child->setGeometry(30, 40, 300, 200);
+    child->showMaximized();
+    first.SaveFrameState();
+    EXPECT_EQ(Ini("Rect"), QStringLiteral("0030 0040 0330 0240"));
+    EXPECT_EQ(Ini("max"), QStringLiteral("1"));
+    child->showMinimized();
+    first.SaveFrameState();
+    EXPECT_EQ(Ini("Rect"), QStringLiteral("0030 0040 0330 0240"));
+    EXPECT_EQ(Ini("icon"), QStringLiteral("1"));
+
+    // Restored minimised, saved again at once: still the normal rectangle,
+    // and restoring the window brings it back there.
+    CPersistentFrame second;
+    CMDIChildWnd* again = openView(second);
+    second.LoadFrameState(FALSE);
+    EXPECT_TRUE(again->isMinimized());
+    second.SaveFrameState();
+    EXPECT_EQ(Ini("Rect"), QStringLiteral("0030 0040 0330 0240"));
+    again->showNormal();
+    EXPECT_EQ(CRect::FromQRect(again->geometry()), CRect(30, 40, 330, 240));
+    m_app.SetMainFrame(nullptr);
+}
+
 TEST_F(PlacementWindows, DialogCornerIsAppliedOnlyInsideTheScreen)
 {
     const struct {
