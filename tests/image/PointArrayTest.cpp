@@ -3,6 +3,7 @@
 #include "image/RPolygon.h"
 #include "image/ScanPolygon.h"
 #include "platform/archive/Archive.h"
+#include "tests/common/ArchiveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray Hex(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-QByteArray Store(const std::function<void(CArchive&)>& write)
-{
-    QByteArray bytes;
-    CArchive ar(&bytes, CArchive::store);
-    write(ar);
-    ar.Close();
-    return bytes;
-}
 
 CRPointArray ListOf(std::initializer_list<CPoint> points)
 {

@@ -1,6 +1,7 @@
 #include "platform/archive/Archive.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/archive/ArchiveTestClasses.h"
+#include "tests/common/ArchiveBytes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,21 +14,6 @@
 using namespace archivetest;
 
 namespace {
-
-// "FF 00 0a" -> bytes.
-QByteArray Hex(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-QByteArray Store(const std::function<void(CArchive&)>& write)
-{
-    QByteArray bytes;
-    CArchive ar(&bytes, CArchive::store);
-    write(ar);
-    ar.Close();
-    return bytes;
-}
 
 // The cause of the archive error that reading throws, or none.
 CArchiveException::Cause LoadError(QByteArray bytes, const std::function<void(CArchive&)>& read)
