@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFileInfo>
 
 namespace {
@@ -121,5 +122,11 @@ TEST_F(ShellFixture, MainFrameCreationShowsTheStartScreen)
             shown = s;
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->grab().isNull());
+    // Closed early, the start screen takes itself away with its owner object.
+    QPointer<CSplashScreen> screen(shown);
+    shown->DestroyWindow();
+    FlushDeletes();
+    FlushDeletes();
+    EXPECT_TRUE(screen.isNull());
     Stop();
 }
