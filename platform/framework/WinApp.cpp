@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPrinter>
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
@@ -42,6 +44,7 @@ CWinApp::CWinApp(const QString& appName) : m_strAppName(appName)
     OnUpdateCommandUIRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4,
                            [this](CCmdUI* ui) { OnUpdateRecentFileMenu(ui); });
     OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+    OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
 }
 
 CWinApp::~CWinApp()
@@ -274,4 +277,17 @@ void CWinApp::OnAppExit()
 {
     if (m_pMainWnd)
         m_pMainWnd->close();
+}
+
+QPrinter* CWinApp::GetPrinter()
+{
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_pPrinter.get();
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    QPageSetupDialog dialog(GetPrinter(), GetMainFrame());
+    dialog.exec();
 }

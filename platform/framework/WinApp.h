@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class QPrinter;
 class CDocument;
 class CMDIFrameWnd;
 class CRecentFileList;
@@ -82,6 +83,10 @@ public:
 
     const QString& GetAppName() const { return m_strAppName; }
 
+    // The printer that printing uses, with the paper and orientation chosen
+    // in Print Setup; made on first use.
+    QPrinter* GetPrinter();
+
     BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
 
 protected:
@@ -89,6 +94,7 @@ protected:
     void OnOpenRecentFile(UINT id);
     void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
     void OnAppExit();
+    void OnFilePrintSetup();
 
     // Deleted with the application when it still exists then.
     QPointer<CMDIFrameWnd> m_pMainWnd;
@@ -97,6 +103,7 @@ private:
     QString m_strAppName;
     std::vector<CDocTemplate*> m_templates; // owned
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    std::unique_ptr<QPrinter> m_pPrinter;
 };
 
 // The application object of the program (null outside its life).

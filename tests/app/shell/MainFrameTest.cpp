@@ -9,12 +9,18 @@
 #include "app/shell/CommandIds.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/DocTemplate.h"
+#include "platform/framework/FrameworkIds.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/profile/PrivateProfile.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTimer>
 #include <QMenuBar>
 
 namespace {
@@ -225,3 +231,24 @@ TEST_F(ShellFixture, SequenceWindowIsOpenedOnceAndForgottenWhenItCloses)
 }
 
 } // namespace
+
+TEST_F(ShellFixture, PrintSetupKeepsTheChosenOrientationForPrinting)
+{
+    Start();
+    ASSERT_TRUE(Enabled(Frame(), ID_FILE_PRINT_SETUP));
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialogShown = true;
+        for (QRadioButton* button : dialog->findChildren<QRadioButton*>())
+            if (button->objectName() == QStringLiteral("landscape"))
+                button->click();
+        dialog->accept();
+    });
+    Frame()->CommandAction(ID_FILE_PRINT_SETUP)->trigger();
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(m_app->GetPrinter()->pageLayout().orientation(), QPageLayout::Landscape);
+    Stop();
+}
