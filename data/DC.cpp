@@ -63,15 +63,6 @@ QFont FontFromLogFont(const LOGFONT& font)
     return f;
 }
 
-QColor QColorFromRef(COLORREF colour)
-{
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
-
-COLORREF ColorRefFromQColor(const QColor& colour)
-{
-    return RGB(colour.red(), colour.green(), colour.blue());
-}
 
 COLORREF GetSysColor(int index)
 {

@@ -19,6 +19,7 @@
 // painted later as an overlay (see CCross).
 
 #include "data/GdiTypes.h"
+#include "platform/types/QtColor.h"
 #include "platform/types/Rect.h"
 
 #include <QFont>
@@ -55,8 +56,6 @@ private:
 // The Qt font of a LOGFONT (pixel size from the height, weight, italic,
 // underline, strike-out, the face with a fallback of the same family kind).
 QFont FontFromLogFont(const LOGFONT& font);
-QColor QColorFromRef(COLORREF colour);
-COLORREF ColorRefFromQColor(const QColor& colour);
 // The colours of the desktop's palette for the system colour indices.
 COLORREF GetSysColor(int index);
 

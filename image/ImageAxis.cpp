@@ -1,6 +1,7 @@
 #include "image/ImageAxis.h"
 
 #include "image/LUDecomp.h"
+#include "platform/types/QtColor.h"
 
 #include <QPainter>
 #include <QPen>
@@ -91,7 +92,7 @@ void CImageAxis::Draw(QPainter& painter, COLORREF colour, const CRect& image) co
     CPoint p1, p2;
     GetLineInRect(image, p1, p2);
     painter.save();
-    painter.setPen(QPen(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)), 1));
+    painter.setPen(QPen(QColorFromRef(colour), 1));
     painter.drawLine(p1.x, p1.y, p2.x, p2.y);
     if (m_ptA != m_ptB) {
         painter.setPen(QPen(QColor(0, 255, 0), 1));

@@ -2,6 +2,7 @@
 
 #include "image/GeometryUtils.h"
 #include "platform/archive/Archive.h"
+#include "platform/types/QtColor.h"
 
 #include <QPainter>
 
@@ -94,7 +95,7 @@ void CRPointArray::DrawPixels(QPainter& painter, COLORREF colour) const
     if (m_points.size() < 2)
         return;
     painter.save();
-    painter.setPen(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    painter.setPen(QColorFromRef(colour));
     for (std::size_t i = 0; i + 1 < m_points.size(); ++i)
         painter.drawPoint(m_points[i].x, m_points[i].y);
     painter.restore();

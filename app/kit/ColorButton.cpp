@@ -21,8 +21,8 @@ constexpr int kFrameSunken = 1;
 // rectangle shrinks by one on every side.
 void Edges(QPainter& painter, QRect& rect, COLORREF topLeft, COLORREF bottomRight)
 {
-    const QColor tl = kit::ToQColor(topLeft);
-    const QColor br = kit::ToQColor(bottomRight);
+    const QColor tl = QColorFromRef(topLeft);
+    const QColor br = QColorFromRef(bottomRight);
     painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), tl);
     painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), tl);
     painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), br);
@@ -88,7 +88,7 @@ void CColorButton::DrawItem(QPainter& painter, const QRect& item)
     const bool focused = hasFocus();
     const QRect focusRect = item.adjusted(4, 4, -4, -4);
 
-    painter.fillRect(item, kit::ToQColor(disabled ? m_clrDisabledFace : m_clrFace));
+    painter.fillRect(item, QColorFromRef(disabled ? m_clrDisabledFace : m_clrFace));
 
     QRect frame = item;
     if (pushed)
@@ -111,7 +111,7 @@ void CColorButton::DrawItem(QPainter& painter, const QRect& item)
     }
 
     if (focused) {
-        QPen pen(kit::ToQColor(m_clrText), 0, Qt::DotLine);
+        QPen pen(QColorFromRef(m_clrText), 0, Qt::DotLine);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(focusRect.adjusted(0, 0, -1, -1));
@@ -121,7 +121,7 @@ void CColorButton::DrawItem(QPainter& painter, const QRect& item)
 void CColorButton::DrawButtonText(QPainter& painter, const QRect& rect, const QString& caption, COLORREF color)
 {
     painter.setBackgroundMode(Qt::TransparentMode);
-    painter.setPen(kit::ToQColor(color));
+    painter.setPen(QColorFromRef(color));
     painter.setFont(font());
 
     const QStringList lines = (m_nStyle & BS_MULTILINE) ? caption.split(QLatin1Char('\n')) : QStringList{caption};

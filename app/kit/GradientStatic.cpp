@@ -32,12 +32,12 @@ void CGradientStatic::paintEvent(QPaintEvent*)
     const QRect client = rect();
     // The end colour is reached at the last column.
     QLinearGradient gradient(client.left(), 0, client.right(), 0);
-    gradient.setColorAt(0.0, kit::ToQColor(m_clrStart));
-    gradient.setColorAt(1.0, kit::ToQColor(m_clrEnd));
+    gradient.setColorAt(0.0, QColorFromRef(m_clrStart));
+    gradient.setColorAt(1.0, QColorFromRef(m_clrEnd));
     painter.fillRect(client, gradient);
 
     painter.setFont(m_font ? *m_font : font());
-    painter.setPen(kit::ToQColor(m_clrText));
+    painter.setPen(QColorFromRef(m_clrText));
     painter.setBackgroundMode(Qt::TransparentMode);
     if (m_bCenter)
         painter.drawText(client, Qt::AlignCenter | Qt::TextSingleLine, m_strCaption);

@@ -40,7 +40,7 @@ void PaletteButton::paintEvent(QPaintEvent*)
             r.adjust(1, 1, -1, -1);
         }
     }
-    painter.fillRect(r, ToQColor(m_color));
+    painter.fillRect(r, QColorFromRef(m_color));
     painter.setPen(hasFocus() ? pal.color(QPalette::WindowText) : pal.color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -213,7 +213,7 @@ void CSplashThread::OnPaint(QPainter& painter)
 void CSplashThread::DrawTexts(QPainter& painter)
 {
     // Elements without a colour of their own use the painter's text colour.
-    painter.setPen(kit::ToQColor(RGB(0, 0, 0)));
+    painter.setPen(QColorFromRef(RGB(0, 0, 0)));
     OnDrawTextsFirst(painter);
     DrawList1(painter);
     DrawList2(painter);
@@ -252,7 +252,7 @@ class ColorScope {
 public:
     ColorScope(QPainter& painter, COLORREF color) : m_painter(painter), m_saved(painter.pen())
     {
-        painter.setPen(kit::ToQColor(color));
+        painter.setPen(QColorFromRef(color));
     }
     ~ColorScope() { m_painter.setPen(m_saved); }
 

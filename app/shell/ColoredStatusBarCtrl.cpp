@@ -1,13 +1,9 @@
 #include "app/shell/ColoredStatusBarCtrl.h"
 
+#include "platform/types/QtColor.h"
+
 #include <QPainter>
 
-namespace {
-QColor ToQColor(COLORREF c)
-{
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-} // namespace
 
 std::optional<CColoredStatusBarCtrl::PaneColors> CColoredStatusBarCtrl::ColorsOfPane(int pane)
 {
@@ -26,8 +22,8 @@ void CColoredStatusBarCtrl::DrawItem(QPainter* painter, int index, const QRect& 
     if (!colors)
         return;
     // Text is drawn on an opaque background: the pane's colour or the bar's.
-    painter->fillRect(rect, colors->opaqueBackground ? ToQColor(colors->background) : palette().color(QPalette::Window));
-    painter->setPen(ToQColor(colors->text));
+    painter->fillRect(rect, colors->opaqueBackground ? QColorFromRef(colors->background) : palette().color(QPalette::Window));
+    painter->setPen(QColorFromRef(colors->text));
     const QString text = index == 3 ? m_strPane4Text : itemData;
     painter->drawText(rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
 }
