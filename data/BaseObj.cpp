@@ -1,6 +1,6 @@
 #include "data/BaseObj.h"
 
-#include "app/xml/XMLArchive.h"
+#include "platform/xml/XMLArchive.h"
 
 IMPLEMENT_SERIAL(CBaseObj, CObject, 1)
 

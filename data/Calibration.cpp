@@ -1,7 +1,7 @@
 #include "data/Calibration.h"
 
-#include "app/xml/XMLArchive.h"
-#include "app/xml/XMLValueText.h"
+#include "platform/xml/XMLArchive.h"
+#include "platform/xml/XMLValueText.h"
 #include "platform/profile/PrivateProfile.h"
 
 IMPLEMENT_SERIAL(CCalibration, CObject, 1)

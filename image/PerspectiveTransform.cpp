@@ -1,6 +1,6 @@
 #include "image/PerspectiveTransform.h"
 
-#include "app/xml/XMLArchive.h"
+#include "platform/xml/XMLArchive.h"
 
 #include <opencv2/core.hpp>
 

@@ -1,6 +1,6 @@
 #include "samples/WhoThresholds.h"
 
-#include "app/xml/XMLArchiveNode.h"
+#include "platform/xml/XMLArchiveNode.h"
 
 namespace {
 constexpr const char* kKeys[sWhoThresholds::Count] = {

@@ -1,6 +1,6 @@
 #include "tracking/FolParams.h"
 
-#include "app/xml/XMLArchiveNode.h"
+#include "platform/xml/XMLArchiveNode.h"
 
 bool sFolParams::operator!=(const sFolParams& o) const
 {

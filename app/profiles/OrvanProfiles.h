@@ -8,9 +8,9 @@
 // as plain names inside the data folder: a name with a path separator, "..",
 // a leading "." or a control character is refused with a message.
 
-#include "app/profiles/ProfileServices.h"
+#include "platform/profiles/ProfileServices.h"
 #include "app/profiles/ProfileSettings.h"
-#include "app/profiles/ProfileStore.h"
+#include "platform/profiles/ProfileStore.h"
 
 #include <QString>
 

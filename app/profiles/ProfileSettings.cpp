@@ -1,6 +1,6 @@
 #include "app/profiles/ProfileSettings.h"
 
-#include "app/xml/XMLArchive.h"
+#include "platform/xml/XMLArchive.h"
 
 IMPLEMENT_SERIAL(CProfileSettings, CObject, 1)
 

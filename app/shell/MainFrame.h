@@ -6,7 +6,7 @@
 // messages addressed to the main window. It refuses to close while a
 // measurement runs.
 
-#include "app/shell/PersistentFrame.h"
+#include "platform/kit/PersistentFrame.h"
 #include "platform/framework/MDIFrameWnd.h"
 
 #include <QPointer>

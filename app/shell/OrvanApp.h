@@ -9,7 +9,7 @@
 
 #include "app/profiles/OrvanProfiles.h"
 #include "app/shell/SRC.h"
-#include "app/shell/ShellSeams.h"
+#include "platform/framework/ShellSeams.h"
 #include "platform/framework/WinApp.h"
 #include "samples/WhoThresholds.h"
 

@@ -1,7 +1,7 @@
 #include "app/shell/StartScreen.h"
 
-#include "app/kit/SplashScreen.h"
-#include "app/kit/SplashThreadDemo.h"
+#include "platform/kit/SplashScreen.h"
+#include "platform/kit/SplashThreadDemo.h"
 #include "app/shell/MainFrame.h"
 #include "platform/types/WinTypes.h"
 #include "platform/util/PathUtils.h"

@@ -1,6 +1,6 @@
 // The profile store over an XML file, with the application's settings.
 #include "app/profiles/ProfileSettings.h"
-#include "app/profiles/ProfileStore.h"
+#include "platform/profiles/ProfileStore.h"
 #include "platform/msgbox/MessageBox.h"
 #include "tests/app/ProfileFixture.h"
 

@@ -3,7 +3,7 @@
 #include "data/Calibration.h"
 #include "tests/common/TestSupport.h"
 
-#include "app/xml/XMLArchive.h"
+#include "platform/xml/XMLArchive.h"
 #include "platform/profile/PrivateProfile.h"
 
 #include <QBuffer>

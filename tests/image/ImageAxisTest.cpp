@@ -1,6 +1,6 @@
 // The image axis (end points in an image, projections, drawing, trigger
 // values) and the perspective record in the XML archive.
-#include "app/xml/XMLArchive.h"
+#include "platform/xml/XMLArchive.h"
 #include "image/ImageAxis.h"
 #include "image/ImageAxisTrigger.h"
 #include "image/PerspectiveTransform.h"

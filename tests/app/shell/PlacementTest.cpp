@@ -2,9 +2,9 @@
 // the profile with real windows.
 #include "tests/app/shell/ShellTestSupport.h"
 
-#include "app/shell/PersistentDlg.h"
-#include "app/shell/PersistentFrame.h"
-#include "app/shell/WindowPlacement.h"
+#include "platform/kit/PersistentDlg.h"
+#include "platform/kit/PersistentFrame.h"
+#include "platform/kit/WindowPlacement.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/MDIChildWnd.h"

@@ -5,7 +5,7 @@
 
 #include "app/shell/MainFrame.h"
 #include "app/shell/OrvanApp.h"
-#include "app/shell/ShellSeams.h"
+#include "platform/framework/ShellSeams.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/View.h"

@@ -2,7 +2,7 @@
 // file names, form parameter bits.
 #include "tests/app/shell/ShellTestSupport.h"
 
-#include "app/kit/SplashScreen.h"
+#include "platform/kit/SplashScreen.h"
 #include "app/shell/StartScreen.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/profile/PrivateProfile.h"
