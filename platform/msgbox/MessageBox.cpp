@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 
@@ -100,6 +101,23 @@ int MessageBoxDefaultAnswer(unsigned type)
 
 int ShowMessageBox(const QString& text, const QString& caption, unsigned type, QWidget* parent)
 {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        // An error on a capture or plug-in thread must still reach the user:
+        // the box is shown (or recorded) on the user-interface thread while
+        // this thread waits for the answer. A user-interface thread that
+        // waits for this worker dispatches events while it waits, so the two
+        // cannot block each other. Once the application is shutting down no
+        // box can be shown any more: the default button answers.
+        if (QCoreApplication::closingDown())
+            return MessageBoxDefaultAnswer(type);
+        int answer = MessageBoxDefaultAnswer(type);
+        QPointer<QWidget> owner(parent);
+        QMetaObject::invokeMethod(
+            app, [&] { answer = ShowMessageBox(text, caption, type, owner.data()); },
+            Qt::BlockingQueuedConnection);
+        return answer;
+    }
     MessageBoxRequest request{text, caption.isEmpty() ? QApplication::applicationName() : caption, type};
     MessageBoxHandler handler;
     {
@@ -108,8 +126,7 @@ int ShowMessageBox(const QString& text, const QString& caption, unsigned type, Q
     }
     if (handler)
         return handler(request);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())
-        || QThread::currentThread() != QCoreApplication::instance()->thread())
+    if (!qobject_cast<QApplication*>(app))
         return MessageBoxDefaultAnswer(type); // no window possible here
     return ShowWindow(request, parent);
 }

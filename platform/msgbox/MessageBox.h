@@ -59,6 +59,10 @@ int MessageBoxDefaultAnswer(unsigned type);
 
 // Shows the message box (or hands it to the installed handler) and returns
 // the answer (IDOK, IDYES, ...). An empty caption means the application name.
+// Callable from any thread: off the user-interface thread the box is shown
+// (and the handler called) on that thread while the caller waits, so a thread
+// that the user-interface thread waits for must be waited for with event
+// dispatch (WaitForObjectWithMessages), never with a bare join.
 int ShowMessageBox(const QString& text, const QString& caption = {}, unsigned type = MB_OK,
                    QWidget* parent = nullptr);
 

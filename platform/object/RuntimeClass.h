@@ -10,13 +10,10 @@
 // matter. The runtime class records are constant-initialised and can be used
 // at any time.
 //
-// Static libraries: the linker only takes an object file out of a static
-// library when something else in the program refers to a symbol in it. A
-// class is therefore registered exactly when the object file holding its
-// IMPLEMENT_ line is linked in. A class that the program only ever creates by
-// name (never by its constructor) must be referred to from linked code, for
-// example by a list of RUNTIME_CLASS(...) pointers that the library's owner
-// touches at start-up; otherwise FromName will not find it.
+// Libraries: the project's libraries are shared, so every class of a loaded
+// library registers when the library is loaded, and there is one registry
+// for the whole process however many libraries link this layer. A library
+// unloaded at run time takes its classes out of the registry again.
 //
 // Do not look classes up by name during static initialisation: a class whose
 // translation unit has not been initialised yet is not registered.

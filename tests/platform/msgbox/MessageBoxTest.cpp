@@ -1,9 +1,13 @@
 #include "platform/msgbox/MessageBox.h"
+#include "platform/util/WaitUtils.h"
 
 #include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -54,4 +58,32 @@ TEST(MessageBox, WindowShowsTextAndReturnsClickedButton)
     MessageBoxRecorder::Instance().Install();
     EXPECT_EQ(seenText, "Delete profile?");
     EXPECT_EQ(answer, IDNO);
+}
+
+TEST(MessageBox, BoxRaisedOnWorkerThreadIsAnsweredOnTheUiThreadWhileTheWorkerWaits)
+{
+    auto& recorder = MessageBoxRecorder::Instance();
+    recorder.QueueAnswer(IDNO);
+    QThread* answeredOn = nullptr;
+    SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+        answeredOn = QThread::currentThread();
+        MessageBoxRecorder::Instance().Install();
+        return ShowMessageBox(request.text, request.caption, request.type);
+    });
+
+    CWaitEvent done;
+    int answer = 0;
+    std::thread worker([&] {
+        answer = ShowMessageBox(QStringLiteral("Camera lost"), QString(), MB_YESNO | MB_ICONERROR);
+        done.Set();
+    });
+    // The user-interface thread waits for the worker the way the program
+    // does: dispatching events, so the worker's box can be shown meanwhile.
+    EXPECT_EQ(WaitForObjectWithMessages(&done, 10000), WAIT_OBJECT_0);
+    worker.join();
+    recorder.Install();
+
+    EXPECT_EQ(answeredOn, QApplication::instance()->thread());
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(recorder.LastText(), QStringLiteral("Camera lost"));
 }
