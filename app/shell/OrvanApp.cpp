@@ -197,7 +197,8 @@ BOOL COrvanApp::InitInstance()
     // made again from the settings in force.
     m_Profiles.SetSegmentation(m_pBV->GetProfiles());
     m_Profiles.SetClassesFile(m_pBV->GetClassesFile());
-    m_Profiles.SetRegionFile(m_pBV->GetRegionFile());
+    IRegionFile* regions = m_pBV->GetRegionFile();
+    m_Profiles.SetRegionFile(regions ? regions : &m_AOIDoc);
     m_Profiles.SetGrabber(m_pGrabber->GetProfiles());
     m_Profiles.LoadProfiles(m_strAppDataFolder);
     const QString current = m_Profiles.m_Profiles.m_strCurrentProfileName;

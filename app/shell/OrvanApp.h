@@ -9,6 +9,7 @@
 
 #include "app/profiles/OrvanProfiles.h"
 #include "app/shell/SRC.h"
+#include "image/AOIDoc.h"
 #include "platform/framework/ShellSeams.h"
 #include "platform/framework/WinApp.h"
 #include "samples/WhoThresholds.h"
@@ -55,6 +56,10 @@ public:
     void SetSegmentation(IShellSegmentation* engine);
     void SetGrabber(IShellGrabber* grabber);
     IShellSegmentation& GetSegmentation() const { return *m_pBV; }
+    // The application's one set of regions of interest. It belongs to the
+    // segmentation engine; until the engine offers its own region file, the
+    // application keeps this one and hands it to the profile operations.
+    CAOIDoc& GetAOIDoc() { return m_AOIDoc; }
     IShellGrabber& GetGrabber() const { return *m_pGrabber; }
     // How template classes are found (tests give their own classes).
     void SetClassResolver(CTemplateClassResolver resolve) { m_resolveClass = std::move(resolve); }
@@ -102,6 +107,7 @@ private:
                                     const char* view, bool imageTemplate);
 
     IShellSegmentation* m_pBV;
+    CAOIDoc m_AOIDoc;
     IShellGrabber* m_pGrabber;
     CTemplateClassResolver m_resolveClass;
 };

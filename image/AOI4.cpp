@@ -1,0 +1,96 @@
+#include "image/AOI4.h"
+
+#include "platform/archive/Archive.h"
+#include "platform/object/InvalidArgException.h"
+
+IMPLEMENT_SERIAL(CAOI4, CAOI, VERSIONABLE_SCHEMA | 6)
+
+CAOI4::CAOI4()
+{
+    m_nType = AOI_POLYGON;
+}
+
+BOOL CAOI4::SetPolygon(const CRPolygon& polygon)
+{
+    if (polygon.IsEmpty())
+        return FALSE;
+    const CBoundingRect& box = polygon.GetBoundingRect();
+    m_x = box.left;
+    m_y = box.top;
+    m_nWidth = box.right - box.left + 1;
+    m_nHeight = box.bottom - box.top + 1;
+    m_Polygon.Copy(polygon);
+    m_Polygon.Offset(-box.left, -box.top);
+    m_nArea = 0;
+    return m_ScanPolygon.Create(m_Polygon);
+}
+
+int CAOI4::SpanIndex(int n, int y) const
+{
+    const int r = int(WORD(y)) - m_y;
+    if (m_ScanPolygon.IsEmpty() || r < 0 || r >= m_ScanPolygon.GetRowCount())
+        AfxThrowInvalidArgException("Row outside the polygon");
+    const int first = m_ScanPolygon.GetRowStart(r);
+    const int last = m_ScanPolygon.GetRowEnd(r);
+    const int i = first + 2 * n;
+    if (n < 0 || i + 1 > last)
+        return -1;
+    return i;
+}
+
+int CAOI4::GetRowStart(int y) const
+{
+    const int i = SpanIndex(0, y);
+    if (i < 0)
+        AfxThrowInvalidArgException("Row outside the polygon");
+    return m_ScanPolygon.GetAt(i).x + m_x;
+}
+
+int CAOI4::GetRowEnd(int y) const
+{
+    const int r = int(WORD(y)) - m_y;
+    if (m_ScanPolygon.IsEmpty() || r < 0 || r >= m_ScanPolygon.GetRowCount())
+        AfxThrowInvalidArgException("Row outside the polygon");
+    return m_ScanPolygon.GetAt(m_ScanPolygon.GetRowEnd(r)).x + m_x;
+}
+
+BOOL CAOI4::GetSpanStart(int n, int y, int& x) const
+{
+    const int i = SpanIndex(n, y);
+    if (i < 0)
+        return FALSE;
+    x = m_ScanPolygon.GetAt(i).x + m_x;
+    return TRUE;
+}
+
+BOOL CAOI4::GetSpanEnd(int n, int y, int& x) const
+{
+    const int i = SpanIndex(n, y);
+    if (i < 0)
+        return FALSE;
+    x = m_ScanPolygon.GetAt(i + 1).x + m_x;
+    return TRUE;
+}
+
+BOOL CAOI4::PtInAOI(int x, int y) const
+{
+    return m_ScanPolygon.PtInside(x - m_x, y - m_y);
+}
+
+int CAOI4::GetArea()
+{
+    m_nArea = CAOI::GetArea();
+    return m_nArea;
+}
+
+void CAOI4::Serialize(CArchive& ar)
+{
+    CAOI::Serialize(ar);
+    m_Polygon.Serialize(ar);
+    if (ar.IsLoading()) {
+        m_nArea = 0;
+        m_ScanPolygon.RemoveAll();
+        if (!m_Polygon.IsEmpty())
+            m_ScanPolygon.Create(m_Polygon);
+    }
+}

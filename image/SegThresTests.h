@@ -1,0 +1,73 @@
+#pragma once
+// What the object-start scan and the outline test of a region ask of a colour
+// threshold: the four pixel tests of the segmentation threshold. The
+// threshold of object analysis implements them; tests give their own.
+//
+// A threshold that also hands out its limits (GetLimits) lets the scan test
+// each pixel inline on the row's bytes instead of calling a virtual test per
+// pixel; the inline tests below give the same answers as the threshold's own
+// tests of those limits.
+
+#include "platform/types/WinTypes.h"
+
+// The limits behind the tests. Colours are 0x00BBGGRR; a grey value is tested
+// against the green bytes.
+struct sSegThresLimits {
+    COLORREF lower = 0;
+    COLORREF upper = 0;
+    // 0 at most the lower limit, 1 at least the upper one, 2 inside the band
+    // (both limits included), 3 outside the band.
+    int mode = 2;
+    COLORREF mark = 0;
+};
+
+class ISegThresTests {
+public:
+    virtual ~ISegThresTests() = default;
+    // Colour test of a 0x00BBGGRR pixel.
+    virtual BOOL IsInRange(COLORREF colour) const = 0;
+    // The colour equals the mark colour (all 32 bits).
+    virtual BOOL IsMarkColor(COLORREF colour) const = 0;
+    // The colour test of one grey value against the limits' green bytes.
+    virtual BOOL IsInRangeGrey(BYTE grey) const = 0;
+    // The grey value equals the mark colour's green byte.
+    virtual BOOL IsMarkGrey(BYTE grey) const = 0;
+    // Fills limits and returns true when the four tests are exactly the
+    // inline tests of those limits; false makes the scan call the tests.
+    virtual bool GetLimits(sSegThresLimits& limits) const { return false; }
+};
+
+// One channel value against the limits' channel values in a mode.
+inline bool SegThresChannelInRange(int mode, int value, int lower, int upper)
+{
+    switch (mode) {
+    case 0: return value <= lower;
+    case 1: return value >= upper;
+    case 2: return value >= lower && value <= upper;
+    case 3: return !(value >= lower && value <= upper);
+    default: return false;
+    }
+}
+
+// The inline forms of the four tests.
+inline bool SegThresInRange(const sSegThresLimits& l, COLORREF c)
+{
+    if (l.mode == 3) {
+        // Outside the band: the negation of the whole band test.
+        sSegThresLimits band = l;
+        band.mode = 2;
+        return !SegThresInRange(band, c);
+    }
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (!SegThresChannelInRange(l.mode, int((c >> shift) & 0xFF), int((l.lower >> shift) & 0xFF),
+                                    int((l.upper >> shift) & 0xFF)))
+            return false;
+    }
+    return true;
+}
+inline bool SegThresInRangeGrey(const sSegThresLimits& l, BYTE grey)
+{
+    return SegThresChannelInRange(l.mode, grey, GetGValue(l.lower), GetGValue(l.upper));
+}
+inline bool SegThresIsMark(const sSegThresLimits& l, COLORREF c) { return c == l.mark; }
+inline bool SegThresIsMarkGrey(const sSegThresLimits& l, BYTE grey) { return grey == GetGValue(l.mark); }
