@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -106,6 +107,30 @@ void StoreHistogram(const Bins& bins, CDataArray& series)
     }
 }
 
+// The threshold's colour test as three channel tables: a colour passes when
+// all three channels do (modes 0 to 2), or when not all do (mode 3). Gives
+// the answers of SegThresInRange without a branch per pixel.
+struct ThresholdTables {
+    BYTE pass[3][256]; // red, green, blue
+    BYTE invert = 0;
+
+    explicit ThresholdTables(const sSegThresLimits& l)
+    {
+        const int mode = l.mode == 3 ? 2 : l.mode;
+        invert = l.mode == 3 ? 1 : 0;
+        for (int c = 0; c < 3; ++c) {
+            const int lower = int((l.lower >> (8 * c)) & 0xFF);
+            const int upper = int((l.upper >> (8 * c)) & 0xFF);
+            for (int v = 0; v < 256; ++v)
+                pass[c][v] = SegThresChannelInRange(mode, v, lower, upper) ? 1 : 0;
+        }
+    }
+    bool InRange(int r, int g, int b) const
+    {
+        return BYTE(pass[0][r] & pass[1][g] & pass[2][b]) != invert;
+    }
+};
+
 bool CheckHistogramType(const CDataArray* series)
 {
     if (series && series->m_nDataType == CDataArray::Long)
@@ -168,11 +193,17 @@ void CAOI::MeasureColorStat(Device* image, const ISegThresTests* threshold, IAOI
         progress(0);
 
     sSegThresLimits limits;
-    const bool inlineTests = threshold->GetLimits(limits);
+    std::optional<ThresholdTables> tables;
+    if (threshold->GetLimits(limits) && limits.mode >= 0 && limits.mode <= 3)
+        tables.emplace(limits);
     // Large images hand only a grid of every fourth pixel to the classes.
     const bool thinOut = image->GetSize() > 3000000u;
     const int width = int(image->GetWidth());
     const int height = int(image->GetHeight());
+    const int bytes = int(image->GetBytes());
+    // Byte offsets of red and green in a pixel (all 0 for grey images).
+    const int red = bytes == 1 ? 0 : 2;
+    const int green = bytes == 1 ? 0 : 1;
 
     ChannelBins bins;
     long total = 0;
@@ -191,20 +222,21 @@ void CAOI::MeasureColorStat(Device* image, const ISegThresTests* threshold, IAOI
         for (int n = 0; GetSpanStart(n, y, xs) && GetSpanEnd(n, y, xe); ++n) {
             const int from = xs < 0 ? 0 : xs;
             const int to = xe >= width ? width - 1 : xe;
-            for (int x = from; x <= to; ++x) {
-                int r, g, b;
-                row.Channels(x, r, g, b);
+            if (to < from)
+                continue;
+            total += to - from + 1;
+            // The pixels of the span lie inside the image: read them inline.
+            const BYTE* p = row.bits + std::size_t(from) * std::size_t(bytes);
+            for (int x = from; x <= to; ++x, p += bytes) {
+                const int r = p[red], g = p[green], b = p[0];
                 bins.Add(r, g, b);
-                const COLORREF colour = RGB(r, g, b);
-                const bool in = inlineTests ? SegThresInRange(limits, colour) : threshold->IsInRange(colour) != FALSE;
-                if (in) {
-                    if (classes && classRow && (!thinOut || x % 4 == 0)) {
-                        const double value = double(colour);
-                        result->AddPixel(x, y, colour, classes->FindNearestClass(&value, FEATURE_COLOR));
-                    }
-                    ++accepted;
+                const bool in = tables ? tables->InRange(r, g, b) : threshold->IsInRange(RGB(r, g, b)) != FALSE;
+                accepted += in ? 1 : 0;
+                if (classes && classRow && in && (!thinOut || x % 4 == 0)) {
+                    const COLORREF colour = RGB(r, g, b);
+                    const double value = double(colour);
+                    result->AddPixel(x, y, colour, classes->FindNearestClass(&value, FEATURE_COLOR));
                 }
-                ++total;
             }
         }
     }
