@@ -165,6 +165,14 @@ public:
     int m_nSegmentCursor = 0; // next segment of AddSegmentSpeeds
 
 protected:
+    // Positions (as GetPosX/Y) and smoothed positions (as GetAvgPosX/Y) of
+    // series indices 0 .. n-1, taken once for the measures.
+    struct sPathSamples {
+        std::vector<double> x, y, ax, ay;
+    };
+    void SamplePath(int n, sPathSamples& path) const;
+    // CountCrossings over samples of the whole series.
+    int CountCrossings(const sPathSamples& path, double* alh) const;
     // The stored time of point i whatever the reading mode (point 0 as
     // GetTime(0)).
     long long StoredTime(int i) const;

@@ -31,6 +31,46 @@ int TruncToInt(double v)
 
 } // namespace
 
+void CTrack::SamplePath(int n, sPathSamples& path) const
+{
+    const auto size = static_cast<std::size_t>(std::max(n, 0));
+    path.x.resize(size);
+    path.y.resize(size);
+    path.ax.resize(size);
+    path.ay.resize(size);
+    if (size == 0)
+        return;
+    const bool byFrame = TrackContext().bByFrame;
+    const int series = GetSeriesLength();
+    for (int i = 0; i < n; ++i) {
+        const auto k = std::size_t(i);
+        if (byFrame) {
+            path.x[k] = GetPosX(i);
+            path.y[k] = GetPosY(i);
+        } else {
+            const C3DTrackElement2009& e = GetElement(i);
+            path.x[k] = e.m_X;
+            path.y[k] = e.m_Y;
+        }
+        // As GetAvgPosX/Y: the stored value at both ends, else the mean of
+        // five stored values around i, indices kept inside the points.
+        if (i == 0 || i == series - 1) {
+            const C3DTrackElement2009& e = m_Points[std::size_t(ClampIndex(i))];
+            path.ax[k] = e.m_X;
+            path.ay[k] = e.m_Y;
+            continue;
+        }
+        double sumX = 0.0, sumY = 0.0;
+        for (int j = i - 2; j <= i + 2; ++j) {
+            const C3DTrackElement2009& e = m_Points[std::size_t(ClampIndex(j))];
+            sumX += e.m_X;
+            sumY += e.m_Y;
+        }
+        path.ax[k] = sumX / 5.0;
+        path.ay[k] = sumY / 5.0;
+    }
+}
+
 void CTrack::Evaluate(int stopThreshold, float aspect)
 {
     if (!m_bHasBuffer)
@@ -55,29 +95,35 @@ void CTrack::Evaluate(int stopThreshold, float aspect)
     if (T == 0)
         T = 40;
 
-    double sx = 0.0, sy = 0.0, path = 0.0;
-    int run = 0, lastStop = 0, a0 = 0;
+    sPathSamples path;
+    SamplePath(n, path);
+    double sx = 0.0, sy = 0.0, smoothedLength = 0.0;
+    // The direction into a stop is fitted only for stops that are recorded:
+    // it depends on the points alone, so the value is the same.
+    int run = 0, lastStop = 0, runStart = 0;
     for (int i = 0; i < n; ++i) {
-        sx += GetPosX(i);
-        sy += GetPosY(i);
+        const auto k = std::size_t(i);
+        sx += path.x[k];
+        sy += path.y[k];
         if (i == 0)
             continue;
-        const double dx = (GetPosX(i) - GetPosX(i - 1)) * q;
-        const double dy = GetPosY(i) - GetPosY(i - 1);
+        const double dx = (path.x[k] - path.x[k - 1]) * q;
+        const double dy = path.y[k] - path.y[k - 1];
         const double d = std::sqrt(dx * dx + dy * dy);
         m_nDistPix += TruncToInt(d);
-        const double ax = (GetAvgPosX(i) - GetAvgPosX(i - 1)) * q;
-        const double ay = GetAvgPosY(i) - GetAvgPosY(i - 1);
-        path += std::sqrt(ax * ax + ay * ay);
+        const double ax = (path.ax[k] - path.ax[k - 1]) * q;
+        const double ay = path.ay[k] - path.ay[k - 1];
+        smoothedLength += std::sqrt(ax * ax + ay * ay);
 
         if (d == 0.0) {
             ++run;
             lastStop = i;
             if (run == 1)
-                a0 = TruncToInt(GetDirection(i, 5) / pi * 180.0);
+                runStart = i;
             continue;
         }
         if (run > 0 && d > 2.0) {
+            const int a0 = TruncToInt(GetDirection(runStart, 5) / pi * 180.0);
             const int a1 = TruncToInt(GetDirection(i, 5) / pi * 180.0);
             int angle = std::abs(a0 - a1);
             if (angle > 180)
@@ -87,17 +133,18 @@ void CTrack::Evaluate(int stopThreshold, float aspect)
         run = 0;
     }
 
-    const double ex = (GetPosX(n - 1) - GetPosX(0)) * q;
-    const double ey = GetPosY(n - 1) - GetPosY(0);
+    const auto last = std::size_t(n - 1);
+    const double ex = (path.x[last] - path.x[0]) * q;
+    const double ey = path.y[last] - path.y[0];
     const double L = std::sqrt(ex * ex + ey * ey);
 
     m_nMeanX = TruncToInt(sx / n);
     m_nMeanY = TruncToInt(sy / n);
 
     CNormStat radius;
-    for (int i = 0; i < n; ++i) {
-        const double rx = std::fabs(m_nMeanX - GetAvgPosX(i));
-        const double ry = std::fabs(m_nMeanY - GetAvgPosY(i));
+    for (std::size_t k = 0; k < std::size_t(n); ++k) {
+        const double rx = std::fabs(m_nMeanX - path.ax[k]);
+        const double ry = std::fabs(m_nMeanY - path.ay[k]);
         radius.Add(std::sqrt(rx * rx + ry * ry), 1);
     }
     radius.Finish();
@@ -111,24 +158,35 @@ void CTrack::Evaluate(int stopThreshold, float aspect)
     m_dDistance = m_nDistPix * factor;
     m_dVCL = m_dDistance * 1000.0 / T;
     m_dVSL = factor * L * 1000.0 / T;
-    m_dVAP = factor * path * 1000.0 / T;
+    m_dVAP = factor * smoothedLength * 1000.0 / T;
 
     double alh = 0.0;
-    m_nCrossings = CountCrossings(&alh);
+    // Reading by point, the crossings run over the same samples.
+    if (GetSeriesLength() == n)
+        m_nCrossings = CountCrossings(path, &alh);
+    else
+        m_nCrossings = CountCrossings(&alh);
     m_dBCF = double(m_nCrossings) / T * 1000.0;
     m_dALH = alh * factor;
 }
 
 int CTrack::CountCrossings(double* alh) const
 {
-    const int N = m_nCount > 0 ? GetSeriesLength() : 0;
+    sPathSamples path;
+    SamplePath(m_nCount > 0 ? GetSeriesLength() : 0, path);
+    return CountCrossings(path, alh);
+}
+
+int CTrack::CountCrossings(const sPathSamples& path, double* alh) const
+{
+    const int N = int(path.x.size());
     const auto size = static_cast<std::size_t>(N);
     std::vector<int> tx(size), ty(size), tax(size), tay(size);
-    for (int i = 0; i < N; ++i) {
-        tx[std::size_t(i)] = TruncToInt(GetPosX(i));
-        ty[std::size_t(i)] = TruncToInt(GetPosY(i));
-        tax[std::size_t(i)] = TruncToInt(GetAvgPosX(i));
-        tay[std::size_t(i)] = TruncToInt(GetAvgPosY(i));
+    for (std::size_t k = 0; k < size; ++k) {
+        tx[k] = TruncToInt(path.x[k]);
+        ty[k] = TruncToInt(path.y[k]);
+        tax[k] = TruncToInt(path.ax[k]);
+        tay[k] = TruncToInt(path.ay[k]);
     }
     int c = 0;
     for (int i = 1; i + 1 < N; ++i) {
