@@ -145,6 +145,9 @@ public:
     void ClassifyScheme0(const sWhoThresholds& t);
     void ClassifyScheme1(const sWhoThresholds& t);
     void ClassifyScheme2(const sWhoThresholds& t);
+    // The scheme that the "TrackClassification" setting names (0, 1, 2);
+    // any other value classifies nothing.
+    void Classify(int scheme, const sWhoThresholds& t);
     // "a" .. "d" for the WHO class.
     QString GetClassLetter() const;
 

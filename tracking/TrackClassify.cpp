@@ -73,6 +73,16 @@ void CTrack::ClassifyScheme2(const sWhoThresholds& t)
         m_nWhoClass = 3;
 }
 
+void CTrack::Classify(int scheme, const sWhoThresholds& t)
+{
+    switch (scheme) {
+    case 0: ClassifyScheme0(t); break;
+    case 1: ClassifyScheme1(t); break;
+    case 2: ClassifyScheme2(t); break;
+    default: break;
+    }
+}
+
 QString CTrack::GetClassLetter() const
 {
     switch (m_nWhoClass) {

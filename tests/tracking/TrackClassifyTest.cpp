@@ -76,6 +76,18 @@ TEST_F(TrackClassify, Scheme2)
     EXPECT_EQ(unclassified->GetClassColor(), RGB(255, 0, 0));
 }
 
+TEST_F(TrackClassify, SettingNamesTheScheme)
+{
+    // VSL 5, VAP 4: scheme 0 gives 2, scheme 1 gives 2, scheme 2 gives 1.
+    const int expected[] = {2, 2, 1, 0, 0};
+    const int schemes[] = {0, 1, 2, 3, -1};
+    for (int i = 0; i < 5; ++i) {
+        auto track = Measured(40, 5, 4);
+        track->Classify(schemes[i], m_t);
+        EXPECT_EQ(track->m_nWhoClass, expected[i]) << schemes[i];
+    }
+}
+
 TEST_F(TrackClassify, TrackWithoutPointBufferIsLeftAlone)
 {
     CTrack track;

@@ -8,8 +8,12 @@
 #include "tracking/FolDoc.h"
 #include "tracking/TrackFile.h"
 
+#include "data/DC.h"
+
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 
 class TrackFile : public TrackTest {};
 
@@ -356,4 +360,40 @@ TEST_F(FolDocFile, ProtocolListsEveryCounterWithItsText)
     EXPECT_EQ(lines[12], QStringLiteral("0  not moving object(s)"));
     EXPECT_EQ(lines[13], QStringLiteral("1  object(s) not found in sequence"));
     EXPECT_EQ(engine.GetResultCount(21), 1u);
+}
+
+TEST_F(FolDocFile, FinishedPiecesAreDrawnAsLinesAndTheRunningPieceByItsLastStep)
+{
+    CFolDoc engine;
+    engine.m_pObj[5] = new CTrack;
+    CTrack& object = *engine.m_pObj[5];
+    object.SetSize(20, 0);
+    AddPiece(object, 5, 10, 0); // x 10 .. 18 at y 50
+    // A running piece: count field 0, then points along y = 80.
+    for (int i = 0; i < 3; ++i) {
+        C3DTrackElement2009 e;
+        e.Set(0, WORD(30 + 10 * i), 80, 0, 100, 30, 0.0f, 0, 0);
+        object.AddPoint(e, 0);
+    }
+    QImage image(100, 100, QImage::Format_RGB32);
+    auto isBlack = [&image](int x, int y) { return QColor(image.pixel(x, y)) == QColor(Qt::black); };
+
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        CDC dc(&painter);
+        engine.DrawTracks(&dc);
+    }
+    EXPECT_TRUE(isBlack(14, 50));
+    EXPECT_FALSE(isBlack(45, 80));
+
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        CDC dc(&painter);
+        engine.DrawSteps(&dc);
+    }
+    EXPECT_FALSE(isBlack(14, 50));
+    EXPECT_FALSE(isBlack(35, 80)); // the step before the last one
+    EXPECT_TRUE(isBlack(45, 80));
 }
