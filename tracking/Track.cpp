@@ -101,11 +101,6 @@ C3DTrackElement2009& CTrack::GetElement(int i)
     return m_Points[std::size_t(i)];
 }
 
-int CTrack::ClampIndex(int i) const
-{
-    return std::clamp(i, 0, std::max(0, m_nCount - 1));
-}
-
 // ---- series interface ----
 
 int CTrack::GetSeriesLength() const

@@ -179,8 +179,8 @@ protected:
     // The stored time of point i whatever the reading mode (point 0 as
     // GetTime(0)).
     long long StoredTime(int i) const;
-    // The stored index nearest below i, within the points.
-    int ClampIndex(int i) const;
+    // i kept inside the points (0 .. count-1).
+    int ClampIndex(int i) const { return i < 0 ? 0 : i >= m_nCount ? (m_nCount > 0 ? m_nCount - 1 : 0) : i; }
     // The value of field at series index i: by frame interpolated.
     template <class Field>
     double Interpolated(int i, Field field) const;

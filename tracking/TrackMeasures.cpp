@@ -181,7 +181,12 @@ int CTrack::CountCrossings(const sPathSamples& path, double* alh) const
 {
     const int N = int(path.x.size());
     const auto size = static_cast<std::size_t>(N);
-    std::vector<int> tx(size), ty(size), tax(size), tay(size);
+    // Whole pixels: raw and smoothed x and y, one block.
+    std::vector<int> pixels(4 * size);
+    int* tx = pixels.data();
+    int* ty = tx + size;
+    int* tax = ty + size;
+    int* tay = tax + size;
     for (std::size_t k = 0; k < size; ++k) {
         tx[k] = TruncToInt(path.x[k]);
         ty[k] = TruncToInt(path.y[k]);
@@ -193,6 +198,12 @@ int CTrack::CountCrossings(const sPathSamples& path, double* alh) const
         const auto r0 = std::size_t(i), r1 = std::size_t(i + 1);
         for (int j = std::max(2, i - 1); j <= i + 2 && j < N; ++j) {
             const auto s0 = std::size_t(j - 1), s1 = std::size_t(j);
+            // Steps whose boxes are apart cannot cross; most pairs end here.
+            if (std::max(tx[r0], tx[r1]) < std::min(tax[s0], tax[s1]) ||
+                std::max(tax[s0], tax[s1]) < std::min(tx[r0], tx[r1]) ||
+                std::max(ty[r0], ty[r1]) < std::min(tay[s0], tay[s1]) ||
+                std::max(tay[s0], tay[s1]) < std::min(ty[r0], ty[r1]))
+                continue;
             if (SegmentsIntersect(tx[r0], ty[r0], tx[r1], ty[r1], tax[s0], tay[s0], tax[s1], tay[s1]))
                 ++c;
         }
@@ -316,6 +327,10 @@ void CTrack::AddSegmentSpeeds(CDataArray* speeds, CCircHist* histogram, const do
     const double refRad = (reference ? *reference : 0.0) / 180.0 * pi;
     if (restart == 1)
         m_nSegmentCursor = 0;
+    // Reading by point, the series positions are the stored ones.
+    const bool byFrame = TrackContext().bByFrame;
+    auto positionX = [&](int i) { return byFrame ? GetPosX(i) : double(m_Points[std::size_t(i)].m_X); };
+    auto positionY = [&](int i) { return byFrame ? GetPosY(i) : double(m_Points[std::size_t(i)].m_Y); };
     while (m_nSegmentCursor >= 0 && m_nSegmentCursor < m_nCount) {
         const int cursor = m_nSegmentCursor;
         const int left = m_nCount - cursor;
@@ -328,8 +343,8 @@ void CTrack::AddSegmentSpeeds(CDataArray* speeds, CCircHist* histogram, const do
                 DWORD dt = m_Points[std::size_t(cursor + k)].m_Time - m_Points[std::size_t(cursor + start)].m_Time;
                 if (dt == 0)
                     dt = TrackContext().nFrameInterval;
-                const double dx = (GetPosX(cursor + k) - GetPosX(cursor + k - 1)) * q;
-                const double dy = GetPosY(cursor + k) - GetPosY(cursor + k - 1);
+                const double dx = (positionX(cursor + k) - positionX(cursor + k - 1)) * q;
+                const double dy = positionY(cursor + k) - positionY(cursor + k - 1);
                 accumulated += std::sqrt(dx * dx + dy * dy);
                 if (accumulated < minLength)
                     continue;
