@@ -2,7 +2,7 @@
 // schemes, its letter, and the hyperactivation rule. The fixed limits 0.6,
 // 0.7 and 0.8 of the circle tests belong to the schemes, not to the settings.
 
-#include "samples/WhoThresholds.h"
+#include "tracking/WhoThresholds.h"
 #include "tracking/HyperLimits.h"
 #include "tracking/Track.h"
 

@@ -12,7 +12,7 @@
 #include "image/AOIDoc.h"
 #include "platform/framework/ShellSeams.h"
 #include "platform/framework/WinApp.h"
-#include "samples/WhoThresholds.h"
+#include "tracking/WhoThresholds.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // WHO classes by the three schemes, their letters and colours, and the
 // hyperactivation mark.
-#include "samples/WhoThresholds.h"
+#include "tracking/WhoThresholds.h"
 #include "tests/tracking/TrackFixture.h"
 #include "tracking/HyperLimits.h"
 

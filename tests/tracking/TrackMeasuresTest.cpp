@@ -2,7 +2,7 @@
 // form (points 40 ms apart, calibration factor 1).
 #include "data/CircHist.h"
 #include "data/DataArray.h"
-#include "samples/WhoThresholds.h"
+#include "tracking/WhoThresholds.h"
 #include "tests/tracking/TrackFixture.h"
 
 #include <algorithm>
