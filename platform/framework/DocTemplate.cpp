@@ -83,16 +83,21 @@ CDocTemplate::Confidence CDocTemplate::MatchDocType(const QString& path, CDocume
             return yesAlreadyOpen;
         }
     }
+    return HasFilterExtension(path) ? yesAttemptNative : yesAttemptForeign;
+}
+
+BOOL CDocTemplate::HasFilterExtension(const QString& path) const
+{
     QString filter;
     const QString suffix = QFileInfo(path).suffix();
-    if (GetDocString(filter, filterExt) && !suffix.isEmpty()) {
-        const QStringList exts = filter.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (const QString& ext : exts) {
-            if (ext.trimmed().compare(QLatin1Char('.') + suffix, Qt::CaseInsensitive) == 0)
-                return yesAttemptNative;
-        }
+    if (!GetDocString(filter, filterExt) || suffix.isEmpty())
+        return FALSE;
+    const QStringList exts = filter.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& ext : exts) {
+        if (ext.trimmed().compare(QLatin1Char('.') + suffix, Qt::CaseInsensitive) == 0)
+            return TRUE;
     }
-    return yesAttemptForeign;
+    return FALSE;
 }
 
 CDocument* CDocTemplate::CreateNewDocument()

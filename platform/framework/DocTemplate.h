@@ -67,6 +67,9 @@ public:
     // a path whose extension is one of the filter extensions (case ignored):
     // yesAttemptNative; otherwise yesAttemptForeign.
     virtual Confidence MatchDocType(const QString& path, CDocument*& match);
+    // Whether the path's extension (after its last '.') is one of the filter
+    // extensions, whole and without regard to case: "a.jp" is no ".jpg".
+    BOOL HasFilterExtension(const QString& path) const;
 
     // A new document of the class, added to this template; null when the
     // class cannot be created.
