@@ -48,7 +48,7 @@ CDocTemplate::CDocTemplate(UINT resourceId, const QString& docString, const CRun
 CDocTemplate::~CDocTemplate()
 {
     // Documents still open when the template goes are closed with it.
-    CloseAllDocuments();
+    CloseAllDocuments(TRUE);
 }
 
 BOOL CDocTemplate::GetDocString(QString& text, DocStringIndex index) const
@@ -158,14 +158,17 @@ BOOL CDocTemplate::SaveAllModified()
     return TRUE;
 }
 
-void CDocTemplate::CloseAllDocuments()
+BOOL CDocTemplate::CloseAllDocuments(BOOL endSession)
 {
     while (!m_docs.empty()) {
         CDocument* doc = m_docs.back();
+        if (!endSession && !doc->SaveModified())
+            return FALSE;
         doc->OnCloseDocument();
         // A document that does not delete itself still leaves the list.
         RemoveDocument(doc);
     }
+    return TRUE;
 }
 
 CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path, BOOL makeVisible)
