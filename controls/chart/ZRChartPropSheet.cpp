@@ -1,0 +1,3 @@
+#include "controls/chart/ZRChartCtrl.h"
+
+void CZRChartCtrl::OnShowPropertyPages() {}
