@@ -23,9 +23,6 @@
 
 class QJSEngine;
 
-// The class id of the engine.
-extern const char* const kJScriptClsid;
-
 class CJScriptBackend;
 
 // Hands script errors thrown inside event handlers back to the back end.

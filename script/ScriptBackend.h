@@ -114,6 +114,11 @@ public:
     virtual void Interrupt() = 0;
 };
 
+// Class ids of the engines the host knows by name ("VBScript", "JScript
+// Language").
+extern const char* const kVBScriptClsid;
+extern const char* const kJScriptClsid;
+
 using ScriptBackendFactory = std::function<std::unique_ptr<IScriptBackend>()>;
 
 // Makes engines of the class id known to the host; a later registration

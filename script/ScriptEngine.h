@@ -33,9 +33,6 @@
 
 class CScriptItem;
 
-// The engines known by name.
-extern const char* const kVBScriptClsid;
-
 class CScriptEngine : public CCmdTarget, private IScriptSite {
     DECLARE_DYNCREATE(CScriptEngine)
 
