@@ -161,7 +161,11 @@ cv::Mat DecodeLimited(const QByteArray& bytes, bool& tooLarge)
     (void)installed;
 
     struct Scope {
-        Scope() { t_decoding = true, t_refusedTooLarge = false; }
+        Scope()
+        {
+            t_decoding = true;
+            t_refusedTooLarge = false;
+        }
         ~Scope() { t_decoding = false; }
     } scope;
     cv::Mat mat;
