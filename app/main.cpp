@@ -1,6 +1,8 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/OrvanApp.h"
+#include "app/shell/ShellGrabber.h"
 #include "app/shell/StartScreen.h"
+#include "capture/Grabbix.h"
 
 #include <QApplication>
 
@@ -11,5 +13,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TORVEX_VERSION));
     CMainFrame::SetSplashStarter([](CMainFrame* frame) { StartStartScreen(frame); });
     COrvanApp theApp;
-    return theApp.Run();
+    CShellGrabber grabber;
+    theApp.SetGrabber(&grabber);
+    const int result = theApp.Run();
+    // Frame threads end and the profile is written while widgets still exist.
+    if (grabber.IsInit())
+        GetFG()->Exit();
+    return result;
 }

@@ -74,6 +74,30 @@ int CAxis::CompareToRange(double v, double lo, double hi)
     return v > lo ? 1 : v < hi ? 2 : 0;
 }
 
+int CAxis::IsInRange(double previous, double x) const
+{
+    const int c = CompareToRange(x, m_dMin, m_dMax);
+    if (c == 0)
+        return 0;
+    const bool swap = m_dMin <= m_dMax ? previous > x : previous <= x;
+    return swap ? 3 - c : c;
+}
+
+QString CAxis::GetTimeUnitLabel() const
+{
+    if (m_bShowMinutes && m_bShowSeconds && m_bShowMillis)
+        return QStringLiteral("[min:sec:msec]");
+    if (m_bShowSeconds && m_bShowMillis)
+        return QStringLiteral("[sec:msec]");
+    if (m_bShowMinutes && m_bShowSeconds)
+        return QStringLiteral("[min:sec]");
+    if (m_bShowHours && m_bShowMinutes)
+        return QStringLiteral("[hour:min]");
+    if (m_bShowDays && m_bShowHours)
+        return QStringLiteral("[day:hour]");
+    return {};
+}
+
 double CAxis::GetResolution() const
 {
     if (m_nAxisType == Integer)

@@ -40,6 +40,18 @@ public:
 
     // 0 inside lo .. hi, 1 before lo, 2 past hi, in the direction lo -> hi.
     static int CompareToRange(double v, double lo, double hi);
+    // CompareToRange in the direction of travel from previous to x: 1 when
+    // x has not reached the range yet, 2 when it has passed it.
+    int IsInRange(double previous, double x) const;
+    // The units of the shown time fields, "[min:sec]" and the like; empty
+    // when no pair of fields is shown.
+    QString GetTimeUnitLabel() const;
+    // Major and minor grid lines on or off.
+    void SetGrid(BOOL major, int minor)
+    {
+        m_bGrid = major;
+        m_nMinorGrid = minor;
+    }
     // The label text of v; decimals -1 lets decimal labels choose theirs and
     // returns the count used.
     QString FormatLabel(double v, int* decimals) const;

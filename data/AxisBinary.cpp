@@ -59,3 +59,21 @@ void CAxisBinary::Draw(CDC* dc, const LOGFONT* labelFont, COLORREF colour, const
     DrawTitle(dc, titleFont, titleColour, chartRect, 1.0);
     dc->SelectPen(oldPen);
 }
+
+void CAxisBinary::SetSubAxisCount(int n)
+{
+    n = std::clamp(n, 0, 16);
+    m_nChannels = n;
+    for (int k = 0; k < n; ++k) {
+        m_dHeights[k] = 0.9 / n;
+        m_dBases[k] = k * 0.9 / n + (k + 1) * 0.1 / (n + 1);
+    }
+}
+
+int CAxisBinary::ValueToPixelSub(double v, int k) const
+{
+    if (k < 0 || k >= std::clamp(m_nChannels, 0, 16))
+        return 0;
+    const int p = int(std::lround(m_nLength * m_dBases[k] + m_dHeights[k] * m_nLength * v));
+    return GetStyle(AXIS_ORIENT_MASK) != 0 ? -p : p;
+}

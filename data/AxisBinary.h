@@ -12,6 +12,13 @@ public:
     void CalcSize(CDC* dc, const LOGFONT* font, double lo, double hi) override;
     // trunc(v) times the length, negated on an upward axis.
     int ValueToPixel(double v) const override;
+    // n stacked sub-axes (at most 16) sharing 90 % of the length, the n + 1
+    // gaps sharing the rest: heights 0.9 / n, bases k * 0.9 / n +
+    // (k + 1) * 0.1 / (n + 1).
+    void SetSubAxisCount(int n);
+    // Pixel offset of v (0 low, 1 high) on sub-axis k; 0 for k outside the
+    // sub-axes.
+    int ValueToPixelSub(double v, int k) const;
     void Draw(CDC* dc, const LOGFONT* labelFont, COLORREF colour, const LOGFONT* titleFont, COLORREF titleColour,
               const CRect* chartRect);
 

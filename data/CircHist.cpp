@@ -36,6 +36,9 @@ void CCircHist::SetClassCount(int n)
         const unsigned total = GetTotal();
         n = total == 0 ? 1 : 1 + int(3.32 * std::log10(double(total)));
     }
+    // Every class operation divides by the count.
+    if (n <= 0)
+        AfxThrowInvalidArgException("class count of a circular histogram below 1");
     m_nClassCount = n;
     m_dClassWidth = 2 * g_dDataPi / n;
 }

@@ -18,7 +18,8 @@ public:
     int GetBinCount() const { return int(m_Bins.size()); }
     virtual void Clear();
     unsigned GetTotal() const;
-    // -1 chooses the count by Sturges' rule from the total.
+    // -1 chooses the count by Sturges' rule from the total. Any other count
+    // below 1 throws CInvalidArgException and changes nothing.
     void SetClassCount(int n);
     int GetClassCountNumber() const { return m_nClassCount; }
     // Counts the angle (radians) in the bin centred on it; 2π and angles

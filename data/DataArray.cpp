@@ -1,5 +1,7 @@
 #include "data/DataArray.h"
 
+#include "platform/framework/DataExchange.h"
+
 #include "data/DataArrayTypes.h"
 #include "platform/object/InvalidArgException.h"
 #include "platform/msgbox/MessageBox.h"
@@ -253,10 +255,10 @@ void CDataArray::ZeroValues()
     }
 }
 
-bool DDV_MaxDataCount(DWORD count)
+void DDV_MaxDataCount(CDataExchange* pDX, DWORD count)
 {
-    if (count <= 1000000)
-        return true;
+    if (!pDX->m_bSaveAndValidate || count <= 1000000)
+        return;
     AfxMessageBox(QStringLiteral("Too much data!\n Decrease runtime or increase interval"), MB_OK | MB_ICONERROR);
-    return false;
+    pDX->Fail();
 }

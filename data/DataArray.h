@@ -15,6 +15,7 @@
 
 #include <vector>
 
+class CDataExchange;
 class CDataArray : public CData {
     DECLARE_SERIAL(CDataArray)
 public:
@@ -120,6 +121,7 @@ private:
     void LoadSeries(CArchive& ar);
 };
 
-// Dialog validation of the line-data pages: more than 1000000 values shows
-// "Too much data!\n Decrease runtime or increase interval" and fails.
-bool DDV_MaxDataCount(DWORD count);
+// Dialog validation of the line-data pages: when saving, more than 1000000
+// values shows "Too much data!\n Decrease runtime or increase interval" and
+// fails the exchange (the field keeps the focus, the dialog stays open).
+void DDV_MaxDataCount(CDataExchange* pDX, DWORD count);

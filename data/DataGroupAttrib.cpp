@@ -239,6 +239,11 @@ void CDataGroupAttrib::LoadItems(CArchive& ar)
 
 void CDataGroupAttrib::LoadLegacyItems(CArchive& ar, int count)
 {
+    // Every item reads a record of its own that starts with at least a 2-byte
+    // class tag, so a count the rest of the data cannot hold is damage, as
+    // with every other count of the archive; it would otherwise make as many
+    // items, each reading the same bytes again.
+    ar.CheckAvailable(quint64(count), 2);
     const std::size_t first = m_Items.size();
     for (int k = 0; k < count; ++k)
         m_Items.push_back(std::make_unique<CDataItemAttrib>());

@@ -2,10 +2,10 @@
 
 #include "data/FitRoutines.h"
 #include "data/MathConst.h"
+#include "platform/object/InvalidArgException.h"
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -27,7 +27,7 @@ void CFit::SetSize(int n)
 void CFit::SetPoint(int i, int x, int y, float sigX, float sigY)
 {
     if (i < 0 || i >= m_nPoints)
-        throw std::out_of_range("fit point index");
+        AfxThrowInvalidArgException("fit point index outside the point list");
     m_pX[std::size_t(i)] = float(x);
     m_pY[std::size_t(i)] = float(y);
     m_pSigX[std::size_t(i)] = sigX;

@@ -15,7 +15,7 @@ public:
 
     // n points in use; growing past the capacity discards the points.
     void SetSize(int n);
-    // Point i (0 .. n-1; another index throws std::out_of_range).
+    // Point i (0 .. n-1; another index throws CInvalidArgException).
     void SetPoint(int i, int x, int y, float sigX, float sigY);
     // Drops point 0, moves the others down and stores the new last point.
     void PushPoint(int x, int y, float sigX, float sigY);

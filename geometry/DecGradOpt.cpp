@@ -13,14 +13,24 @@ void CDecGradOpt::SetParameterCount(int n)
     m_scale.assign(count, 0.0);
     m_cut.assign(count, 0);
     m_counter.assign(count, 0);
-    m_stepFactor.assign(count, 0.0);
-    m_derivStep.assign(count, 0.0);
-    m_includeOpt.assign(count, 0);
+    // The settings are the owner's to give: an optimizer whose step factors,
+    // derivative steps or inclusion flags were never set is not ready.
+    m_stepFactor.clear();
+    m_derivStep.clear();
+    m_includeOpt.clear();
     m_stepDivisor.clear();
     m_minStep.clear();
     m_maxStep.clear();
     m_n = int(count);
     m_allocated = true;
+}
+
+bool CDecGradOpt::CanStop() const
+{
+    if (m_maxRuns != 0 || m_minDeltaChi > 0.0)
+        return true;
+    // Stop code 22 needs every step below its MinStep; a step is never below 0.
+    return !m_minStep.empty() && std::all_of(m_minStep.begin(), m_minStep.end(), [](double s) { return s > 0.0; });
 }
 
 bool CDecGradOpt::IsReady() const
@@ -29,7 +39,7 @@ bool CDecGradOpt::IsReady() const
     auto optionalFits = [n](const std::vector<double>& v) { return v.empty() || v.size() == n; };
     return m_allocated && m_parameters && m_cost && m_stepFactor.size() == n && m_derivStep.size() == n
         && m_includeOpt.size() == n && optionalFits(m_stepDivisor) && optionalFits(m_minStep)
-        && optionalFits(m_maxStep);
+        && optionalFits(m_maxStep) && CanStop();
 }
 
 double CDecGradOpt::Evaluate()

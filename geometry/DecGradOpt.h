@@ -24,7 +24,9 @@ public:
         StopMinStep = 22,     // every parameter's last step is below its MinStep
         StopMaxRuns = 23,     // MaxRuns reached
         StopChiRose = 24,     // chi rose (only with the rise check on)
-        StopNotReady = 25,    // parameters, settings arrays or cost function missing
+        StopNotReady = 25,    // parameters, settings arrays or cost function missing, or
+                              // no stop rule that can ever fire (MaxRuns 0, MinDeltaChi 0
+                              // and no positive MinStep for every parameter)
     };
     // Results of ReadParamFile.
     enum ParamFileResult {
@@ -39,8 +41,9 @@ public:
 
     CDecGradOpt() = default;
 
-    // Allocates the per-parameter arrays (all zero) for n parameters,
-    // forgetting the optional arrays (StepDivisor, MinStep, MaxStep).
+    // Allocates the working arrays (all zero) for n parameters and forgets
+    // every settings array: StepFactor, DerivStep and IncludeOpt must be given
+    // afterwards (by the owner or a parameter file) before Optimize runs.
     void SetParameterCount(int n);
     int GetParameterCount() const { return m_n; }
     bool IsAllocated() const { return m_allocated; }
@@ -60,8 +63,8 @@ public:
     // before an error stay set.
     int ReadParamFile(const char* path);
 
-    // Settings. The per-parameter arrays hold n values once allocated; the
-    // optional ones are empty when absent.
+    // Settings. The per-parameter arrays are empty until given and must then
+    // hold n values; the optional ones stay empty when absent.
     std::vector<double>& StepFactor() { return m_stepFactor; }
     std::vector<double>& DerivStep() { return m_derivStep; }
     std::vector<std::int16_t>& IncludeOpt() { return m_includeOpt; }
@@ -86,6 +89,8 @@ public:
 
 private:
     bool IsReady() const;
+    // At least one stop rule can fire: otherwise Optimize would never return.
+    bool CanStop() const;
     bool Included(int i) const { return m_includeOpt[i] != 0; }
     double Evaluate();
     void ComputeGradients();

@@ -81,8 +81,14 @@ double GetRectGap(const CRect& r1, const CRect& r2)
     const int cy1 = Centre(r1.top, r1.bottom);
     const int cx2 = Centre(r2.left, r2.right);
     const int cy2 = Centre(r2.top, r2.bottom);
+    // Angles count with image y growing downward, as GetRectBorderPoint
+    // takes them: pi / 2 points down the image.
     const int d = cx2 - cx1;
-    double a1 = d == 0 ? 0.5 * g_dDataPi : -std::atan(double(cy2 - cy1) / double(d));
+    double a1 = 0.0;
+    if (d != 0)
+        a1 = std::atan(double(cy2 - cy1) / double(d));
+    else
+        a1 = cy2 >= cy1 ? 0.5 * g_dDataPi : 1.5 * g_dDataPi;
     double a2 = a1 + g_dDataPi;
     if (cx1 > cx2)
         std::swap(a1, a2);

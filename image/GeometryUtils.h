@@ -35,7 +35,8 @@ constexpr int CityBlockDistance(CPoint a, CPoint b)
 int ComparePointsByRow(const CPoint& a, const CPoint& b);
 
 // The point where a ray from the centre of the rectangle at the given angle
-// leaves it (rectangle given as inclusive left, top, right, bottom).
+// leaves it (rectangle given as inclusive left, top, right, bottom). Angles
+// count with image y growing downward: pi / 2 leaves through the bottom.
 CPoint GetRectBorderPoint(const CRect& rect, double angle);
 
 // Distance between two rectangles along the line joining their centres;

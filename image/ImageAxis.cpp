@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -52,36 +53,51 @@ BOOL CImageAxis::GetLineInRect(const CRect& image, CPoint& p1, CPoint& p2) const
         return FALSE;
     const int w = image.Width();
     const int h = image.Height();
+    if (w <= 0 || h <= 0)
+        return FALSE;
     const double m = m_dSlope;
     if (IsVertical()) {
+        if (m_x < 0 || m_x >= w)
+            return FALSE;
         p1 = CPoint(m_x, 0);
         p2 = CPoint(m_x, h - 1);
         return TRUE;
     }
+    // The axis height at the first and the last column: an axis that stays
+    // above or below the image over its whole width does not cross it.
+    const double c = m_y - m * m_x;
+    const double yLast = c + m * (w - 1);
+    if (std::max(c, yLast) < 0.0 || std::min(c, yLast) >= double(h))
+        return FALSE;
     if (m == 0.0) {
-        // Horizontal: the line at its own row, also where that row is outside
-        // the image (the general steps would divide by the zero slope).
+        // Horizontal: the general steps would divide by the zero slope.
         p1 = CPoint(0, m_y);
         p2 = CPoint(w - 1, m_y);
         return TRUE;
     }
-    const double c = m_y - m * m_x;
+    CPoint a, b;
     if (c >= 0)
-        p1 = CPoint(0, TruncToInt(c));
+        a = CPoint(0, TruncToInt(c));
     else
-        p1 = CPoint(TruncToInt(std::fabs(c) / m), 0);
-    if (h <= p1.y)
-        p1 = CPoint(TruncToInt((h - c) / m), h - 1);
+        a = CPoint(TruncToInt(std::fabs(c) / m), 0);
+    if (h <= a.y)
+        a = CPoint(TruncToInt((h - c) / m), h - 1);
 
     const double yW = c + m * w;
     if (yW >= 0)
-        p2 = CPoint(w - 1, TruncToInt(yW));
+        b = CPoint(w - 1, TruncToInt(yW));
     else
-        p2 = CPoint(TruncToInt(w - 1 - yW / m), 0);
-    if (p2.y >= h) {
-        p2.x = TruncToInt(p2.x - double(p2.y - h) / m);
-        p2.y = h - 1;
+        b = CPoint(TruncToInt(w - 1 - yW / m), 0);
+    if (b.y >= h) {
+        b.x = TruncToInt(b.x - double(b.y - h) / m);
+        b.y = h - 1;
     }
+    // The end points are computed at column w and row h but placed at w - 1
+    // and h - 1; where the axis only grazes a corner that pixel of difference
+    // could put one outside, so both are kept on the image.
+    auto inside = [w, h](CPoint p) { return CPoint(std::clamp(p.x, 0, w - 1), std::clamp(p.y, 0, h - 1)); };
+    p1 = inside(a);
+    p2 = inside(b);
     return TRUE;
 }
 
@@ -90,10 +106,10 @@ void CImageAxis::Draw(QPainter& painter, COLORREF colour, const CRect& image) co
     if (!m_bEnabled)
         return;
     CPoint p1, p2;
-    GetLineInRect(image, p1, p2);
     painter.save();
     painter.setPen(QPen(QColorFromRef(colour), 1));
-    painter.drawLine(p1.x, p1.y, p2.x, p2.y);
+    if (GetLineInRect(image, p1, p2))
+        painter.drawLine(p1.x, p1.y, p2.x, p2.y);
     if (m_ptA != m_ptB) {
         painter.setPen(QPen(QColor(0, 255, 0), 1));
         DrawCross(painter, m_ptA);

@@ -27,11 +27,13 @@ public:
 
     bool IsVertical() const;
     // The end points of the axis in an image of the rectangle's width and
-    // height (coordinates truncated towards zero). FALSE, points untouched,
-    // when the axis is not enabled.
+    // height (coordinates truncated towards zero), both on the image. FALSE,
+    // points untouched, when the axis is not enabled or does not cross the
+    // image.
     BOOL GetLineInRect(const CRect& image, CPoint& p1, CPoint& p2) const;
-    // The axis as a 1-pixel line of the colour, and green crosses at the
-    // reference points when they differ. Nothing when not enabled.
+    // The axis as a 1-pixel line of the colour (where it crosses the image),
+    // and green crosses at the reference points when they differ. Nothing
+    // when not enabled.
     void Draw(QPainter& painter, COLORREF colour, const CRect& image) const;
     // The foot of the perpendicular from (x, y) onto the axis, truncated
     // towards zero.

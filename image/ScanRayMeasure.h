@@ -31,8 +31,10 @@ public:
     CScanRayMeasure() = default;
 
     // The pixel position of an edge along the line from (x0, y0) to
-    // (x1, y1): of all edges found in the smoothed profile, the one with the
-    // smallest gradient height; (0, 0) when there is none.
+    // (x1, y1): of the edges found in the smoothed profile where the grey
+    // value really rises (falls in mode 1) by more than the search threshold
+    // (m_nMinHeight × 100 / 255), the one with the smallest gradient height;
+    // (0, 0) when there is none.
     CPoint ScanLineEdges(Device* image, int x0, int y0, int x1, int y1);
 
     int m_nField1 = 0;

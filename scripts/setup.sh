@@ -10,7 +10,8 @@ shift || true
 packages=(cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6sql6-odbc unixodbc-dev odbcinst libsqliteodbc
   libopencv-dev qt6-declarative-dev libqt6opengl6-dev libgl1-mesa-dev libsane-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+  clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -45,7 +45,12 @@ struct sFolParams {
     // Writes or reads the stored settings on the node, in the order of the
     // profile file: AnzObjects, AnzNet, SearchRadius, SearchStep,
     // MatchFactor, RunTime, MaxStops, Interval, PosCalc, MaxYShift, Accel.
+    // Values read are kept inside the ranges of ClampSettings.
     void SerializeXML(CXMLArchiveNode& node);
+    // Objects 1-200, net 10-2000, radius 1-80, step 1-10, match 0-10, run
+    // time 0-86,400,000 ms, stops 0-20000, interval 1-1000, position 0-3,
+    // y-shift 0-10, acceleration 0-30.
+    void ClampSettings();
 };
 
 struct sFolLkPyrParams {
@@ -55,6 +60,8 @@ struct sFolLkPyrParams {
     double dMinDistance = 3.0;   // "FolParamLkPyrDistance"
     DWORD nPointCapacity = 9000; // not stored
 
-    // Writes or reads the two stored values on the node.
+    // Writes or reads the two stored values on the node; a quality read
+    // outside (0, 1] or a negative distance is brought inside (a quality of
+    // 0 or less takes the default).
     void SerializeXML(CXMLArchiveNode& node);
 };

@@ -4,7 +4,7 @@
 // tracking, feature-following and WHO threshold settings.
 
 #include "platform/object/Object.h"
-#include "samples/WhoThresholds.h"
+#include "tracking/WhoThresholds.h"
 #include "tracking/FolParams.h"
 
 #include <QString>

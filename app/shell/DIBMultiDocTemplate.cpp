@@ -25,10 +25,5 @@ CDocTemplate::Confidence CDIBMultiDocTemplate::MatchDocType(const QString& path,
             return yesAlreadyOpen;
         }
     }
-    QString filter;
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (GetDocString(filter, filterExt) && dot >= 0 && filter.contains(name.mid(dot).toLower()))
-        return yesAttemptNative;
-    return yesAttemptForeign;
+    return HasFilterExtension(path) ? yesAttemptNative : yesAttemptForeign;
 }

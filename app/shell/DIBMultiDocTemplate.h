@@ -11,8 +11,8 @@ public:
     using CMultiDocTemplate::CMultiDocTemplate;
 
     BOOL GetDocString(QString& text, DocStringIndex index) const override;
-    // An open document of the path: yesAlreadyOpen. A file extension (from
-    // the last '.' of the name on, lower-cased) found within the filter
-    // extension text: yesAttemptNative. Anything else: yesAttemptForeign.
+    // An open document of the path: yesAlreadyOpen. A file extension that is
+    // one of the filter extensions (whole, case ignored): yesAttemptNative.
+    // Anything else: yesAttemptForeign.
     Confidence MatchDocType(const QString& path, CDocument*& match) override;
 };

@@ -133,6 +133,7 @@ void BuildMenuBar(CMainFrame& frame)
     AddItems(frame, file,
              {{0, nullptr},
               {ID_FILE_PRINT, "&Print...\tCtrl+P", "Print the active document\nPrint"},
+              {ID_FILE_PRINT_PREVIEW, "Print Pre&view", "Display full pages\nPrint Preview"},
               {ID_FILE_PRINT_SETUP, "P&rint Setup...", "Change the printer and printing options\nPrint Setup"},
               {0, nullptr},
               {ID_FILE_MRU_FILE1, "Recent File"},

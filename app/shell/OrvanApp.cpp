@@ -323,11 +323,13 @@ QString COrvanApp::CaptureFileInVideoFolder(const QString& captureFile, const QS
 
 std::optional<QString> COrvanApp::ResolveVideoPath(const QString& videoPath, const QString& dataRoot)
 {
+    // Found in any case; the rest of the path keeps the user's case, which
+    // names another folder on a case-sensitive file system.
     static const QString placeholder = QStringLiteral("[commonappdatafolder]");
-    QString lower = videoPath.toLower();
-    if (!lower.contains(placeholder))
+    if (!videoPath.contains(placeholder, Qt::CaseInsensitive))
         return std::nullopt;
-    return lower.replace(placeholder, dataRoot);
+    QString path = videoPath;
+    return path.replace(placeholder, dataRoot, Qt::CaseInsensitive);
 }
 
 DWORD COrvanApp::StartupFormType(DWORD type)

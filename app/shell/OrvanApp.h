@@ -12,7 +12,7 @@
 #include "image/AOIDoc.h"
 #include "platform/framework/ShellSeams.h"
 #include "platform/framework/WinApp.h"
-#include "samples/WhoThresholds.h"
+#include "tracking/WhoThresholds.h"
 
 #include <QString>
 
@@ -69,7 +69,8 @@ public:
     // into the videos folder.
     static QString CaptureFileInVideoFolder(const QString& captureFile, const QString& videoFolder);
     // The video path with "[commonappdatafolder]" (any case) replaced by the
-    // data root; nothing when the path holds no placeholder.
+    // data root, the rest as it was written; nothing when the path holds no
+    // placeholder.
     static std::optional<QString> ResolveVideoPath(const QString& videoPath, const QString& dataRoot);
     // The form parameters' "Type" word at start: only bits 0xF and 0x40000 stay.
     static DWORD StartupFormType(DWORD type);

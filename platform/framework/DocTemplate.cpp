@@ -48,7 +48,7 @@ CDocTemplate::CDocTemplate(UINT resourceId, const QString& docString, const CRun
 CDocTemplate::~CDocTemplate()
 {
     // Documents still open when the template goes are closed with it.
-    CloseAllDocuments();
+    CloseAllDocuments(TRUE);
 }
 
 BOOL CDocTemplate::GetDocString(QString& text, DocStringIndex index) const
@@ -83,16 +83,21 @@ CDocTemplate::Confidence CDocTemplate::MatchDocType(const QString& path, CDocume
             return yesAlreadyOpen;
         }
     }
+    return HasFilterExtension(path) ? yesAttemptNative : yesAttemptForeign;
+}
+
+BOOL CDocTemplate::HasFilterExtension(const QString& path) const
+{
     QString filter;
     const QString suffix = QFileInfo(path).suffix();
-    if (GetDocString(filter, filterExt) && !suffix.isEmpty()) {
-        const QStringList exts = filter.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (const QString& ext : exts) {
-            if (ext.trimmed().compare(QLatin1Char('.') + suffix, Qt::CaseInsensitive) == 0)
-                return yesAttemptNative;
-        }
+    if (!GetDocString(filter, filterExt) || suffix.isEmpty())
+        return FALSE;
+    const QStringList exts = filter.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& ext : exts) {
+        if (ext.trimmed().compare(QLatin1Char('.') + suffix, Qt::CaseInsensitive) == 0)
+            return TRUE;
     }
-    return yesAttemptForeign;
+    return FALSE;
 }
 
 CDocument* CDocTemplate::CreateNewDocument()
@@ -153,14 +158,17 @@ BOOL CDocTemplate::SaveAllModified()
     return TRUE;
 }
 
-void CDocTemplate::CloseAllDocuments()
+BOOL CDocTemplate::CloseAllDocuments(BOOL endSession)
 {
     while (!m_docs.empty()) {
         CDocument* doc = m_docs.back();
+        if (!endSession && !doc->SaveModified())
+            return FALSE;
         doc->OnCloseDocument();
         // A document that does not delete itself still leaves the list.
         RemoveDocument(doc);
     }
+    return TRUE;
 }
 
 CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path, BOOL makeVisible)

@@ -67,6 +67,9 @@ public:
     // a path whose extension is one of the filter extensions (case ignored):
     // yesAttemptNative; otherwise yesAttemptForeign.
     virtual Confidence MatchDocType(const QString& path, CDocument*& match);
+    // Whether the path's extension (after its last '.') is one of the filter
+    // extensions, whole and without regard to case: "a.jp" is no ".jpg".
+    BOOL HasFilterExtension(const QString& path) const;
 
     // A new document of the class, added to this template; null when the
     // class cannot be created.
@@ -81,8 +84,11 @@ public:
     virtual CDocument* OpenDocumentFile(const QString& path, BOOL makeVisible = TRUE) = 0;
     // Asks each document to save its changes; FALSE when one refused.
     BOOL SaveAllModified();
-    // Closes every document of this template.
-    void CloseAllDocuments();
+    // Closes every document of this template. Each modified document is
+    // asked first, as closing its frame asks: No closes it without saving,
+    // Cancel keeps it and the documents not yet closed open (FALSE). With
+    // endSession (the program ends and has asked already) nothing is asked.
+    BOOL CloseAllDocuments(BOOL endSession = FALSE);
 
 protected:
     // The title of a new document: the document name and a running number.

@@ -1,6 +1,7 @@
 #include "platform/framework/FormView.h"
 
 #include "platform/framework/ControlId.h"
+#include "platform/framework/DataExchange.h"
 
 IMPLEMENT_DYNAMIC(CFormView, CView)
 
@@ -15,7 +16,7 @@ QWidget* CFormView::GetDlgItem(UINT id) const
 
 BOOL CFormView::UpdateData(BOOL save)
 {
-    return DoDataExchange(save);
+    return CDataExchange::Run(this, save, [this](CDataExchange* pDX) { DoDataExchange(pDX); });
 }
 
 void CFormView::OnInitialUpdate()

@@ -6,6 +6,8 @@
 
 #include "platform/framework/View.h"
 
+class CDataExchange;
+
 class CFormView : public CView {
     Q_OBJECT
     DECLARE_DYNAMIC(CFormView)
@@ -17,16 +19,16 @@ public:
     // The control with that id, or null.
     QWidget* GetDlgItem(UINT id) const;
 
-    // save FALSE: members to controls; TRUE: controls to members. The base
-    // calls DoDataExchange; FALSE when a value was refused.
+    // save FALSE: members to controls; TRUE: controls to members with
+    // validation (see DataExchange.h); FALSE when a value was refused.
     BOOL UpdateData(BOOL save = TRUE);
 
     // The base fills the controls (UpdateData(FALSE)).
     void OnInitialUpdate() override;
 
 protected:
-    // Moves the values; returns FALSE to refuse a value when saving.
-    virtual BOOL DoDataExchange(BOOL save) { return TRUE; }
+    // Moves the values with the DDX_/DDV_ calls.
+    virtual void DoDataExchange(CDataExchange* pDX) {}
 
 private:
     UINT m_nIDTemplate;

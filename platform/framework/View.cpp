@@ -2,6 +2,7 @@
 
 #include "platform/framework/Document.h"
 #include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/PrintInfo.h"
 
 #include <QPainter>
 
@@ -43,8 +44,20 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI)
     return ForwardCommand(m_pDocument, nID, nCode, pCmdUI);
 }
 
+void CView::OnPrepareDC(QPainter*, CPrintInfo* pInfo)
+{
+    if (pInfo)
+        pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != CPrintInfo::kUnknownPage || pInfo->m_nCurPage == 1;
+}
+
+void CView::OnPrint(QPainter* painter, CPrintInfo*)
+{
+    OnDraw(painter);
+}
+
 void CView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    OnPrepareDC(&painter, nullptr);
     OnDraw(&painter);
 }

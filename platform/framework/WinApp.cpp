@@ -1,5 +1,6 @@
 #include "platform/framework/WinApp.h"
 
+#include "platform/dialogs/CommonDialogs.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/FrameworkIds.h"
@@ -11,7 +12,6 @@
 #include "platform/profile/PrivateProfile.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -168,37 +168,45 @@ BOOL CWinApp::SaveAllModified()
 
 void CWinApp::CloseAllDocuments(BOOL)
 {
+    // The callers asked through SaveAllModified already.
     for (CDocTemplate* t : m_templates)
-        t->CloseAllDocuments();
+        t->CloseAllDocuments(TRUE);
 }
 
 BOOL CWinApp::DoPromptFileName(QString& fileName, const QString& title, bool open, CDocTemplate* docTemplate)
 {
-    QStringList filters;
-    const auto addFilter = [&filters](const CDocTemplate* t) {
+    // The templates' filters in the '|' form, all files last.
+    QString filter;
+    QString defaultExt;
+    const auto addFilter = [&](const CDocTemplate* t) {
         QString name, exts;
         if (!t->GetDocString(name, CDocTemplate::filterName) || !t->GetDocString(exts, CDocTemplate::filterExt))
             return;
         QStringList patterns;
         for (const QString& ext : exts.split(QLatin1Char(';'), Qt::SkipEmptyParts))
             patterns << QLatin1Char('*') + ext.trimmed();
-        // The filter name may already carry its pattern ("Track Files (*.fow)").
-        const qsizetype paren = name.indexOf(QLatin1Char('('));
-        filters << (paren > 0 ? name.left(paren).trimmed() : name) + QStringLiteral(" (") +
-                       patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        filter += name + QLatin1Char('|') + patterns.join(QLatin1Char(';')) + QLatin1Char('|');
+        if (defaultExt.isEmpty() && !patterns.isEmpty())
+            defaultExt = patterns.front().mid(2); // "*.txt" -> "txt"
     };
     if (docTemplate)
         addFilter(docTemplate);
     else
         for (const CDocTemplate* t : m_templates)
             addFilter(t);
-    filters << QStringLiteral("All Files (*)");
-    QWidget* parent = AfxGetMainWnd();
-    const QString chosen = open ? QFileDialog::getOpenFileName(parent, title, fileName, filters.join(QStringLiteral(";;")))
-                                : QFileDialog::getSaveFileName(parent, title, fileName, filters.join(QStringLiteral(";;")));
-    if (chosen.isEmpty())
+    filter += QStringLiteral("All Files (*.*)|*.*||");
+
+    FileDialogRequest request;
+    request.open = open;
+    request.title = title;
+    request.fileName = fileName;
+    request.filter = filter;
+    request.defaultExt = open ? QString() : defaultExt;
+    request.flags = open ? (OFN_HIDEREADONLY | OFN_FILEMUSTEXIST) : (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    QStringList chosen;
+    if (!ShowFileDialog(request, chosen, AfxGetMainWnd()))
         return FALSE;
-    fileName = chosen;
+    fileName = chosen.front();
     return TRUE;
 }
 

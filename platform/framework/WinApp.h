@@ -68,6 +68,8 @@ public:
     // same path is activated instead. Null when the file could not be opened.
     virtual CDocument* OpenDocumentFile(const QString& path);
     BOOL SaveAllModified();
+    // Closes every document without asking (callers asked through
+    // SaveAllModified).
     void CloseAllDocuments(BOOL endSession);
 
     // Asks for a file name (open or save) with the filters of the template,

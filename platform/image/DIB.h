@@ -90,7 +90,8 @@ public:
 
     // Files (ImageFile.cpp). A failure returns 0, leaves the image as it
     // was and puts the reason into GetLastError(). The status bar is
-    // accepted from the callers and left alone.
+    // accepted from the callers and left alone. A file whose declared image
+    // would take more than 1 GiB is refused before its pixels are decoded.
     BOOL Read(const QString& path, QStatusBar* status = nullptr);
     // Reads a file that must hold a JPEG.
     BOOL JPEG2DIB(const QString& path, QStatusBar* status = nullptr);

@@ -1,7 +1,8 @@
 // Reading and writing image files through the OpenCV codecs. Files are read
 // whole into memory and decoded there; images are encoded into memory and
 // then written with QSaveFile, so a failed write never touches an earlier
-// file of the same name.
+// file of the same name. A file whose declared image would take more than
+// kMaxDecodedImageBytes is refused before any of its pixels are decoded.
 #include "platform/image/ImageFile.h"
 
 #include "platform/image/DIB.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace {
 
@@ -106,6 +108,78 @@ cv::Mat EncoderInput(const CDIB& image)
 
 namespace {
 
+// The most memory a decoded image may take (768 MiB hold a 16384 x 16384
+// colour image). The decoders create the image matrix from the size the
+// file's header declares before they read any pixel, so a damaged or hostile
+// header of a few bytes could otherwise reserve gigabytes.
+constexpr std::size_t kMaxDecodedImageBytes = std::size_t(1) << 30;
+
+// Set while this thread decodes a file; the allocator below refuses large
+// matrices only then.
+thread_local bool t_decoding = false;
+thread_local bool t_refusedTooLarge = false;
+
+// OpenCV's default matrix allocator, limited while a file is decoded on the
+// calling thread; at any other time it hands everything to OpenCV's own.
+class DecodeLimitAllocator : public cv::MatAllocator {
+public:
+    cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, size_t* step, cv::AccessFlag flags,
+                           cv::UMatUsageFlags usage) const override
+    {
+        if (t_decoding && !data) {
+            std::size_t bytes = CV_ELEM_SIZE(type);
+            bool tooLarge = false;
+            for (int i = 0; i < dims && !tooLarge; ++i) {
+                const std::size_t n = sizes[i] > 0 ? std::size_t(sizes[i]) : 0;
+                tooLarge = n != 0 && bytes > kMaxDecodedImageBytes / n;
+                bytes *= n;
+            }
+            if (tooLarge) {
+                t_refusedTooLarge = true;
+                CV_Error(cv::Error::StsNoMem, "the declared image size is above the program's limit");
+            }
+        }
+        return cv::Mat::getStdAllocator()->allocate(dims, sizes, type, data, step, flags, usage);
+    }
+    bool allocate(cv::UMatData* data, cv::AccessFlag flags, cv::UMatUsageFlags usage) const override
+    {
+        return cv::Mat::getStdAllocator()->allocate(data, flags, usage);
+    }
+    void deallocate(cv::UMatData* data) const override { cv::Mat::getStdAllocator()->deallocate(data); }
+};
+
+// Decodes the bytes of an image file with the size limit in force. Empty on
+// failure; tooLarge tells whether the limit refused the file.
+cv::Mat DecodeLimited(const QByteArray& bytes, bool& tooLarge)
+{
+    // Installed once and kept for the life of the process: matrices made
+    // meanwhile may be freed through it at any time.
+    static const bool installed = [] {
+        cv::Mat::setDefaultAllocator(new DecodeLimitAllocator);
+        return true;
+    }();
+    (void)installed;
+
+    struct Scope {
+        Scope()
+        {
+            t_decoding = true;
+            t_refusedTooLarge = false;
+        }
+        ~Scope() { t_decoding = false; }
+    } scope;
+    cv::Mat mat;
+    try {
+        const cv::Mat raw(1, int(bytes.size()), CV_8UC1, const_cast<char*>(bytes.constData()));
+        if (!bytes.isEmpty())
+            mat = cv::imdecode(raw, cv::IMREAD_UNCHANGED);
+    } catch (const cv::Exception&) {
+        mat.release();
+    }
+    tooLarge = t_refusedTooLarge;
+    return tooLarge ? cv::Mat() : mat;
+}
+
 // Reads and decodes path into image; the image changes only on success.
 bool ReadInto(CDIB& image, const QString& path, bool jpegOnly, QString& error)
 {
@@ -125,13 +199,11 @@ bool ReadInto(CDIB& image, const QString& path, bool jpegOnly, QString& error)
         error = QStringLiteral("Not a JPEG file: %1").arg(path);
         return false;
     }
-    cv::Mat mat;
-    try {
-        const cv::Mat raw(1, int(bytes.size()), CV_8UC1, const_cast<char*>(bytes.constData()));
-        if (!bytes.isEmpty())
-            mat = cv::imdecode(raw, cv::IMREAD_UNCHANGED);
-    } catch (const cv::Exception&) {
-        mat.release();
+    bool tooLarge = false;
+    cv::Mat mat = DecodeLimited(bytes, tooLarge);
+    if (tooLarge) {
+        error = QStringLiteral("The image is too large: %1").arg(path);
+        return false;
     }
     if (mat.empty() || mat.dims != 2) {
         error = QStringLiteral("Not a readable image file: %1").arg(path);

@@ -1,6 +1,7 @@
 #include "platform/kit/ColorDlg.h"
 
 #include "platform/framework/ControlId.h"
+#include "platform/framework/DataExchange.h"
 #include "platform/kit/DialogUnits.h"
 #include "platform/kit/PaletteButton.h"
 
@@ -25,9 +26,8 @@ constexpr int kButtonStep = 20;
 
 } // namespace
 
-CColorDlg::CColorDlg(QWidget* parent) : QWidget(parent)
+CColorDlg::CColorDlg(QWidget* parent) : CPropertyPage(IDD, QStringLiteral("Color"), parent)
 {
-    setWindowTitle(QStringLiteral("Color"));
     resize(kit::DluSize(200, 80));
 
     auto* label = new QLabel(QStringLiteral("Item &Name"), this);
@@ -53,9 +53,14 @@ COLORREF CColorDlg::GetColor(int i) const
     return m_arrColors[static_cast<size_t>(i)];
 }
 
-bool CColorDlg::OnApply()
+BOOL CColorDlg::OnApply()
 {
-    return true;
+    return CPropertyPage::OnApply();
+}
+
+void CColorDlg::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Control(pDX, kComboId, m_pCombo);
 }
 
 int CColorDlg::SelectedButtonId() const
@@ -63,17 +68,9 @@ int CColorDlg::SelectedButtonId() const
     return m_pSelected ? GetControlId(m_pSelected) : 0;
 }
 
-void CColorDlg::showEvent(QShowEvent* event)
-{
-    if (!m_bInitialized) {
-        m_bInitialized = true;
-        OnInitDialog();
-    }
-    QWidget::showEvent(event);
-}
-
 bool CColorDlg::OnInitDialog()
 {
+    CPropertyPage::OnInitDialog();
     for (int i = 0; i < kButtonCount; ++i) {
         auto* button = new kit::PaletteButton(this);
         SetControlId(button, m_nFirstId + i);

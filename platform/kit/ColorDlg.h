@@ -1,13 +1,14 @@
 #pragma once
 // The colour page: assigns one of the 16 standard colours to each of a list
 // of named items. The owner fills the item names and their colours before the
-// page is shown and reads the colours back with GetColor.
+// page is shown (alone, or as a page of a property sheet) and reads the
+// colours back with GetColor.
 
+#include "platform/framework/PropertyPage.h"
 #include "platform/object/Object.h"
 #include "platform/types/WinTypes.h"
 
 #include <QStringList>
-#include <QWidget>
 
 #include <array>
 #include <vector>
@@ -17,7 +18,7 @@ namespace kit {
 class PaletteButton;
 }
 
-class CColorDlg : public QWidget, public CObject {
+class CColorDlg : public CPropertyPage, public CObject {
     Q_OBJECT
     DECLARE_DYNCREATE(CColorDlg)
 public:
@@ -36,7 +37,7 @@ public:
     static COLORREF StdPaletteColor(int i);
 
     // The page's share of Apply: accepts.
-    virtual bool OnApply();
+    BOOL OnApply() override;
 
     int FirstId() const { return m_nFirstId; }
     int CurrentItem() const { return m_nCurrentItem; }
@@ -48,8 +49,8 @@ public:
     std::vector<COLORREF> m_arrColors;
 
 protected:
-    virtual bool OnInitDialog();
-    void showEvent(QShowEvent* event) override;
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
 
     void OnSelChange();
     // A colour button was pushed.
@@ -64,5 +65,4 @@ private:
     std::array<kit::PaletteButton*, kButtonCount> m_buttons{};
     kit::PaletteButton* m_pSelected = nullptr;
     QComboBox* m_pCombo = nullptr;
-    bool m_bInitialized = false;
 };

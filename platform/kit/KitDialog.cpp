@@ -1,26 +1,5 @@
 #include "platform/kit/KitDialog.h"
 
-#include "platform/msgbox/MessageBox.h"
-
-CKitDialog::CKitDialog(int dialogId, QWidget* parent) : QDialog(parent), m_nIDD(dialogId)
+CKitDialog::CKitDialog(int dialogId, QWidget* parent) : CDialog(dialogId, parent)
 {
-}
-
-int CKitDialog::DoModal()
-{
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-}
-
-bool CKitDialog::OnInitDialog()
-{
-    return true;
-}
-
-void CKitDialog::showEvent(QShowEvent* event)
-{
-    if (!m_bInitialized) {
-        m_bInitialized = true;
-        OnInitDialog();
-    }
-    QDialog::showEvent(event);
 }

@@ -117,13 +117,23 @@ void CResizingDialog::LayoutControl(ResizeControlInfo& info, const QSize& oldSiz
     info.rect = placed;
 }
 
+void CResizingDialog::SetAllowHorizontalSizing(bool allow)
+{
+    m_bAllowHorizontalSizing = allow;
+    ApplySizeLimits();
+}
+
+void CResizingDialog::SetAllowVerticalSizing(bool allow)
+{
+    m_bAllowVerticalSizing = allow;
+    ApplySizeLimits();
+}
+
 void CResizingDialog::ApplySizeLimits()
 {
     if (!m_bReady)
         return;
     setMinimumSize(m_initialSize);
-    if (!m_bAllowHorizontalSizing)
-        setMaximumWidth(m_initialSize.width());
-    if (!m_bAllowVerticalSizing)
-        setMaximumHeight(m_initialSize.height());
+    setMaximumWidth(m_bAllowHorizontalSizing ? QWIDGETSIZE_MAX : m_initialSize.width());
+    setMaximumHeight(m_bAllowVerticalSizing ? QWIDGETSIZE_MAX : m_initialSize.height());
 }

@@ -54,6 +54,15 @@ public:
     const std::vector<ResizeControlInfo>& Controls() const { return m_controls; }
     QSize InitialSize() const { return m_initialSize; }
 
+    // Whether the user may change the width (height). Both are allowed after
+    // construction; a change takes effect at once, before or after the
+    // dialog has opened: a direction that is not allowed keeps the opening
+    // size.
+    void SetAllowHorizontalSizing(bool allow);
+    void SetAllowVerticalSizing(bool allow);
+    bool IsHorizontalSizingAllowed() const { return m_bAllowHorizontalSizing; }
+    bool IsVerticalSizingAllowed() const { return m_bAllowVerticalSizing; }
+
 protected:
     bool OnInitDialog() override;
     void resizeEvent(QResizeEvent* event) override;
@@ -61,11 +70,13 @@ protected:
     // Places one entry for a change of the dialog from oldSize to newSize.
     void LayoutControl(ResizeControlInfo& info, const QSize& oldSize, const QSize& newSize);
 
+private:
+    // The size limits of the present flags: never below the opening size,
+    // and fixed at it in a direction that may not be sized.
+    void ApplySizeLimits();
+
     bool m_bAllowHorizontalSizing = true;
     bool m_bAllowVerticalSizing = true;
-
-private:
-    void ApplySizeLimits();
 
     std::vector<ResizeControlInfo> m_controls;
     QSize m_lastSize;

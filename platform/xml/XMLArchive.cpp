@@ -4,7 +4,9 @@
 #include "platform/msgbox/MessageBox.h"
 #include "platform/object/Object.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileDevice>
 #include <QSaveFile>
 
 #include <exception>
@@ -50,11 +52,29 @@ void CXMLArchive::Load()
     }
 }
 
+namespace {
+
+// Empties the stream and puts it at its start, so a shorter document does not
+// keep the tail of a longer one. A stream that cannot be emptied is refused
+// rather than left holding a document that is no longer well-formed.
+bool ClearStream(QIODevice& stream)
+{
+    if (auto* buffer = qobject_cast<QBuffer*>(&stream)) {
+        buffer->buffer().clear();
+        return buffer->seek(0);
+    }
+    if (auto* file = qobject_cast<QFileDevice*>(&stream))
+        return file->resize(0) && file->seek(0);
+    return stream.seek(0) && stream.size() == 0;
+}
+
+} // namespace
+
 void CXMLArchive::Save()
 {
     const QByteArray bytes = m_doc.toByteArray(-1);
     if (m_pStream) {
-        if (!m_pStream->isWritable() || !m_pStream->seek(0) || m_pStream->write(bytes) != bytes.size())
+        if (!m_pStream->isWritable() || !ClearStream(*m_pStream) || m_pStream->write(bytes) != bytes.size())
             throw CFileException(CFileException::genericException, GetFileName(), m_pStream->errorString());
         return;
     }

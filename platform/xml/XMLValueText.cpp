@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <locale.h>
 
@@ -70,6 +72,20 @@ std::size_t DecimalPrefixLength(const char* p)
     return std::size_t(q - p);
 }
 
+// The C library's formatting in the "C" locale: an exact half rounds to
+// even (Qt's own formatting rounds it away from zero, which changes stored
+// texts), and the decimal point stays a point whatever the user's locale.
+QString FormatNumber(const char* format, double value)
+{
+    const locale_t previous = uselocale(CLocale());
+    char text[512];
+    const int length = std::snprintf(text, sizeof text, format, value);
+    uselocale(previous);
+    if (length < 0)
+        return QString();
+    return QString::fromLatin1(text, std::min(length, int(sizeof text) - 1));
+}
+
 } // namespace
 
 QString XmlGuardText(const QString& text)
@@ -90,12 +106,12 @@ QString XmlUnguardText(const QString& stored)
 
 QString XmlDoubleText(double value)
 {
-    return QString::asprintf("%.15g", value);
+    return FormatNumber("%.15g", value);
 }
 
 QString XmlFloatText(float value)
 {
-    return QString::asprintf("%f", double(value));
+    return FormatNumber("%f", double(value));
 }
 
 QString XmlIntText(int value)

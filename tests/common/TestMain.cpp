@@ -1,8 +1,10 @@
 // Shared main of every test executable: a QApplication on the offscreen
 // platform, a fresh data folder (XDG_DATA_HOME points at a temporary folder),
-// and the message-box recorder in place of message windows.
+// and the recorders of message boxes and common dialogs in place of their
+// windows.
 #include "tests/common/TestSupport.h"
 
+#include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/msgbox/MessageBox.h"
 
 #include <QApplication>
@@ -17,7 +19,11 @@ namespace {
 QTemporaryDir* g_home = nullptr;
 
 class ClearRecorder : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { MessageBoxRecorder::Instance().Clear(); }
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        MessageBoxRecorder::Instance().Clear();
+        CommonDialogRecorder::Instance().Clear();
+    }
 };
 } // namespace
 
@@ -51,6 +57,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvex"));
     MessageBoxRecorder::Instance().Install();
+    CommonDialogRecorder::Instance().Install();
 
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new ClearRecorder);

@@ -211,3 +211,41 @@ TEST(DataGroupAttrib, RepeatedAndNullItemsBecomeItemsOfTheirOwn)
     CDataGroupAttrib cut;
     EXPECT_THROW(Load(cut, bytes.left(bytes.size() - 5)), CArchiveException);
 }
+
+TEST(DataGroupAttrib, LegacyItemCountMustFitTheBytesLeft)
+{
+    // Schema 3 with two items: each reads the first item record; the second
+    // then takes its name and colour from behind it.
+    const QByteArray legacy = Bytes()
+                                  .newClass(3, "CDataGroupAttrib")
+                                  .str("T").i32(2).str("V").i32(0).u16(0).f32(0.0f).f32(1.0f)
+                                  .u16(2)
+                                  .newClass(2, "CDataItemAttrib")
+                                  .str("a").u32(5).u16(0).u16(0).u16(1).u16(0).u16(0).u16(1).u16(0)
+                                  .u16(0).str("b").u32(9)
+                                  .data();
+    CDataGroupAttrib group;
+    Load(group, legacy);
+    ASSERT_EQ(group.m_Items.size(), 2u);
+    EXPECT_EQ(group.m_Items[0]->m_strName, QStringLiteral("a"));
+    EXPECT_EQ(group.m_Items[0]->m_Color, 5u);
+    EXPECT_EQ(group.m_Items[1]->m_strName, QStringLiteral("b"));
+    EXPECT_EQ(group.m_Items[1]->m_Color, 9u);
+
+    // 91 bytes claiming 0xFFFE items (behind the archive fuzz harness's
+    // class byte, 03): refused at once instead of 65,534 copies of the item.
+    const QByteArray damaged =
+        QByteArray::fromHex("03ffff03001000434461746147726f75704174747269620000000000000000000000000000000000000000"
+                            "feffffff02000f0043446174614974656d417474726962000000000000000000000000000000000000000000"
+                            "0000000000")
+            .mid(1);
+    ASSERT_EQ(damaged.size(), 91);
+    CDataGroupAttrib refused;
+    try {
+        Load(refused, damaged);
+        ADD_FAILURE() << "the damaged record loaded";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+    }
+    EXPECT_TRUE(refused.m_Items.empty());
+}

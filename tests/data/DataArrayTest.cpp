@@ -1,4 +1,8 @@
 #include "data/DataArray.h"
+
+#include "platform/framework/DataExchange.h"
+
+#include <QLineEdit>
 #include "tests/data/SeriesFill.h"
 #include "tests/common/TestSupport.h"
 
@@ -252,10 +256,24 @@ TEST(DataArray, OutsideLongArrayIsReadNotWritten)
     s.m_pExtLongData = nullptr;
 }
 
-TEST(DataArray, MaxDataCountValidation)
+TEST(DataArray, MaxDataCountValidationKeepsTheFieldOpen)
 {
-    EXPECT_TRUE(DDV_MaxDataCount(1000000));
+    // A page field with the number of values to record; 1000000 passes,
+    // one more is refused with the message and the focus on the field.
+    QWidget page;
+    auto* edit = new QLineEdit(&page);
+    SetControlId(edit, 1001);
+    const auto exchange = [](CDataExchange* pDX) {
+        int count = 0;
+        DDX_Text(pDX, 1001, count);
+        DDV_MaxDataCount(pDX, DWORD(count));
+    };
+    edit->setText(QStringLiteral("1000000"));
+    EXPECT_TRUE(CDataExchange::Run(&page, TRUE, exchange));
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0);
-    EXPECT_FALSE(DDV_MaxDataCount(1000001));
+    edit->setText(QStringLiteral("1000001"));
+    EXPECT_FALSE(CDataExchange::Run(&page, TRUE, exchange));
     EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Too much data!\n Decrease runtime or increase interval"));
+    EXPECT_EQ(MessageBoxRecorder::Instance().Requests().back().type, unsigned(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(page.focusWidget(), edit);
 }

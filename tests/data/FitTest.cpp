@@ -4,6 +4,7 @@
 #include "data/LUSolve.h"
 
 #include "platform/msgbox/MessageBox.h"
+#include "platform/object/InvalidArgException.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,10 @@ TEST(Fit, PointWindow)
     fit.SetSize(8); // larger: points discarded
     EXPECT_EQ(fit.m_pX[1], 0.0f);
     EXPECT_EQ(fit.m_nCapacity, 8);
-    EXPECT_THROW(fit.SetPoint(8, 0, 0, 1, 1), std::out_of_range);
+    // Index errors are the framework's invalid-argument error, which the
+    // command handlers catch.
+    for (int i : {8, -1})
+        EXPECT_THROW(fit.SetPoint(i, 0, 0, 1, 1), CInvalidArgException) << i;
 }
 
 TEST(FitRoutines, MessagesDoNotStopTheComputation)

@@ -198,3 +198,52 @@ TEST(DecGradOpt, RiseCheckStopsWhenChiGrows)
     EXPECT_EQ(opt.Optimize(), CDecGradOpt::StopChiRose);
     EXPECT_EQ(opt.GetRunCount(), 1);
 }
+
+TEST(DecGradOpt, RefusesSettingsItWasNeverGivenOrThatCannotStop)
+{
+    // Each case starts from the settings the bowl test converges with and
+    // takes away what the optimizer cannot run without.
+    struct Case {
+        const char* what;
+        void (*spoil)(CDecGradOpt&);
+    } cases[] = {
+        {"a parameter count alone", [](CDecGradOpt& o) { o.SetParameterCount(3); }},
+        {"no step factors", [](CDecGradOpt& o) { o.StepFactor().clear(); }},
+        {"no derivative steps", [](CDecGradOpt& o) { o.DerivStep().clear(); }},
+        {"no inclusion flags", [](CDecGradOpt& o) { o.IncludeOpt().clear(); }},
+        {"no stop rule",
+         [](CDecGradOpt& o) {
+             o.SetMaxRuns(0);
+             o.SetMinDeltaChi(0.0);
+             o.MinStep().clear();
+         }},
+        {"a MinStep of 0 can never be undercut",
+         [](CDecGradOpt& o) {
+             o.SetMaxRuns(0);
+             o.SetMinDeltaChi(0.0);
+             o.MinStep() = {0.001, 0.0, 0.001};
+         }},
+    };
+    for (const Case& c : cases) {
+        Quadratic q{{3.0, -2.0, 0.5}, {1.0, 4.0, 1.0}};
+        double params[3] = {0.0, 0.0, 0.0};
+        CDecGradOpt opt;
+        Configure(opt, 3);
+        c.spoil(opt);
+        opt.SetParameters(params);
+        opt.SetCostFunction(QuadraticCost, &q);
+        EXPECT_EQ(opt.Optimize(), CDecGradOpt::StopNotReady) << c.what;
+        EXPECT_EQ(q.calls, 0) << c.what;
+    }
+
+    // Any one stop rule is enough.
+    Quadratic q{{3.0, -2.0, 0.5}, {1.0, 4.0, 1.0}};
+    double params[3] = {0.0, 0.0, 0.0};
+    CDecGradOpt opt;
+    Configure(opt, 3);
+    opt.SetMaxRuns(0);
+    opt.SetMinDeltaChi(0.0);
+    opt.SetParameters(params);
+    opt.SetCostFunction(QuadraticCost, &q);
+    EXPECT_EQ(opt.Optimize(), CDecGradOpt::StopMinStep);
+}

@@ -108,3 +108,31 @@ TEST_F(ParamFile, EllipseOptimizerKeepsItsFiveParameters)
     EXPECT_EQ(e.GetpDGO()->IncludeOpt()[4], 0);
     EXPECT_EQ(e.GetpDGO()->StepDivisor().size(), 5u) << "the defaults stay where the file is silent";
 }
+
+TEST_F(ParamFile, OptimizerFromAFileThatGivesTooLittleIsNotReady)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"a parameter count alone", "nParameter: 3"},
+        {"settings without a stop rule",
+         "nParameter: 3 StepFactor: 0.1 0.1 0.1 DerivStep: 0.01 0.01 0.01 IncludeOpt: 1 1 1"},
+    };
+    for (const Case& c : cases) {
+        CDecGradOpt opt;
+        ASSERT_EQ(opt.ReadParamFile(Write(c.text).c_str()), CDecGradOpt::FileOk) << c.what;
+        double params[3] = {1.0, 2.0, 3.0};
+        int calls = 0;
+        opt.SetParameters(params);
+        opt.SetCostFunction(
+            [](double* p, int, void* user) {
+                ++*static_cast<int*>(user);
+                return p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
+            },
+            &calls);
+        EXPECT_EQ(opt.Optimize(), CDecGradOpt::StopNotReady) << c.what;
+        EXPECT_EQ(calls, 0) << c.what;
+        EXPECT_EQ(params[0], 1.0) << c.what;
+    }
+}

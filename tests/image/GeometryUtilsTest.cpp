@@ -132,6 +132,33 @@ TEST(GeometryUtils, RectGapIsZeroForOverlapAndTheBorderDistanceOtherwise)
     EXPECT_DOUBLE_EQ(GetRectGap(CRect(0, 0, 10, 10), CRect(0, 40, 10, 50)), 30.0);
 }
 
+TEST(GeometryUtils, RectGapMeasuresBorderToBorderInEveryDirection)
+{
+    // Image y grows downward: the border points face each other whichever
+    // way the second rectangle lies.
+    const CRect a(0, 0, 10, 10); // centre (5, 5)
+    const struct {
+        const char* where;
+        CRect b;
+        double gap;
+    } cases[] = {
+        // (10, 8) to (30, 23)
+        {"below right", CRect(30, 20, 50, 40), 25.0},
+        // (0, 8) to (-20, 23)
+        {"below left", CRect(-40, 20, -20, 40), 25.0},
+        // (10, 2) to (30, -13)
+        {"above right", CRect(30, -30, 50, -10), 25.0},
+        {"straight above", CRect(0, -40, 10, -30), 30.0},
+        {"straight below", CRect(0, 40, 10, 50), 30.0},
+        // (10, 5) to (30, 7)
+        {"right, a little lower", CRect(30, 2, 40, 12), std::hypot(20.0, 2.0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(GetRectGap(a, c.b), c.gap) << c.where;
+        EXPECT_DOUBLE_EQ(GetRectGap(c.b, a), c.gap) << c.where << ", the other way round";
+    }
+}
+
 TEST(ColorDouble, LuminanceAndArchiveLayout)
 {
     Color_Double c;

@@ -57,16 +57,58 @@ TEST(ImageAxis, EndPointsInTheImage)
         {"falling", 0, 300, -0.5, {0, 300}, {599, 0}},
         {"falling, entering at the bottom", 0, 600, -1.0, {120, 479}, {599, 0}},
         {"steep, entering and leaving off the sides", 320, 240, 10.0, {296, 0}, {343, 479}},
-        // A flat axis above or below the image stays at its own row instead
-        // of dividing by its zero slope.
-        {"horizontal above", 5, -5, 0.0, {0, -5}, {639, -5}},
-        {"horizontal below", 5, 600, 0.0, {0, 600}, {639, 600}},
+        {"horizontal on the last row", 5, 479, 0.0, {0, 479}, {639, 479}},
     };
     for (const Case& c : cases) {
         CPoint p1, p2;
         EXPECT_TRUE(Axis(c.x, c.y, c.slope).GetLineInRect(CRect(0, 0, 640, 480), p1, p2)) << c.name;
         EXPECT_EQ(p1, c.p1) << c.name;
         EXPECT_EQ(p2, c.p2) << c.name;
+    }
+}
+
+TEST(ImageAxis, AxisThatMissesTheImageHasNoEndPoints)
+{
+    struct Case {
+        const char* name;
+        int x, y;
+        double slope;
+    };
+    const Case cases[] = {
+        {"rising, below the image", 0, 500, 0.25},
+        {"rising, above the image", 0, -200, 0.25},
+        {"falling, above the image", 0, -5, -1.0},
+        {"falling, below the image", 700, 480, -0.5},
+        {"horizontal above", 5, -5, 0.0},
+        {"horizontal below", 5, 600, 0.0},
+        {"horizontal just below", 5, 480, 0.0},
+        {"vertical left of it", -1, 10, DBL_MAX},
+        {"vertical right of it", 640, 10, DBL_MAX},
+    };
+    for (const Case& c : cases) {
+        CPoint p1(-7, -7), p2(-8, -8);
+        EXPECT_FALSE(Axis(c.x, c.y, c.slope).GetLineInRect(CRect(0, 0, 640, 480), p1, p2)) << c.name;
+        EXPECT_EQ(p1, CPoint(-7, -7)) << c.name;
+        EXPECT_EQ(p2, CPoint(-8, -8)) << c.name;
+    }
+}
+
+TEST(ImageAxis, EndPointsNeverLeaveTheImage)
+{
+    // Axes through every tenth row of a band reaching well past the image,
+    // at slopes flat and steep, rising and falling: whenever an axis is
+    // reported, both its ends are pixels of the image.
+    const CRect image(0, 0, 64, 48);
+    for (double slope : {-20.0, -1.0, -0.25, -0.01, 0.01, 0.25, 1.0, 20.0}) {
+        for (int y = -400; y <= 400; y += 10) {
+            CPoint p1, p2;
+            if (!Axis(32, y, slope).GetLineInRect(image, p1, p2))
+                continue;
+            for (const CPoint& p : {p1, p2}) {
+                EXPECT_TRUE(p.x >= 0 && p.x < 64 && p.y >= 0 && p.y < 48)
+                    << "slope " << slope << " through (32, " << y << "): " << p.x << "," << p.y;
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/shell/ColoredStatusBarCtrl.h"
 #include "app/shell/ComboBoxToolBar.h"
 #include "app/shell/CommandIds.h"
+#include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/FrameworkIds.h"
@@ -250,5 +251,20 @@ TEST_F(ShellFixture, PrintSetupKeepsTheChosenOrientationForPrinting)
     Frame()->CommandAction(ID_FILE_PRINT_SETUP)->trigger();
     EXPECT_TRUE(dialogShown);
     EXPECT_EQ(m_app->GetPrinter()->pageLayout().orientation(), QPageLayout::Landscape);
+    Stop();
+}
+
+TEST_F(ShellFixture, FileOpenAsksThroughTheFileDialogLayer)
+{
+    Start();
+    ASSERT_NE(Frame()->FindCommandAction(ID_FILE_PRINT_PREVIEW), nullptr);
+    // Cancel opens nothing; the program's templates offer their file types.
+    CommonDialogRecorder::Instance().QueueCancel(CommonDialogRecorder::Kind::File);
+    Frame()->CommandAction(ID_FILE_OPEN)->trigger();
+    ASSERT_EQ(CommonDialogRecorder::Instance().FileRequests().size(), 1u);
+    const FileDialogRequest& asked = CommonDialogRecorder::Instance().FileRequests().front();
+    EXPECT_TRUE(asked.open);
+    EXPECT_GT(FileDialogNameFilters(asked.filter).size(), 1);
+    EXPECT_EQ(Frame()->MDIGetActive(), nullptr);
     Stop();
 }

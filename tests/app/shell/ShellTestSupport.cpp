@@ -76,10 +76,10 @@ void ShellFixture::TearDown()
         Stop();
 }
 
-void ShellFixture::Start()
+void ShellFixture::Start(IShellGrabber* grabber)
 {
     m_app = std::make_unique<CTestOrvanApp>();
-    m_app->SetGrabber(&m_grabber);
+    m_app->SetGrabber(grabber ? grabber : &m_grabber);
     m_app->SetSegmentation(&m_engine);
     ASSERT_TRUE(m_app->InitInstance());
     Frame()->SetMacroHost(&m_macro);

@@ -117,8 +117,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the application; the INI file may be prepared before.
-    void Start();
+    // Starts the application; the INI file may be prepared before. A null
+    // grabber takes the stand-in m_grabber.
+    void Start(IShellGrabber* grabber = nullptr);
     // Ends it as closing the program does (close, ExitInstance, delete).
     void Stop();
     static QString DataRoot();

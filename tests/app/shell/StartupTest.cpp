@@ -88,8 +88,19 @@ TEST(StartupRules, CaptureFileMovesIntoTheVideoFolder)
 TEST(StartupRules, VideoPathPlaceholderIsFoundInAnyCase)
 {
     const QString root = QStringLiteral("/home/u/.local/share/Kalvosys/Torvex/");
-    EXPECT_EQ(COrvanApp::ResolveVideoPath(QStringLiteral("[CommonAppDataFolder]Clips/A.avi"), root),
-              root + QStringLiteral("clips/a.avi"));
+    // The rest of the path keeps its case: "Clips" and "clips" are two folders.
+    const struct {
+        const char* path;
+        QString resolved;
+    } cases[] = {
+        {"[CommonAppDataFolder]Clips/Run1", root + QStringLiteral("Clips/Run1")},
+        {"[COMMONAPPDATAFOLDER]Clips/A.avi", root + QStringLiteral("Clips/A.avi")},
+        {"[commonappdatafolder]videos", root + QStringLiteral("videos")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(COrvanApp::ResolveVideoPath(QString::fromLatin1(c.path), root).value_or(QString()).toStdString(),
+                  c.resolved.toStdString())
+            << c.path;
     EXPECT_FALSE(COrvanApp::ResolveVideoPath(QStringLiteral("/Videos/A.avi"), root).has_value());
 }
 

@@ -73,6 +73,13 @@ TEST_F(ShellFixture, ImageTemplateTakesImageExtensionsInAnyCaseAndEveryUnclaimed
         {"cells.tif", CDocTemplate::yesAttemptNative},
         {"cells.xyz", CDocTemplate::yesAttemptForeign},
         {"no_extension", CDocTemplate::yesAttemptForeign},
+        // Only whole extensions count: pieces of ".jpg", ".pga" or ".tif" do not.
+        {"cells.jp", CDocTemplate::yesAttemptForeign},
+        {"cells.p", CDocTemplate::yesAttemptForeign},
+        {"cells.t", CDocTemplate::yesAttemptForeign},
+        {"cells.", CDocTemplate::yesAttemptForeign},
+        {"cells.jpg2", CDocTemplate::yesAttemptForeign},
+        {"cells.Jp2", CDocTemplate::yesAttemptNative},
     };
     for (const auto& c : cases) {
         CDocument* match = nullptr;
@@ -111,6 +118,10 @@ TEST_F(ShellFixture, ImageFileGoesToTheDatabaseContainerWhileTheDatabaseIsOpen)
     EXPECT_EQ(ShellLog(), QStringList{QStringLiteral("db:load sample.png")});
     EXPECT_TRUE(m_app->m_pImageTemplate->GetDocuments().empty());
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0);
+
+    // A name ending in a piece of an image extension is not routed there.
+    m_app->OpenDocumentFile(Touch(DataRoot() + QStringLiteral("sample.p")));
+    EXPECT_EQ(ShellLog(), QStringList{QStringLiteral("db:load sample.png")});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "data/Fit.h"
 #include "data/MathConst.h"
 #include "platform/archive/Archive.h"
+#include "platform/object/InvalidArgException.h"
 
 #include "ChartTestSupport.h"
 #include "tests/common/TestSupport.h"
@@ -101,6 +102,17 @@ TEST(CircHist, SturgesRuleAndMeanDirection)
     EXPECT_EQ(hist.m_nClassCount, 10); // 1 + trunc(3.32 * 3)
     hist.GetMeanDirection(&r);
     EXPECT_NEAR(r, 1.0, 1e-9);
+}
+
+TEST(CircHist, ClassCountBelowOneIsRefused)
+{
+    for (int n : {0, -2, -360}) {
+        CCircHist hist = DegreeHistogram();
+        hist.SetClassCount(36);
+        EXPECT_THROW(hist.SetClassCount(n), CInvalidArgException) << n;
+        EXPECT_EQ(hist.GetClassCountNumber(), 36) << n;
+        EXPECT_DOUBLE_EQ(hist.GetClassEnd(0), 5.0) << n;
+    }
 }
 
 TEST(CircHist, StoresItsCounts)

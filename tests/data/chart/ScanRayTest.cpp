@@ -55,6 +55,42 @@ TEST(ScanRay, WidthOfABrightBandFromBothSides)
     EXPECT_EQ(right, CPoint(62, 10));
 }
 
+TEST(ScanRay, ShortRaysFindTheBandsTwoBordersLikeLongOnes)
+{
+    // A 10-pixel band in the middle of a ray of the given length, scanned
+    // from both ends. Whatever the length, each end lies three pixels
+    // outside the band, as on the long ray above: on short rays the flat
+    // ground behind the band must not pass for the weakest edge.
+    const struct {
+        int length;
+        int mode;
+        const char* what;
+    } cases[] = {
+        {40, 0, "bright band on dark ground"},  {60, 0, "bright band on dark ground"},
+        {100, 0, "bright band on dark ground"}, {40, 1, "dark band on bright ground"},
+        {60, 1, "dark band on bright ground"},  {100, 1, "dark band on bright ground"},
+    };
+    for (const auto& c : cases) {
+        const int first = c.length / 2 - 5;
+        const int last = first + 9;
+        const BYTE ground = c.mode == 1 ? 200 : 20;
+        const BYTE band = c.mode == 1 ? 20 : 200;
+        CDIB image;
+        image.InitDIB(c.length, 3, 8);
+        image.SetAllGray(ground);
+        for (int y = 0; y < 3; ++y)
+            for (int x = first; x <= last; ++x)
+                image.SetPixel(x, y, band * 0x010101u);
+        CScanRayMeasure measure;
+        measure.m_nMinHeight = 5;
+        measure.m_nEdgeMode = c.mode;
+        EXPECT_EQ(measure.ScanLineEdges(&image, 0, 1, c.length - 1, 1), CPoint(first - 3, 1))
+            << c.what << ", " << c.length << "-pixel ray, forward";
+        EXPECT_EQ(measure.ScanLineEdges(&image, c.length - 1, 1, 0, 1), CPoint(last + 3, 1))
+            << c.what << ", " << c.length << "-pixel ray, backward";
+    }
+}
+
 TEST(ScanRayResult, ChainLengthAndDistances)
 {
     CScanRayResult3 result;

@@ -1,5 +1,6 @@
 // Documents: new, open, save, close with the save question; templates and
 // their match confidences; the recent-file list.
+#include "platform/dialogs/CommonDialogRecorder.h"
 #include "tests/platform/framework/FrameworkFixture.h"
 
 #include "platform/framework/FrameworkIds.h"
@@ -80,7 +81,9 @@ TEST_F(FrameworkFixture, ClosingTheLastFrameOfAModifiedDocumentAsksToSave)
         CTextDoc* doc = NewDoc();
         doc->m_text = QStringLiteral("changed");
         doc->SetModifiedFlag();
-        m_app->m_nextPromptAnswer = c.promptGivesName ? path : QString();
+        CommonDialogRecorder::Instance().Clear();
+        if (c.promptGivesName)
+            CommonDialogRecorder::Instance().QueueFile(path);
         MessageBoxRecorder::Instance().Clear();
         MessageBoxRecorder::Instance().QueueAnswer(c.answer);
         const int alive = CTextDoc::s_alive;
@@ -168,11 +171,35 @@ TEST_F(FrameworkFixture, RecentFilesKeepFourNewestFirstInTheProfile)
 TEST_F(FrameworkFixture, SaveAsCancelledWritesNothing)
 {
     CTextDoc* doc = NewDoc();
-    m_app->m_nextPromptAnswer.clear();
+    CommonDialogRecorder::Instance().QueueCancel(CommonDialogRecorder::Kind::File);
     m_frame->ExecuteCommand(ID_FILE_SAVE_AS);
-    EXPECT_EQ(m_app->m_prompts, 1);
+    ASSERT_EQ(CommonDialogRecorder::Instance().FileRequests().size(), 1u);
+    EXPECT_FALSE(CommonDialogRecorder::Instance().FileRequests().front().open);
     EXPECT_TRUE(doc->GetPathName().isEmpty());
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{});
 }
 
 } // namespace
+
+TEST_F(FrameworkFixture, CloseAllAsksForEachModifiedDocument)
+{
+    CTextDoc* kept = NewDoc();
+    kept->SetModifiedFlag();
+    CTextDoc* last = NewDoc();
+    last->SetModifiedFlag();
+    // The last document is asked first; Cancel keeps it and the other open.
+    MessageBoxRecorder::Instance().QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(m_template->CloseAllDocuments());
+    FlushDeletes();
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Save changes to %1?").arg(last->GetTitle()));
+    EXPECT_EQ(m_template->GetDocuments().size(), 2u);
+
+    MessageBoxRecorder::Instance().Clear();
+    MessageBoxRecorder::Instance().QueueAnswer(IDNO);
+    MessageBoxRecorder::Instance().QueueAnswer(IDNO);
+    EXPECT_TRUE(m_template->CloseAllDocuments());
+    FlushDeletes();
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 2);
+    EXPECT_TRUE(m_template->GetDocuments().empty());
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty()) << "No saves nothing";
+}

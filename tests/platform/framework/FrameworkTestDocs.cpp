@@ -60,12 +60,3 @@ CTestApp::CTestApp()
     BeginCommandMap();
     OnCommand(ID_TEST_APP, [] { CommandLog() << QStringLiteral("app:1004"); });
 }
-
-BOOL CTestApp::DoPromptFileName(QString& fileName, const QString&, bool, CDocTemplate*)
-{
-    ++m_prompts;
-    if (m_nextPromptAnswer.isEmpty())
-        return FALSE;
-    fileName = m_nextPromptAnswer;
-    return TRUE;
-}

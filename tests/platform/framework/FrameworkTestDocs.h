@@ -70,8 +70,4 @@ public:
 class CTestApp : public CWinApp {
 public:
     CTestApp();
-    // The name the next file prompt answers with; empty: cancelled.
-    QString m_nextPromptAnswer;
-    int m_prompts = 0;
-    BOOL DoPromptFileName(QString& fileName, const QString&, bool, CDocTemplate*) override;
 };

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -231,6 +232,65 @@ TEST_F(ImageFile, FailedWritesKeepTheEarlierFile)
     ASSERT_TRUE(read.Read(Path("keep.bmp")));
     EXPECT_TRUE(SamePixels(read, other));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QStringList() << "keep*").size(), 1);
+}
+
+// A 167-byte TIFF whose header declares 65283 x 15874 colour pixels: the
+// decoder would reserve 3.1 GB for it before finding no pixel data.
+QByteArray OversizedTiff()
+{
+    QByteArray tiff("II*\0", 4);
+    const auto put = [&tiff](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            tiff.append(char((value >> (8 * i)) & 0xFF));
+    };
+    put(8, 4); // first directory
+    struct Entry { quint16 tag, type; quint32 count, value; };
+    const Entry entries[] = {
+        {256, 4, 1, 65283}, // width
+        {257, 4, 1, 15874}, // height
+        {258, 3, 3, 134},   // bits per sample, at offset 134
+        {259, 3, 1, 1},     // no compression
+        {262, 3, 1, 2},     // RGB
+        {273, 4, 1, 140},   // strip offset
+        {277, 3, 1, 3},     // samples per pixel
+        {278, 4, 1, 15874}, // rows per strip
+        {279, 4, 1, 27},    // strip bytes
+        {284, 3, 1, 1},     // planar configuration
+    };
+    put(std::size(entries), 2);
+    for (const Entry& e : entries) {
+        put(e.tag, 2);
+        put(e.type, 2);
+        put(e.count, 4);
+        put(e.value, 4); // a single SHORT sits in the low half
+    }
+    put(0, 4); // no next directory
+    for (int i = 0; i < 3; ++i)
+        put(8, 2);
+    tiff.append(27, '\0');
+    return tiff;
+}
+
+TEST_F(ImageFile, OversizedDeclaredImageIsRefusedBeforeDecoding)
+{
+    const QByteArray tiff = OversizedTiff();
+    ASSERT_EQ(tiff.size(), 167);
+    const QString path = Path(QStringLiteral("huge.tif"));
+    WriteBytes(path, tiff);
+
+    CDIB image = MakePattern(5, 4, 24);
+    const CDIB original = image;
+    EXPECT_FALSE(LoadImageOrReport(image, path));
+    EXPECT_EQ(image.GetLastError(), QStringLiteral("The image is too large: ") + path);
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Couldn't load Image: ") + path);
+    EXPECT_TRUE(SamePixels(image, original));
+    EXPECT_EQ(image.GetBitCount(), 24u);
+
+    // The next ordinary file reads as before.
+    const QString small = Path(QStringLiteral("small.png"));
+    WriteBytes(small, Encoded(cv::Mat(3, 2, CV_8UC1, cv::Scalar(77)), ".png"));
+    ASSERT_TRUE(image.Read(small)) << image.GetLastError().toStdString();
+    EXPECT_EQ(image.GetPixel(1, 2), DWORD(77) * 0x010101u);
 }
 
 } // namespace

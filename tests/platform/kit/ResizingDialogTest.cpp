@@ -23,7 +23,7 @@ public:
     explicit AnchorDialog(std::vector<Anchored> controls, bool allowHorizontal = true)
         : CResizingDialog(100), m_anchored(std::move(controls))
     {
-        m_bAllowHorizontalSizing = allowHorizontal;
+        SetAllowHorizontalSizing(allowHorizontal);
         for (const Anchored& a : m_anchored) {
             auto* label = new QLabel(QStringLiteral("control"), this);
             SetControlId(label, a.id);
@@ -119,6 +119,30 @@ TEST(ResizingDialog, HorizontalSizingCanBeSwitchedOff)
     dlg.show();
     dlg.resize(600, 400);
     EXPECT_EQ(dlg.size(), QSize(400, 400));
+}
+
+TEST(ResizingDialog, SizingFlagsChangedAfterOpeningTakeEffect)
+{
+    const struct {
+        const char* what;
+        void (CResizingDialog::*set)(bool);
+        QSize whenLocked;
+    } cases[] = {
+        {"horizontal", &CResizingDialog::SetAllowHorizontalSizing, QSize(400, 400)},
+        {"vertical", &CResizingDialog::SetAllowVerticalSizing, QSize(600, 300)},
+    };
+    for (const auto& c : cases) {
+        AnchorDialog dlg({});
+        dlg.show();
+        (dlg.*c.set)(false);
+        dlg.resize(600, 400);
+        EXPECT_EQ(dlg.size(), c.whenLocked) << c.what << " switched off";
+        (dlg.*c.set)(true);
+        dlg.resize(600, 400);
+        EXPECT_EQ(dlg.size(), QSize(600, 400)) << c.what << " switched on again";
+        dlg.resize(200, 200);
+        EXPECT_EQ(dlg.size(), QSize(400, 300)) << c.what << ": never below the opening size";
+    }
 }
 
 TEST(ResizingDialog, DraggingTheGripResizesAndLaysOut)

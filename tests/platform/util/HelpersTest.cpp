@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 TEST(SplitString, SkipsEmptyPartsAndReplacesTheOutput)
@@ -54,6 +57,33 @@ TEST(RoundPercentagesTo100, Cases)
         EXPECT_EQ(cc, c.out[2]) << c.in[0] << " " << c.in[1] << " " << c.in[2] << " " << c.in[3];
         EXPECT_EQ(d, c.out[3]) << c.in[0] << " " << c.in[1] << " " << c.in[2] << " " << c.in[3];
     }
+}
+
+TEST(RoundPercentagesTo100, ValuesOutsideWholeNumberRangeLeaveAllFourUnchanged)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct { double in[4]; } cases[] = {
+        {{-inf, 10, 20, 30}}, {{10, inf, 20, 30}}, {{10, 20, nan, 30}}, {{-1e300, 0, 0, 0}}, {{-1e17, 5.5, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        double v[4] = {c.in[0], c.in[1], c.in[2], c.in[3]};
+        RoundPercentagesTo100(&v[0], &v[1], &v[2], &v[3]);
+        for (int i = 0; i < 4; ++i) {
+            if (std::isnan(c.in[i]))
+                EXPECT_TRUE(std::isnan(v[i])) << c.in[0] << " " << c.in[1] << " " << c.in[2] << " " << c.in[3];
+            else
+                EXPECT_EQ(v[i], c.in[i]) << c.in[0] << " " << c.in[1] << " " << c.in[2] << " " << c.in[3];
+        }
+    }
+
+    // A large but exact deficit goes to the last value in one step.
+    double a = -1e12, b = 0.25, cc = 0, d = 0;
+    RoundPercentagesTo100(&a, &b, &cc, &d);
+    EXPECT_EQ(a, -1e12);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(cc, 0);
+    EXPECT_EQ(d, 1e12 + 99);
 }
 
 TEST(SegmentsIntersect, CrossingTouchingAndApart)

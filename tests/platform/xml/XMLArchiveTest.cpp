@@ -1,6 +1,7 @@
 // Value texts, lookup rules and failures of the XML archive.
 #include "platform/archive/FileException.h"
 #include "platform/xml/XMLArchive.h"
+#include "platform/xml/XMLValueText.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -245,4 +246,51 @@ TEST(XMLArchive, AnArchiveUnwoundByAnErrorDoesNotWriteItsHalfTree)
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("<R><A>old</A></R>"));
+}
+
+TEST(XMLArchive, NumberTextsRoundAnExactHalfToEvenAsTheCLibraryDoes)
+{
+    // Each value lies exactly halfway between two texts of its format.
+    EXPECT_EQ(XmlFloatText(1.0f / 128.0f), QStringLiteral("0.007812"));
+    EXPECT_EQ(XmlFloatText(-1.0f / 128.0f), QStringLiteral("-0.007812"));
+    EXPECT_EQ(XmlFloatText(3.0f / 128.0f), QStringLiteral("0.023438"));
+    EXPECT_EQ(XmlDoubleText(123456789012344.5), QStringLiteral("123456789012344"));
+    EXPECT_EQ(XmlDoubleText(123456789012345.5), QStringLiteral("123456789012346"));
+
+    const QByteArray bytes = StoreToBytes([](CXMLArchiveNode& n) {
+        double d = 123456789012344.5;
+        float f = 1.0f / 128.0f;
+        n.DataNodeDouble(QStringLiteral("D"), d);
+        n.DataNodeFloat(QStringLiteral("F"), f);
+    });
+    EXPECT_EQ(bytes.toStdString(), "<R><D>123456789012344</D><F>0.007812</F></R>");
+}
+
+TEST(XMLArchive, StoringToAStreamReplacesAllItHeld)
+{
+    const QByteArray longer = "<R><Old>" + QByteArray(200, 'x') + "</Old></R>";
+    const QByteArray expected = "<R><I>5</I></R>";
+    auto store = [](QIODevice& stream) {
+        CXMLArchive ar(QStringLiteral("mem.xml"), CArchive::store, &stream);
+        CXMLArchiveNode* root = ar.GetNode(QStringLiteral("R"));
+        int i = 5;
+        root->DataNodeInt(QStringLiteral("I"), i);
+        root->Close();
+        ar.Close();
+    };
+
+    QByteArray bytes = longer;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+    store(buffer);
+    EXPECT_EQ(bytes, expected) << "memory stream";
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("stream.xml")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.write(longer);
+    store(file);
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), expected) << "file stream";
 }

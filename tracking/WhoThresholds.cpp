@@ -1,4 +1,4 @@
-#include "samples/WhoThresholds.h"
+#include "tracking/WhoThresholds.h"
 
 #include "platform/xml/XMLArchiveNode.h"
 

@@ -1,0 +1,200 @@
+#pragma once
+// CFGDShow: the one grabber of the capture library (GetFG() returns it).
+// It owns what a video source needs: the live window that shows the frames
+// and receives every notice of the library, the live capture path of the
+// "Camera (WDM)" source (CPlayCap), the pixel accessor of the current source,
+// the capture settings with their named profiles, and the image lock.
+//
+// Threads: every member runs on the user-interface thread except
+// LockImage/UnlockImage and PostStatusText (any thread). Frame threads only
+// post to the live window. Exit, the destruction of the live window and the
+// grabber's own destruction end every frame thread before they return.
+//
+// Snapshot times: Snapshot returns the time of the previous snapshot
+// (seconds since Init on the grabber's clock; 0.0 for the first), and keeps
+// the present time for the next call.
+
+#include "capture/FGBoard.h"
+#include "capture/FGFrameBuffer.h"
+#include "capture/FGSettings.h"
+#include "capture/ImageMutex.h"
+#include "capture/PlayCap.h"
+#include "platform/profiles/ProfileStore.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+
+class CLiveWnd;
+class QPainter;
+class QRect;
+
+class CFGDShow : public FGBoard {
+public:
+    // Registers the library's messages; sets the default files (in the
+    // program's folder), capture time 5000 ms, file size 10 MB, sound on.
+    CFGDShow();
+    // Ends the frame threads; touches no widget once the application is gone.
+    ~CFGDShow() override;
+    CFGDShow(const CFGDShow&) = delete;
+    CFGDShow& operator=(const CFGDShow&) = delete;
+
+    // Registered message ids ("MSG_GRABBIX_TO_APP", "MSG_GRABBER",
+    // "MSG_VIDEOFORMAT_CHANGED", "MSG_CAMERAEVENT_SHUT_DOWN", "MSG_SNAPSHOT").
+    static UINT m_msgGrabbixToApp;
+    static UINT m_MsgGrabber;
+    static UINT m_MsgFGVideoFormatChanged;
+    static UINT m_MsgFGCameraEventShutDown;
+    static UINT m_MsgFGSnapshot;
+
+    // ---- Device, through the frame buffer and the target image's rows
+    using Device::GetPixel;
+    using Device::SetPixel;
+    DWORD GetPixel(int x, int y) const override;
+    void SetPixel(int x, int y, DWORD value) override;
+    BYTE* GetPixelAddr(int x, int y) override;
+    void ReadLine(int x, int y, int count, BYTE* buffer) const override;
+    void WriteLine(int x, int y, int count, const BYTE* buffer) override;
+
+    // ---- FGBoard
+    void SetCallBack(FGCallBack fn, void* user) override;
+    void UpDateScreen() override;
+    BOOL Init(CDIB* image, QWidget* parent, const CRect& rect, int reserved) override;
+    void Exit() override;
+    void SetWindowPosition(const CRect& rect) override;
+    QWidget* GetWnd() const override;
+    BOOL SetVideoSource(int source) override;
+    void ContFrGr() override;
+    double Snapshot(short mode) override;
+    int CaptureSequence() override;
+    long GetParameter(long id) const override;
+    void SetParameter(long id, long value) override;
+    BOOL LockImage(unsigned long ms) override;
+    void UnlockImage() override;
+    BOOL WriteDIB(int reserved) override;
+    unsigned int StartDlg(QWidget* parent) override;
+    double GetFramesPerSec(int id) override;
+    CDC* GetDC() override;
+    void ReleaseDC(CDC* dc) override;
+    void ClearOverlay() override;
+
+    // The main window of the program; else the parent window; else the
+    // live window.
+    QWidget* GetMainWnd() const;
+
+    // ---- capture settings and profiles (grabbix.xml, grabbix.ini)
+    void ReadValues(const QString& iniPath);
+    void WriteValues(const QString& iniPath);
+    void WriteCurrentSettings();
+    void ReadProfile();
+    // FALSE when no profile folder is set or the file could not be written.
+    BOOL WriteProfile();
+    BOOL SelectProfile(const QString& name);
+    // Stores the settings in force under the name and writes the file; the
+    // result of WriteProfile.
+    BOOL SetProfile(const QString& name);
+    void UpdateCameraSettings();
+    QString GetProfileFilePath() const;
+    // The folder of "grabbix.ini" (the program's folder unless set).
+    void SetIniFolder(const QString& folder) { m_strIniFolder = folder; }
+    // TRUE when the last profile store reached the file.
+    BOOL IsProfileWritten() const { return m_bProfileWritten; }
+    CProfileStore<CFGSettings>& GetProfiles() { return m_Profiles; }
+
+    // ---- live capture
+    BOOL InitPreviewGraph();
+    void FreeGraph();
+    CPlayCap& GetPlayCap() { return m_PlayCap; }
+    // Frames the frame sink dropped (image lock busy, other size).
+    int GetDroppedFrames() const;
+    // The clock of frame pacing and snapshot times (null: the machine's).
+    void SetClock(std::shared_ptr<CCaptureClock> clock);
+    // The live source of the camera source (null: the test pattern).
+    void SetSourceFactory(LiveSourceFactory factory);
+    // What a snapshot into the image plays with parameter 118 on (null: a
+    // beep).
+    void SetSnapshotSound(std::function<void()> sound);
+    int GetDCUseCount() const { return m_nDCUseCount; }
+    // Percent position of frame index in a file of count frames (100 = the
+    // last frame); 0 for files of fewer than two frames.
+    static long PercentPosition(long index, long count);
+
+    // Any thread: the status text reaches the main window ("MSG_GRABBIX_TO_APP"
+    // 1) as a copy taken now, through "MSG_GRABBER" 22 to the live window.
+    void PostStatusText(const QString& text);
+
+    // ---- live window
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    void PaintLive(QPainter& painter, const QRect& client);
+    void OnWindowDestroyed(CLiveWnd* window);
+
+    // Live values.
+    QString m_strInputFile;
+    QString m_strOutputFile;
+    QString m_strCaptureFile;
+    int m_nCaptureTime = 5000;
+    int m_nCaptureRunning = 0;
+    int m_nPlaybackAfterCapture = 0;
+    int m_nCaptureFileSize = 10;
+    int m_nSavedSnap = 0;
+    int m_nSnapshotSound = 1;
+    int m_nPluginFlag = 0;
+    int m_nLoop = 0;
+    int m_nSnapshotBusy = 0;
+    double m_dLastSnapshotTime = 0.0;
+
+    // Entry points of a loaded grabber plug-in (none until plug-ins load).
+    int (*m_pfnSnapshot)(CDIB*) = nullptr;
+    void (*m_pfnContFrGr)() = nullptr;
+    void (*m_pfnExit)() = nullptr;
+    void (*m_pfnUpdateImage)() = nullptr;
+    double (*m_pfnGetParameter)(unsigned int) = nullptr;
+    void (*m_pfnSetParameter)(int, double) = nullptr;
+
+private:
+    BOOL SetUpSource(int source);
+    void FreeGrabber();
+    void RecreateTarget(int width, int height, int bitCount);
+    LRESULT OnGrabber(WPARAM code, LPARAM argument);
+    void OnFGVideoFormatChanged(WPARAM code);
+    void OnFrameFormat(WPARAM kind);
+    void ApplyCurrentSettings();
+    void LoadFile(const QString& path);
+    void DestroyWindow();
+    void EndDrawing();
+    double Elapsed() const;
+    const char* TextAddress(QByteArray& buffer, const QString& text) const;
+
+    CLiveWnd* m_pWnd = nullptr;
+    CImageMutex m_imageMutex;
+    CPlayCap m_PlayCap;
+    std::unique_ptr<CFGFrameBuffer> m_pFrameBuffer;
+    std::recursive_mutex m_snapshotLock;
+    double m_dCounterStart = 0.0;
+    std::function<void()> m_snapshotSound;
+
+    QString m_strProfileFolder;
+    QString m_strIniFolder;
+    CProfileStore<CFGSettings> m_Profiles;
+    BOOL m_bProfileWritten = FALSE;
+
+    // Overlay drawn over the live picture; black is transparent.
+    QImage m_overlay;
+    QImage m_overlayKeyed;
+    std::unique_ptr<QPainter> m_pOverlayPainter;
+    std::unique_ptr<CDC> m_pDC;
+
+    // Texts handed out by address (GetParameter 150, 212, 223): each stays
+    // valid until its text changes.
+    mutable QByteArray m_profileNameText;
+    mutable QByteArray m_outputFileText;
+    mutable QByteArray m_inputFileText;
+
+    std::mutex m_statusMutex;
+    std::set<QString*> m_pendingStatus;
+};

@@ -1,0 +1,148 @@
+#include "platform/dialogs/CommonDialogs.h"
+
+#include "platform/types/QtColor.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<CommonDialogHandler*> g_dialogHandler{nullptr};
+
+QWidget* ParentOr(QWidget* parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
+// "*.txt;*.text" -> "*.txt *.text"; "*.*" means every file.
+QString QtPatterns(const QString& patterns)
+{
+    QStringList out;
+    for (const QString& p : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        out << (p.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : p.trimmed());
+    return out.join(QLatin1Char(' '));
+}
+
+QString WithDefaultExt(const QString& path, const QString& ext)
+{
+    if (ext.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QLatin1Char('.') + (ext.startsWith(QLatin1Char('.')) ? ext.mid(1) : ext);
+}
+
+bool ShowFileWindow(const FileDialogRequest& request, QStringList& chosen, QWidget* parent)
+{
+    QFileDialog dialog(ParentOr(parent), request.title);
+    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    if (request.open)
+        dialog.setFileMode((request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
+                           : (request.flags & OFN_FILEMUSTEXIST)    ? QFileDialog::ExistingFile
+                                                                    : QFileDialog::AnyFile);
+    else
+        dialog.setFileMode(QFileDialog::AnyFile);
+    if (!(request.flags & OFN_OVERWRITEPROMPT))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = FileDialogNameFilters(request.filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!request.defaultExt.isEmpty())
+        dialog.setDefaultSuffix(request.defaultExt);
+    const QFileInfo initial(request.fileName);
+    if (!request.initialDir.isEmpty())
+        dialog.setDirectory(request.initialDir);
+    else if (!request.fileName.isEmpty() && initial.path() != QLatin1String("."))
+        dialog.setDirectory(initial.path());
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(initial.fileName());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    chosen = dialog.selectedFiles();
+    return !chosen.isEmpty();
+}
+
+} // namespace
+
+QStringList FileDialogNameFilters(const QString& filter)
+{
+    QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts.at(i).trimmed();
+        const QString patterns = parts.at(i + 1).trimmed();
+        if (name.isEmpty() || patterns.isEmpty())
+            break; // the "||" end
+        // The name may already show its patterns ("Text (*.txt)"); Qt reads
+        // the patterns from the parentheses, so they are the real ones.
+        const qsizetype paren = name.lastIndexOf(QLatin1Char('('));
+        if (paren > 0 && name.endsWith(QLatin1Char(')')))
+            name = name.left(paren).trimmed();
+        out << name + QStringLiteral(" (") + QtPatterns(patterns) + QLatin1Char(')');
+    }
+    return out;
+}
+
+bool ShowFileDialog(const FileDialogRequest& request, QStringList& chosen, QWidget* parent)
+{
+    chosen.clear();
+    CommonDialogHandler* handler = g_dialogHandler.load();
+    const bool ok = handler ? handler->File(request, chosen) : ShowFileWindow(request, chosen, parent);
+    if (!ok || chosen.isEmpty()) {
+        chosen.clear();
+        return false;
+    }
+    if (!request.open)
+        for (QString& path : chosen)
+            path = WithDefaultExt(path, request.defaultExt);
+    return true;
+}
+
+bool ShowFontDialog(FontDialogRequest& request, QWidget* parent)
+{
+    if (CommonDialogHandler* handler = g_dialogHandler.load())
+        return handler->Font(request);
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, request.font, ParentOr(parent));
+    if (ok)
+        request.font = font;
+    return ok;
+}
+
+bool ShowColorDialog(ColorDialogRequest& request, QWidget* parent)
+{
+    if (CommonDialogHandler* handler = g_dialogHandler.load())
+        return handler->Color(request);
+    const QColor colour = QColorDialog::getColor(QColorFromRef(request.colour), ParentOr(parent));
+    if (!colour.isValid())
+        return false;
+    request.colour = ColorRefFromQColor(colour);
+    return true;
+}
+
+bool ShowPrintDialog(QPrinter* printer, PrintDialogRequest& request, QWidget* parent)
+{
+    if (!printer)
+        return false;
+    if (CommonDialogHandler* handler = g_dialogHandler.load())
+        return handler->Print(printer, request);
+    QPrintDialog dialog(printer, ParentOr(parent));
+    dialog.setMinMax(request.minPage, request.maxPage);
+    if (request.fromPage > 0)
+        dialog.setFromTo(request.fromPage, request.toPage > 0 ? request.toPage : request.maxPage);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    request.fromPage = printer->fromPage();
+    request.toPage = printer->toPage();
+    return true;
+}
+
+void SetCommonDialogHandler(CommonDialogHandler* handler)
+{
+    g_dialogHandler.store(handler);
+}

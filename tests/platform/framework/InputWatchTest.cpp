@@ -1,0 +1,46 @@
+// The input watch: a loop that pumps events stops when Escape is pressed in
+// any window, and sees mouse buttons pressed since it began.
+#include "platform/framework/InputWatch.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+TEST(InputWatch, EscapeStopsARunningLoop)
+{
+    QWidget window;
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Escape); // before the loop: forgotten
+    CInputWatch watch;
+    QTimer::singleShot(20, &window, [&window] { QTest::keyClick(&window, Qt::Key_Escape); });
+    int turns = 0;
+    bool stopped = false;
+    while (!stopped && turns < 100000) {
+        ++turns;
+        QCoreApplication::processEvents();
+        QTest::qWait(1);
+        stopped = GetAsyncKeyState(VK_ESCAPE) != 0;
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_GT(turns, 1) << "the press before the loop began does not count";
+    EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0) << "reported once, and not held";
+}
+
+TEST(InputWatch, MouseButtonsHeldAndPressed)
+{
+    QWidget window;
+    window.resize(100, 100);
+    window.show();
+    CInputWatch watch;
+    EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_NE(GetAsyncKeyState(VK_LBUTTON) & 0x8000, 0);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);
+    QTest::mouseClick(&window, Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_EQ(GetAsyncKeyState(VK_RBUTTON), 1) << "pressed and released since the last question";
+    EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);
+}
