@@ -2,6 +2,7 @@
 
 #include "image/ImageFilterSettings.h"
 #include "platform/framework/ControlId.h"
+#include "platform/framework/DataExchange.h"
 #include "platform/kit/DialogUnits.h"
 #include "platform/msgbox/MessageBox.h"
 
@@ -12,46 +13,6 @@
 
 namespace {
 
-// ---- data exchange of the edits ----
-// The framework's data exchange and range check with their messages are not
-// in the platform layer yet; these two stand in for them with the same
-// messages and are to give way to it when it lands.
-void RefuseEdit(QLineEdit* edit, const QString& message)
-{
-    AfxMessageBox(message, MB_ICONEXCLAMATION);
-    edit->setFocus();
-    edit->selectAll();
-}
-
-bool ExchangeIntInRange(QLineEdit* edit, int& value, int min, int max)
-{
-    bool ok = false;
-    const int number = edit->text().trimmed().toInt(&ok);
-    if (!ok) {
-        RefuseEdit(edit, QStringLiteral("Please enter an integer."));
-        return false;
-    }
-    if (number < min || number > max) {
-        RefuseEdit(edit, QStringLiteral("Please enter an integer between %1 and %2.").arg(min).arg(max));
-        return false;
-    }
-    value = number;
-    return true;
-}
-
-bool ExchangeDouble(QLineEdit* edit, double& value)
-{
-    bool ok = false;
-    const double number = edit->text().trimmed().toDouble(&ok);
-    if (!ok) {
-        RefuseEdit(edit, QStringLiteral("Please enter a number."));
-        return false;
-    }
-    value = number;
-    return true;
-}
-
-// ---- layout ----
 QLineEdit* FilterEdit(QWidget* parent, int id, const QRect& rect)
 {
     auto* edit = new QLineEdit(parent);
@@ -71,7 +32,7 @@ constexpr int kLastMorphologyType = 6;
 
 } // namespace
 
-CFilterSettingsDlg::CFilterSettingsDlg(QWidget* parent) : CKitDialog(IDD, parent)
+CFilterSettingsDlg::CFilterSettingsDlg(QWidget* parent) : CDialog(IDD, parent)
 {
     setWindowTitle(QStringLiteral("Filter Settings"));
     setFixedSize(kit::DluSize(186, 118));
@@ -81,25 +42,24 @@ CFilterSettingsDlg::CFilterSettingsDlg(QWidget* parent) : CKitDialog(IDD, parent
     SetControlId(m_ctrlType, IDC_MORPH_TYPE);
     m_ctrlType->setGeometry(kit::DluRect(72, 7, 60, 14));
     FilterLabel(this, QStringLiteral("Iterations:"), kit::DluRect(7, 29, 60, 8));
-    m_pIterations = FilterEdit(this, IDC_ITERATIONS, kit::DluRect(72, 27, 40, 12));
+    FilterEdit(this, IDC_ITERATIONS, kit::DluRect(72, 27, 40, 12));
     FilterLabel(this, QStringLiteral("Kernel Width:"), kit::DluRect(7, 47, 60, 8));
-    m_pKernelWidth = FilterEdit(this, IDC_KERNEL_WIDTH, kit::DluRect(72, 45, 40, 12));
+    FilterEdit(this, IDC_KERNEL_WIDTH, kit::DluRect(72, 45, 40, 12));
     FilterLabel(this, QStringLiteral("Canny Threshold1:"), kit::DluRect(7, 65, 62, 8));
-    m_pCanny1 = FilterEdit(this, IDC_CANNY1, kit::DluRect(72, 63, 40, 12));
+    FilterEdit(this, IDC_CANNY1, kit::DluRect(72, 63, 40, 12));
     FilterLabel(this, QStringLiteral("Canny Threshold2:"), kit::DluRect(7, 83, 62, 8));
-    m_pCanny2 = FilterEdit(this, IDC_CANNY2, kit::DluRect(72, 81, 40, 12));
+    FilterEdit(this, IDC_CANNY2, kit::DluRect(72, 81, 40, 12));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     SetControlId(ok, IDOK);
     ok->setGeometry(kit::DluRect(129, 97, 50, 14));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CFilterSettingsDlg::accept);
+    connect(ok, &QPushButton::clicked, this, &CFilterSettingsDlg::OnOK);
 }
 
 bool CFilterSettingsDlg::OnInitDialog()
 {
-    CKitDialog::OnInitDialog();
-    UpdateData(false);
+    CDialog::OnInitDialog();
     m_ctrlType->clear();
     for (const char* name : {"Opening", "Closing", "Gradient", "Tophat", "Blackhat"})
         m_ctrlType->addItem(QString::fromLatin1(name));
@@ -110,33 +70,22 @@ bool CFilterSettingsDlg::OnInitDialog()
     return true;
 }
 
-bool CFilterSettingsDlg::UpdateData(bool saveAndValidate)
+void CFilterSettingsDlg::DoDataExchange(CDataExchange* pDX)
 {
-    if (!saveAndValidate) {
-        m_pKernelWidth->setText(QString::number(m_nKernelWidth));
-        m_pIterations->setText(QString::number(m_nIterations));
-        m_pCanny1->setText(QString::number(m_dCannyThreshold1));
-        m_pCanny2->setText(QString::number(m_dCannyThreshold2));
-        return true;
-    }
-    // Control order of the template: kernel width, iterations, thresholds.
-    int width = 0, iterations = 0;
-    double canny1 = 0.0, canny2 = 0.0;
-    if (!ExchangeIntInRange(m_pKernelWidth, width, 3, 25) || !ExchangeIntInRange(m_pIterations, iterations, 1, 20) ||
-        !ExchangeDouble(m_pCanny1, canny1) || !ExchangeDouble(m_pCanny2, canny2))
-        return false;
-    m_nKernelWidth = width;
-    m_nIterations = iterations;
-    m_dCannyThreshold1 = canny1;
-    m_dCannyThreshold2 = canny2;
-    return true;
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_MORPH_TYPE, m_ctrlType);
+    DDX_Text(pDX, IDC_ITERATIONS, m_nIterations);
+    DDV_MinMaxInt(pDX, m_nIterations, 1, 20);
+    DDX_Text(pDX, IDC_KERNEL_WIDTH, m_nKernelWidth);
+    DDV_MinMaxInt(pDX, m_nKernelWidth, 3, 25);
+    DDX_Text(pDX, IDC_CANNY1, m_dCannyThreshold1);
+    DDX_Text(pDX, IDC_CANNY2, m_dCannyThreshold2);
 }
 
-void CFilterSettingsDlg::accept()
+void CFilterSettingsDlg::OnOK()
 {
     m_nMorphologyType = m_ctrlType->currentIndex() + kFirstMorphologyType;
-    if (UpdateData(true))
-        CKitDialog::accept();
+    CDialog::OnOK();
 }
 
 int RunFilterSettingsDialog(QWidget* parent)

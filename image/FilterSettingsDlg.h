@@ -5,12 +5,11 @@
 // program-wide settings in, runs it and copies the accepted values back
 // (RunFilterSettingsDialog below).
 
-#include "platform/kit/KitDialog.h"
+#include "platform/framework/Dialog.h"
 
 class QComboBox;
-class QLineEdit;
 
-class CFilterSettingsDlg : public CKitDialog {
+class CFilterSettingsDlg : public CDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 463;
@@ -22,12 +21,6 @@ public:
 
     explicit CFilterSettingsDlg(QWidget* parent = nullptr);
 
-    // Fields into the edits (false), or edits read and checked into the
-    // fields (true): iterations 1..20, kernel width 3..25, the thresholds
-    // any number. A refused edit gets the message and the focus, the fields
-    // stay as they were, and false is returned.
-    bool UpdateData(bool saveAndValidate = true);
-
     QComboBox* m_ctrlType = nullptr;
     int m_nIterations = 0;
     int m_nKernelWidth = 0;
@@ -36,21 +29,17 @@ public:
     // 2..6, the morphology codes of the entries "Opening" to "Blackhat".
     int m_nMorphologyType = 2;
 
-public slots:
-    // The type from the selected entry, then the values; closes only when
-    // every edit holds an accepted value.
-    void accept() override;
+    // The type from the selected entry, then the framework's OK: the values
+    // are taken and the dialog closes only when every edit passed.
+    void OnOK() override;
 
 protected:
+    // Iterations 1..20 and kernel width 3..25 with the framework's range
+    // check; the thresholds any number.
+    void DoDataExchange(CDataExchange* pDX) override;
     // Fills the type list and selects the type's entry (a type below 2
     // counts as 2; above 6 selects none).
     bool OnInitDialog() override;
-
-private:
-    QLineEdit* m_pIterations;
-    QLineEdit* m_pKernelWidth;
-    QLineEdit* m_pCanny1;
-    QLineEdit* m_pCanny2;
 };
 
 // The image document's command: the dialog on the program-wide settings;

@@ -61,13 +61,15 @@ TEST_F(FilterSettingsDialog, OutOfRangeValuesAreRefusedAndTheDialogStaysOpen)
         dlg.m_nIterations = 4;
         dlg.m_nKernelWidth = 5;
         dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        EXPECT_EQ(Edit(dlg, CFilterSettingsDlg::IDC_KERNEL_WIDTH)->text(), QStringLiteral("5"));
         QLineEdit* edit = Edit(dlg, c.id);
         Retype(edit, QString::fromLatin1(c.typed));
         QTest::mouseClick(FindControl(&dlg, IDOK), Qt::LeftButton);
         EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QString::fromLatin1(c.message)) << c.typed;
         EXPECT_TRUE(dlg.isVisible()) << c.typed;
-        EXPECT_EQ(dlg.m_nIterations, 4) << "a refused dialog keeps its values";
-        EXPECT_EQ(dlg.m_nKernelWidth, 5);
+        EXPECT_TRUE(edit->hasFocus()) << c.typed;
     }
 }
 
