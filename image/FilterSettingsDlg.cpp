@@ -35,24 +35,24 @@ constexpr int kLastMorphologyType = 6;
 CFilterSettingsDlg::CFilterSettingsDlg(QWidget* parent) : CDialog(IDD, parent)
 {
     setWindowTitle(QStringLiteral("Filter Settings"));
-    setFixedSize(kit::DluSize(186, 118));
+    setFixedSize(kit::DluSize(196, 118));
 
-    FilterLabel(this, QStringLiteral("Morphology Type:"), kit::DluRect(7, 9, 60, 8));
+    FilterLabel(this, QStringLiteral("Morphology Type:"), kit::DluRect(7, 9, 74, 8));
     m_ctrlType = new QComboBox(this);
     SetControlId(m_ctrlType, IDC_MORPH_TYPE);
-    m_ctrlType->setGeometry(kit::DluRect(72, 7, 60, 14));
-    FilterLabel(this, QStringLiteral("Iterations:"), kit::DluRect(7, 29, 60, 8));
-    FilterEdit(this, IDC_ITERATIONS, kit::DluRect(72, 27, 40, 12));
-    FilterLabel(this, QStringLiteral("Kernel Width:"), kit::DluRect(7, 47, 60, 8));
-    FilterEdit(this, IDC_KERNEL_WIDTH, kit::DluRect(72, 45, 40, 12));
-    FilterLabel(this, QStringLiteral("Canny Threshold1:"), kit::DluRect(7, 65, 62, 8));
-    FilterEdit(this, IDC_CANNY1, kit::DluRect(72, 63, 40, 12));
-    FilterLabel(this, QStringLiteral("Canny Threshold2:"), kit::DluRect(7, 83, 62, 8));
-    FilterEdit(this, IDC_CANNY2, kit::DluRect(72, 81, 40, 12));
+    m_ctrlType->setGeometry(kit::DluRect(84, 7, 60, 14));
+    FilterLabel(this, QStringLiteral("Iterations:"), kit::DluRect(7, 29, 74, 8));
+    FilterEdit(this, IDC_ITERATIONS, kit::DluRect(84, 27, 40, 12));
+    FilterLabel(this, QStringLiteral("Kernel Width:"), kit::DluRect(7, 47, 74, 8));
+    FilterEdit(this, IDC_KERNEL_WIDTH, kit::DluRect(84, 45, 40, 12));
+    FilterLabel(this, QStringLiteral("Canny Threshold1:"), kit::DluRect(7, 65, 74, 8));
+    FilterEdit(this, IDC_CANNY1, kit::DluRect(84, 63, 40, 12));
+    FilterLabel(this, QStringLiteral("Canny Threshold2:"), kit::DluRect(7, 83, 74, 8));
+    FilterEdit(this, IDC_CANNY2, kit::DluRect(84, 81, 40, 12));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     SetControlId(ok, IDOK);
-    ok->setGeometry(kit::DluRect(129, 97, 50, 14));
+    ok->setGeometry(kit::DluRect(139, 97, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CFilterSettingsDlg::OnOK);
 }
