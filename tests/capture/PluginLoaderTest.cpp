@@ -133,6 +133,10 @@ TEST_F(PluginLoader, TheProfileFolderCrossesAsATextValueAndTheImageTakesThePlugi
     EXPECT_EQ(m_image.GetHeight(), 48u);
     EXPECT_EQ(m_grabber->GetInfo(), QStringLiteral("Test grabber 64x48x24"));
     EXPECT_NEAR(m_grabber->GetFramesPerSec(0), 29.97, 0.001);
+    // The device dialog of sources 3 and 4 is the plug-in's.
+    m_grabber->SetParameter(FGPARAM_DEVICE_DIALOG, 0);
+    EXPECT_EQ(m_grabber->StartDlg(nullptr), 0u);
+    EXPECT_EQ(m_grabber->m_pfnGetParameter(9002), 2.0);
     // The round trip of a text value is exact.
     const char* address = text.constData();
     EXPECT_EQ(PluginValueToText(PluginTextToValue(address)), address);
@@ -218,8 +222,9 @@ TEST_F(PluginLoader, TheSequenceRecordingWritesTheCaptureFile)
     QFile file(m_grabber->m_strCaptureFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("frames=59\n"));
+    // Source 5 has no settings dialog of its plug-in.
     m_grabber->SetParameter(FGPARAM_DEVICE_DIALOG, 0);
-    EXPECT_EQ(m_grabber->m_pfnGetParameter ? 0 : 1, 0);
+    EXPECT_EQ(m_grabber->m_pfnGetParameter(9002), 0.0);
 }
 
 TEST_F(PluginLoader, ExitWhileThePluginsThreadPostsFramesEndsItBeforeUnloading)
