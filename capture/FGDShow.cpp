@@ -1,5 +1,6 @@
 #include "capture/FGDShow.h"
 
+#include "capture/FGFrameBufferMIL.h"
 #include "capture/LiveWnd.h"
 #include "data/DC.h"
 #include "platform/image/DIB.h"
@@ -38,6 +39,7 @@ CFGDShow::~CFGDShow()
 {
     // Frame threads end first; widgets only while the application lives.
     m_PlayCap.FreeCapFilters();
+    UnloadPlugin();
     if (QCoreApplication::instance())
         DestroyWindow();
     else
@@ -102,21 +104,15 @@ BOOL CFGDShow::SetUpSource(int source)
         m_PlayCap.EnumVideoDevices();
         m_PlayCap.EnumAudioDevices();
         return TRUE;
+    case FG_SOURCE_MIL:
+    case FG_SOURCE_CANON_POWERSHOT:
+    case FG_SOURCE_CANON_EOS:
+    case FG_SOURCE_PROSILICA: return SetUpPluginSource(source);
     default:
-        // Video files and the grabber plug-ins are set up by their own
-        // back ends; until one is present the source cannot start.
+        // Video files are set up by their own back end; until it is present
+        // the source cannot start.
         return FALSE;
     }
-}
-
-void CFGDShow::FreeGrabber()
-{
-    m_pfnSnapshot = nullptr;
-    m_pfnContFrGr = nullptr;
-    m_pfnExit = nullptr;
-    m_pfnUpdateImage = nullptr;
-    m_pfnGetParameter = nullptr;
-    m_pfnSetParameter = nullptr;
 }
 
 void CFGDShow::Exit()
@@ -186,6 +182,10 @@ void CFGDShow::SetWindowPosition(const CRect& rect)
 
 unsigned int CFGDShow::StartDlg(QWidget*)
 {
+    if ((m_nVideoSource == FG_SOURCE_CANON_POWERSHOT || m_nVideoSource == FG_SOURCE_CANON_EOS) && m_bInit) {
+        OpenDeviceDlg();
+        return 0;
+    }
     // The video options dialog comes with the capture dialogs.
     return 0;
 }
@@ -207,7 +207,8 @@ double CFGDShow::GetFramesPerSec(int)
     switch (m_nVideoSource) {
     case FG_SOURCE_VIDEO_FILE: return 0.0;
     case FG_SOURCE_WDM: return m_PlayCap.GetFramesPerSec();
-    default: return m_pfnGetParameter ? m_pfnGetParameter(120) : 0.04;
+    // A plug-in that cannot tell its rate runs at the video rate of 25 fps.
+    default: return m_pfnGetParameter ? m_pfnGetParameter(120) : 25.0;
     }
 }
 
@@ -282,9 +283,17 @@ void CFGDShow::OnFGVideoFormatChanged(WPARAM code)
     WPARAM send = code;
     if (m_pDIB && width == GetWidth() && height == GetHeight() && depth == GetBitCount()) {
         send = 4;
-    } else if (LockImage(1000)) {
-        InitDevice(width, height, depth);
-        UnlockImage();
+    } else {
+        if (m_nVideoSource == FG_SOURCE_MIL && IsPluginLoaded())
+            m_pFrameBuffer = std::make_unique<CFGFrameBufferMIL>(*m_pPlugin);
+        if (LockImage(1000)) {
+            InitDevice(width, height, depth);
+            UnlockImage();
+        }
+    }
+    if (IsPluginLoaded()) {
+        if (auto getInfo = m_pPlugin->Function<PluginGetInfoFn>(kPluginGetInfo.elf))
+            m_strInfo = QString::fromUtf8(getInfo());
     }
     if (m_pParent)
         SendMessage(m_pParent, m_msgGrabbixToApp, send, 0);

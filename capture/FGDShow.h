@@ -19,6 +19,7 @@
 #include "capture/FGSettings.h"
 #include "capture/ImageMutex.h"
 #include "capture/PlayCap.h"
+#include "capture/PluginLibrary.h"
 #include "platform/profiles/ProfileStore.h"
 
 #include <QByteArray>
@@ -128,6 +129,37 @@ public:
     // 1) as a copy taken now, through "MSG_GRABBER" 22 to the live window.
     void PostStatusText(const QString& text);
 
+    // ---- camera devices of the "Camera (WDM)" source
+    // Binds another camera (nothing for the current index or one beyond the
+    // list), restarts continuous grabbing, tells the parent (3) and the main
+    // window (4).
+    void SelectWDMDevice(int index);
+    // The same for the audio device (no audio devices here: nothing).
+    void SelectWDMAudioDevice(int index);
+    // The plug-in's settings dialog (sources 2 to 4) or "Camera settings"
+    // (source 1 outside playback).
+    void OpenDeviceDlg();
+    // "Capture format" of the camera, then the live path is rebuilt.
+    void OpenPinDlg();
+
+    // ---- grabber plug-ins (sources 2 to 5)
+    // Loads the source's plug-in from the library folder, binds it, hands it
+    // the profile folder (153) and plug-in flag (152) and opens it. FALSE
+    // (after a message, except when the plug-in's Init refused) when it
+    // cannot be used; a plug-in still bound is ended (Exit) first.
+    BOOL InitGrabber(int source);
+    // Ends a bound plug-in (its Exit) and forgets its entry points; the
+    // library stays loaded until the next InitGrabber or destruction.
+    void FreeGrabber();
+    // 0 without a bound plug-in; else its Snapshot (mode 0 into the target
+    // image); source 2's frame buffer re-reads its base.
+    int SnapshotGrabber(int mode);
+    void ContFrGrGrabber();
+    // The plug-in's sequence recording of the capture file for the capture
+    // time; 0 without one.
+    int CaptureSequenceGrabber();
+    bool IsPluginLoaded() const { return m_pPlugin && m_pPlugin->IsLoaded(); }
+
     // ---- live window
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     void PaintLive(QPainter& painter, const QRect& client);
@@ -158,7 +190,9 @@ public:
 
 private:
     BOOL SetUpSource(int source);
-    void FreeGrabber();
+    BOOL SetUpPluginSource(int source);
+    // Ends and unloads the plug-in.
+    void UnloadPlugin();
     void RecreateTarget(int width, int height, int bitCount);
     LRESULT OnGrabber(WPARAM code, LPARAM argument);
     void OnFGVideoFormatChanged(WPARAM code);
@@ -194,6 +228,9 @@ private:
     mutable QByteArray m_profileNameText;
     mutable QByteArray m_outputFileText;
     mutable QByteArray m_inputFileText;
+
+    std::unique_ptr<CPluginLibrary> m_pPlugin;
+    QByteArray m_pluginFolderText; // parameter 153 as handed to the plug-in
 
     std::mutex m_statusMutex;
     std::set<QString*> m_pendingStatus;

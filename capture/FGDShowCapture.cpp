@@ -104,7 +104,7 @@ double CFGDShow::Snapshot(short mode)
         if (!m_bInit)
             return leave(0.0); // ended while the frame notice ran
     } else {
-        if (!m_pfnSnapshot || !m_pfnSnapshot(mode == 0 ? m_pDIB : nullptr))
+        if (!SnapshotGrabber(mode))
             return leave(0.0);
     }
     if (mode == 0 && m_nSnapshotSound) {

@@ -103,7 +103,7 @@ void CFGDShow::SetParameter(long id, long value)
     case FGPARAM_CAPTURE_INDEX: m_Profiles.CapIndex = int(value); return;
     case FGPARAM_CAPTURE_INTERVAL: m_PlayCap.m_nFrameInterval = int(value); return;
     case FGPARAM_TIME_STAMP_TEXT: m_PlayCap.m_strTimeStampText = TextAt(value); return;
-    case FGPARAM_DEVICE_DIALOG:
+    case FGPARAM_DEVICE_DIALOG: OpenDeviceDlg(); return;
     case FGPARAM_PLAYBACK:
     case FGPARAM_CAPTURE_OPTIONS_DIALOG:
         return; // the dialogs and playback come with their own back ends
@@ -128,9 +128,11 @@ void CFGDShow::SetParameter(long id, long value)
             plugIn();
         return;
     default:
-        // Camera pan and tilt of the camera source come with the camera back
-        // end; everything else is the plug-in's.
-        plugIn();
+        // Without a plug-in, pan and tilt drive the camera of source 1.
+        if (!m_pfnSetParameter && m_nVideoSource == FG_SOURCE_WDM && (id == FGPARAM_PAN || id == FGPARAM_TILT))
+            m_PlayCap.SetPanTilt(id, value);
+        else
+            plugIn();
         return;
     }
 }

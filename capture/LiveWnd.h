@@ -17,6 +17,9 @@ public:
     CLiveWnd(CFGDShow* grabber, QWidget* parent);
     // Tells the grabber, which stops its frame threads before the window goes.
     ~CLiveWnd() override;
+    // Set at construction and never changed: any thread may read it while
+    // the window lives.
+    CFGDShow* GetGrabber() const { return m_pGrabber; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,22 +1,14 @@
 #include "capture/PlayCap.h"
 
-#include "capture/TestPatternSource.h"
+#include "capture/CaptureErrorBox.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/util/WaitUtils.h"
 
 #include <chrono>
 
-namespace {
-
-std::unique_ptr<LiveSource> MakeTestPattern(const LiveFormat& format, int, std::shared_ptr<CCaptureClock> clock)
-{
-    return std::make_unique<CTestPatternSource>(format, std::move(clock));
-}
-
-} // namespace
 
 CPlayCap::CPlayCap(CImageMutex* imageLock)
-    : m_pImageLock(imageLock), m_clock(GetSteadyCaptureClock()), m_factory(MakeTestPattern)
+    : m_pImageLock(imageLock), m_clock(GetSteadyCaptureClock()), m_layer(MakeSystemDeviceLayer())
 {
     m_sink.SetOwner(imageLock, nullptr);
 }
@@ -25,11 +17,6 @@ CPlayCap::~CPlayCap()
 {
     if (m_source)
         m_source->Stop();
-}
-
-void CPlayCap::SetSourceFactory(LiveSourceFactory factory)
-{
-    m_factory = factory ? std::move(factory) : LiveSourceFactory(MakeTestPattern);
 }
 
 void CPlayCap::SetClock(std::shared_ptr<CCaptureClock> clock)
@@ -42,42 +29,57 @@ void CPlayCap::SetFormatHandler(std::function<void(int, int, int)> handler)
     m_formatHandler = std::move(handler);
 }
 
-int CPlayCap::EnumVideoDevices()
-{
-    // The built-in test pattern is the one device until a camera back end
-    // lists its own.
-    m_videoDeviceNames = {QStringLiteral("Test pattern")};
-    return 0;
-}
-
-QString CPlayCap::GetVideoDeviceName(int index) const
-{
-    if (index < 0 || index >= m_videoDeviceNames.size())
-        return QStringLiteral("Empty");
-    return m_videoDeviceNames.at(index);
-}
-
-QString CPlayCap::GetCurrentDeviceName() const
-{
-    return m_source ? m_source->GetName() : QString();
-}
-
 int CPlayCap::BuildPreviewGraph(QWidget* notifyWindow)
 {
-    if (!m_source) {
-        LiveFormat format;
-        format.width = m_nWidth;
-        format.height = m_nHeight;
-        format.bitCount = m_nBitCount;
-        format.frameRate = m_dFrameRate;
-        m_source = m_factory(format, m_nVideoDevice, m_clock);
-        if (!m_source)
-            return 1;
+    if (m_graphState == 2)
+        return 1;
+    const UINT frameMessage = m_frameMessage;
+    m_frameMessage = 0;
+    m_sink.SetFrameMessage(0);
+    const auto fail = [&] {
+        m_frameMessage = frameMessage;
+        return 1;
+    };
+    if (m_bPreviewBuilt)
+        TearDownGraph();
+    if (!IsBound()) {
+        FreeCapFilters();
+        if (InitCapFilters() != 0) {
+            FreeCapFilters();
+            return fail();
+        }
+        // Wide formats start unzoomed; the 672-pixel format needs zoom 1.
+        if (m_nWidth >= 1024)
+            m_nZoom = 0;
+        else if (m_nWidth == 672)
+            m_nZoom = 1;
+        SetCameraControl(CameraControl_Zoom, m_nZoom);
+        if (m_nWidth && m_nHeight && m_nBitCount) {
+            if (SetVideoFormat(m_nWidth, m_nHeight, m_nBitCount, m_dFrameRate, m_dwCompression) != 0)
+                CaptureErrorBox(QStringLiteral("Could not set last video format - standard video format is selected"));
+            else
+                m_dFrameRateToUse = m_dFrameRate;
+        }
     }
+    if (!m_source) {
+        m_source = m_layer->OpenSource(m_nBoundDevice, m_clock);
+        if (!m_source) {
+            CaptureErrorBox(QStringLiteral("This graph cannot preview!"));
+            m_bPreviewBuilt = FALSE;
+            return fail();
+        }
+    }
+    // The frames as they reach the target image (24-bit BGR from a camera),
+    // the rate as the device's fraction.
+    const LiveFormat delivered = m_source->GetFormat();
+    m_nWidth = delivered.width;
+    m_nHeight = delivered.height;
+    m_nBitCount = WORD(delivered.bitCount);
+    m_dFrameRate = delivered.frameRate;
+    m_frameMessage = frameMessage;
     m_sink.SetOwner(m_pImageLock, notifyWindow);
     m_sink.SetPreview(m_bGrabMode ? nullptr : &m_preview);
     ApplySinkMessage();
-    ReadVideoFormat();
     m_pNotifyWindow = notifyWindow;
     m_graphState = 0;
     m_bPreviewBuilt = TRUE;
@@ -98,6 +100,9 @@ void CPlayCap::FreeCapFilters()
     if (m_source)
         m_source->Stop();
     m_source.reset();
+    m_nBoundDevice = -1;
+    m_strDeviceName.clear();
+    m_bFiltersReady = FALSE;
     m_pNotifyWindow = nullptr;
     m_sink.SetOwner(m_pImageLock, nullptr);
     m_sink.SetPreview(nullptr);
@@ -110,10 +115,18 @@ BOOL CPlayCap::StartPreview()
         return TRUE;
     if (!m_bPreviewBuilt || !m_source)
         return FALSE;
-    if (!m_source->Start([this](const LiveFrame& frame) { m_sink.BufferCB(frame); }))
+    if (!m_source->Start([this](const LiveFrame& frame) { m_sink.BufferCB(frame); })) {
+        m_source->Stop();
+        CaptureErrorBox(QStringLiteral("Error %1: Cannot run preview graph").arg(0x80004005u, 0, 16));
         return FALSE;
+    }
     m_graphState = 2;
     ReadVideoFormat();
+    if (m_nWidth >= 1024)
+        m_nZoom = 0;
+    else if (m_nWidth == 672)
+        m_nZoom = 1;
+    SetCameraControl(CameraControl_Zoom, m_nZoom);
     return TRUE;
 }
 
@@ -125,18 +138,6 @@ BOOL CPlayCap::StopPreview()
         m_source->Stop();
     m_graphState = 0;
     return TRUE;
-}
-
-int CPlayCap::ReadVideoFormat()
-{
-    if (!m_source)
-        return 1;
-    const LiveFormat format = m_source->GetFormat();
-    m_nWidth = format.width;
-    m_nHeight = format.height;
-    m_nBitCount = WORD(format.bitCount);
-    m_dFrameRate = format.frameRate;
-    return 0;
 }
 
 void CPlayCap::SetTargetImage(CDIB* image)

@@ -1,7 +1,9 @@
 #pragma once
-// CPlayCap: the live capture path of the "Camera (WDM)" source. It binds a
-// live source (the built-in test pattern until a camera back end is given
-// through the source factory), runs and stops it, and switches between
+// CPlayCap: the live capture path of the "Camera (WDM)" source. It lists the
+// camera devices of its device layer (the machine's V4L2 cameras unless a
+// test hands it another layer), binds the chosen one, sets its format and
+// camera controls, opens its settings dialogs, runs and stops its live
+// source, and switches between
 // preview (frames reach only the live window) and grab mode (frames go into
 // the target image and the frame message is posted per frame). It also holds
 // the capture format and the recording values the grabber reads and writes
@@ -14,6 +16,7 @@
 #include "capture/LivePreview.h"
 #include "capture/LiveSource.h"
 #include "capture/SampleGrabberCB.h"
+#include "capture/VideoDeviceLayer.h"
 #include "platform/types/WinTypes.h"
 #include "platform/util/WaitEvent.h"
 
@@ -32,6 +35,13 @@ using LiveSourceFactory =
     std::function<std::unique_ptr<LiveSource>(const LiveFormat& format, int deviceIndex,
                                               std::shared_ptr<CCaptureClock> clock)>;
 
+// Camera controls of the bound device (the V4L2 absolute controls).
+enum CameraControlProperty : std::uint32_t {
+    CameraControl_Pan = 0x009a0908,
+    CameraControl_Tilt = 0x009a0909,
+    CameraControl_Zoom = 0x009a090d,
+};
+
 class CPlayCap {
 public:
     explicit CPlayCap(CImageMutex* imageLock);
@@ -40,6 +50,11 @@ public:
     CPlayCap(const CPlayCap&) = delete;
     CPlayCap& operator=(const CPlayCap&) = delete;
 
+    // The cameras this path lists and binds (null: the machine's).
+    void SetDeviceLayer(std::shared_ptr<CVideoDeviceLayer> layer);
+    std::shared_ptr<CVideoDeviceLayer> GetDeviceLayer() const { return m_layer; }
+    // One camera, "Test pattern", whose frames the factory makes; it lists
+    // the one format the factory delivers (null: the machine's cameras).
     void SetSourceFactory(LiveSourceFactory factory);
     void SetClock(std::shared_ptr<CCaptureClock> clock);
     std::shared_ptr<CCaptureClock> GetClock() const { return m_clock; }
@@ -48,11 +63,44 @@ public:
     void SetFormatHandler(std::function<void(int width, int height, int bitCount)> handler);
 
     // ---- devices
+    // Refills the device names; with no camera the information box "No video
+    // capture device was detected..." and an empty list. 0.
     int EnumVideoDevices();
+    // No audio capture here: the list stays empty.
     int EnumAudioDevices() { m_audioDeviceNames.clear(); return 0; }
+    int GetVideoDeviceCount() const { return int(m_videoDeviceNames.size()); }
+    int GetAudioDeviceCount() const { return int(m_audioDeviceNames.size()); }
     // The name at the index; "Empty" at or beyond the count.
     QString GetVideoDeviceName(int index) const;
+    QString GetAudioDeviceName(int index) const;
+    // The bound device's name (empty when none is bound).
     QString GetCurrentDeviceName() const;
+    // Binds the selected video device (an index beyond the list binds the
+    // last device and becomes its index); 0, or 1 when none can be bound
+    // (no device: the information box again). Bound already: 0 at once.
+    int InitCapFilters();
+    bool IsBound() const { return m_nBoundDevice >= 0; }
+    int GetVideoInputs() const { return m_nVideoInputs; }
+
+    // ---- format and camera control of the bound device
+    // Sets a format the device lists (bit count and FourCC as the capture
+    // format reports them; compression 0 stands for uncompressed RGB); 672 x
+    // 512 always at 30 fps. 0 on success, 1 when the device does not list it
+    // or none is bound, 2 when the device refused it.
+    int SetVideoFormat(int width, int height, int bitCount, double frameRate, DWORD compression);
+    // Sets a camera control within the device's range; a value outside it
+    // is ignored (0). 1 without a bound device or when it has no such
+    // control.
+    int SetCameraControl(std::uint32_t property, long value);
+    int GetCameraControl(std::uint32_t property, long* value);
+    // Parameter 224 sets the pan, 225 the tilt.
+    void SetPanTilt(long id, long value);
+    // "Camera settings" over parent; then the zoom is read back. 1 without
+    // a bound device.
+    int OpenDevicePropertyPage(QWidget* parent);
+    // "Capture format" over parent (the graph is torn down first; the
+    // caller rebuilds it); 1 when no graph is built.
+    int OpenPinPropertyPage(QWidget* parent);
 
     // ---- the graph
     // Binds the source (when none is bound) for the notify window; 0 on
@@ -68,8 +116,8 @@ public:
     BOOL StopPreview();
     bool IsRunning() const { return m_graphState == 2; }
     bool IsPreviewBuilt() const { return m_bPreviewBuilt; }
-    // Reads the bound source's format into the capture format; 0, or 1
-    // without a source.
+    // Reads the bound device's format into the capture format (bit count
+    // and compression from its FourCC); 0, or 1 without a bound device.
     int ReadVideoFormat();
 
     // ---- grab mode and frame notices
@@ -120,8 +168,12 @@ private:
 
     CImageMutex* m_pImageLock;
     std::shared_ptr<CCaptureClock> m_clock;
-    LiveSourceFactory m_factory;
     std::function<void(int, int, int)> m_formatHandler;
+    std::shared_ptr<CVideoDeviceLayer> m_layer;
+    int m_nBoundDevice = -1;
+    QString m_strDeviceName;
+    int m_nVideoInputs = 0;
+    BOOL m_bFiltersReady = FALSE;
     std::unique_ptr<LiveSource> m_source;
     CSampleGrabberCB m_sink;
     CLivePreview m_preview;

@@ -4,6 +4,7 @@
 // main window recording too.
 
 #include "capture/FGDShow.h"
+#include "capture/SimulatedDeviceLayer.h"
 #include "capture/TestPatternSource.h"
 #include "platform/image/DIB.h"
 #include "platform/messages/WindowMessages.h"
@@ -49,6 +50,9 @@ protected:
         m_grabber = std::make_unique<CFGDShow>();
         m_grabber->SetClock(m_clock);
         m_grabber->SetSnapshotSound([this] { ++m_sounds; });
+        // The camera source lists the test-pattern camera: no hardware needed.
+        m_grabber->GetPlayCap().SetDeviceLayer(std::make_shared<CSimulatedDeviceLayer>(
+            std::vector<SimulatedDevice>{CSimulatedDeviceLayer::TestPatternCamera()}));
         m_main.resize(400, 300);
         m_parent.setParent(&m_main);
         m_parent.resize(320, 240);
