@@ -19,10 +19,20 @@ namespace {
 CZRHistPropSheet* OpenHistSheet(CZRHistCtrl& hist)
 {
     hist.Invoke(17, DISPATCH_METHOD);
-    auto* sheet = hist.findChild<CZRHistPropSheet*>();
-    if (sheet)
-        QApplication::processEvents();
-    return sheet;
+    for (auto* sheet : hist.findChildren<CZRHistPropSheet*>()) {
+        if (sheet->isVisible()) {
+            QApplication::processEvents();
+            return sheet;
+        }
+    }
+    return nullptr;
+}
+
+// A click on the box itself: a check box takes clicks on its box and text.
+void ClickCheckBox(QCheckBox* box)
+{
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
 void PressOK(QWidget* sheet)
@@ -98,7 +108,7 @@ TEST_F(HistFixture, ParetoAndGaussCheckBoxesChangeThePicture)
     CZRHistPropSheet* sheet = OpenHistSheet(*hist);
     ASSERT_NE(sheet, nullptr);
     QWidget* page = sheet->GetPage(0);
-    QTest::mouseClick(FindControlAs<QCheckBox>(page, CZRHistPropPage::IDC_GAUSS), Qt::LeftButton);
+    ClickCheckBox(FindControlAs<QCheckBox>(page, CZRHistPropPage::IDC_GAUSS));
     PressOK(sheet);
     EXPECT_TRUE(hist->GetGauss());
     const QImage gauss = RenderHist(*hist);
@@ -112,7 +122,7 @@ TEST_F(HistFixture, ParetoAndGaussCheckBoxesChangeThePicture)
 
     sheet = OpenHistSheet(*hist);
     ASSERT_NE(sheet, nullptr);
-    QTest::mouseClick(FindControlAs<QCheckBox>(sheet->GetPage(0), CZRHistPropPage::IDC_PARETO), Qt::LeftButton);
+    ClickCheckBox(FindControlAs<QCheckBox>(sheet->GetPage(0), CZRHistPropPage::IDC_PARETO));
     PressOK(sheet);
     EXPECT_TRUE(hist->GetPareto());
     EXPECT_TRUE(hist->Histogram(0).IsPareto());
@@ -125,7 +135,8 @@ TEST_F(HistFixture, StockPagesSetFontAndColours)
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->SetActivePage(1));
     QApplication::processEvents();
-    QTest::mouseClick(FindControlAs<QCheckBox>(sheet->GetPage(1), CStockFontPage::IDC_ITALIC), Qt::LeftButton);
+    ClickCheckBox(FindControlAs<QCheckBox>(sheet->GetPage(1), CStockFontPage::IDC_ITALIC));
+    EXPECT_TRUE(FindControlAs<QCheckBox>(sheet->GetPage(1), CStockFontPage::IDC_ITALIC)->isChecked());
     ASSERT_TRUE(sheet->SetActivePage(2));
     auto* colours = static_cast<CStockColorPage*>(sheet->GetPage(2));
     colours->ChooseColor(4);
