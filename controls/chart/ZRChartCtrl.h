@@ -33,7 +33,6 @@ inline const QString CLSID_ZRChart = QStringLiteral("{79FBB906-4C22-466A-B48E-9F
 // Version word of the property exchange.
 constexpr DWORD ZRCHART_PROP_VERSION = 0x20001;
 
-class CZRChartPropertySheet;
 
 class CZRChartCtrl : public COleControl {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "controls/chart/ZRChartCtrl.h"
 
 #include "controls/chart/ChartStrings.h"
+#include "controls/framework/VariantAppend.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/object/InvalidArgException.h"
 #include "platform/variant/SafeArray.h"
@@ -11,60 +12,6 @@
 #include <new>
 
 namespace {
-
-const QString kInvalidType =
-    QStringLiteral("Invalid variant type passed to Data.. property.\nOnly single float arrays are allowed.");
-const QString kInvalidDim =
-    QStringLiteral("Invalid array dimension passed to Data.. property.\nOnly single float arrays are allowed.");
-
-// The curve data type that holds elements of a variant type; -1 for none.
-int DataTypeOf(VARTYPE element)
-{
-    switch (element) {
-    case VT_R8: return CDataArray::Double;
-    case VT_R4: return CDataArray::Float;
-    case VT_I2:
-    case VT_UI2: return CDataArray::Short;
-    case VT_I4: return CDataArray::Long;
-    default: return -1;
-    }
-}
-
-// Appends every element of a one-dimensional array to the curve in the
-// curve type the element type gives; a curve of another type starts anew.
-bool AppendArray(CDataArray& curve, const CSafeArray& array)
-{
-    const int type = DataTypeOf(array.GetElementType());
-    if (type < 0) {
-        ShowMessageBox(kInvalidType);
-        return false;
-    }
-    if (array.GetDim() != 1) {
-        ShowMessageBox(kInvalidDim);
-        return false;
-    }
-    if (curve.m_nDataType != type) {
-        curve.RemoveAll();
-        curve.m_nDataType = type;
-    }
-    const LONG lo = array.GetLBound();
-    const LONG hi = array.GetUBound();
-    const int needed = curve.GetRowCount() + int(hi - lo + 1);
-    if (curve.GetSize() < needed)
-        curve.SetSize(needed, curve.m_nGrowBy);
-    for (LONG i = lo; i <= hi; ++i) {
-        double v = 0.0;
-        array.GetElement(i).ToDouble(v);
-        const int at = ++curve.m_nLastIndex;
-        switch (type) {
-        case CDataArray::Short: curve.m_ShortData[std::size_t(at)] = short(v); break;
-        case CDataArray::Long: curve.m_LongData[std::size_t(at)] = LONG(v); break;
-        case CDataArray::Float: curve.m_FloatData[std::size_t(at)] = float(v); break;
-        default: curve.m_DoubleData[std::size_t(at)] = v; break;
-        }
-    }
-    return true;
-}
 
 // x0 := min, step := step (0 becomes 0.001), storage for the range.
 void SetXScale(CDataArray& curve, double min, double max, double step, int growBy)
@@ -137,7 +84,7 @@ int CZRChartCtrl::AddData(const CVariant& var, short index)
         return 0;
     const VARTYPE element = array->GetElementType();
     if (element != VT_R4 && element != VT_I2 && element != VT_I4) {
-        ShowMessageBox(kInvalidType);
+        ShowMessageBox(InvalidArrayTypeText());
         return 0;
     }
     if (array->GetDim() != 1)
@@ -148,7 +95,7 @@ int CZRChartCtrl::AddData(const CVariant& var, short index)
         curve.RemoveAll();
         return 0;
     }
-    return AppendArray(curve, *array) ? n : 0;
+    return AppendVariantArray(curve, *array) ? n : 0;
 }
 
 void CZRChartCtrl::AddDataFloat(float value, short index)
@@ -237,7 +184,7 @@ CVariant CZRChartCtrl::GetDataArray()
 
 short CZRChartCtrl::AutoScale(double* yMin, double* yMax)
 {
-    if (m_curves.empty())
+    if (m_curves.empty() || !yMin || !yMax)
         return VARIANT_FALSE;
     const sScaleInfo scale{WORD(m_nDataMethod), 0.0, 1.0};
     bool first = true;

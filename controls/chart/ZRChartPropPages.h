@@ -1,155 +1,114 @@
 #pragma once
 // The chart control's property sheet: the general, scale, colour and style
-// pages, the font page and the stock colour page (BackColor, ForeColor).
-// Pages set the control's properties by name (QObject::setProperty) and
-// edit its curve items directly.
-//
-// CChartPropertyPage/CChartPropertySheet are the sheet's own small base
-// (OK, Cancel, Apply; a page whose Apply fails keeps the sheet open) until
-// the framework's property sheet with data exchange replaces them.
+// pages, then the stock font and colour pages (BackColor, ForeColor), on the
+// framework's property sheet. Pages exchange their fields with their
+// members (DoDataExchange), validate when the user leaves them, and on OK or
+// Apply set the control's properties by name (QObject::setProperty) or edit
+// its curve items directly.
 
 #include "controls/chart/ZRChartCtrl.h"
-
-#include <QDialog>
+#include "platform/framework/PropertyPage.h"
+#include "platform/framework/PropertySheet.h"
 
 #include <array>
+#include <memory>
 
-class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
-class QRadioButton;
-class QSpinBox;
-class QTabWidget;
 class CColButton;
 
-class CChartPropertyPage : public QWidget {
-    Q_OBJECT
-public:
-    CChartPropertyPage(CZRChartCtrl* control, const QString& caption);
-    const QString& Caption() const { return m_caption; }
-    // Takes the page's values over into the control; false (after telling
-    // the user) keeps the sheet open.
-    virtual bool Apply() = 0;
-
-protected:
-    CZRChartCtrl* m_control;
-
-private:
-    QString m_caption;
-};
-
-class CZRChartPropPage : public CChartPropertyPage {
+class CZRChartPropPage : public CPropertyPage {
     Q_OBJECT
 public:
     explicit CZRChartPropPage(CZRChartCtrl* control);
-    bool Apply() override;
+    BOOL OnApply() override;
     void Resample();
 
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
 private:
-    void Fill();
+    void FillList();
+    CZRChartCtrl* m_control;
     QListWidget* m_list;
-    QCheckBox* m_grid;
-    QComboBox* m_filter;
-    QLineEdit* m_width;
-    std::array<QRadioButton*, 3> m_style{};
     QLineEdit* m_count;
+    int m_nGrid = 0;
+    int m_nFilter = 0;
+    int m_nWidth = 3;
+    int m_nStyle = 0;
 };
 
-class CScalePropPage : public CChartPropertyPage {
+class CScalePropPage : public CPropertyPage {
     Q_OBJECT
 public:
     explicit CScalePropPage(CZRChartCtrl* control);
-    bool Apply() override;
+    BOOL OnKillActive() override;
+    BOOL OnApply() override;
     void AutoScale();
 
 protected:
+    void DoDataExchange(CDataExchange* pDX) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Time fields: hours, minutes, seconds of X Min (0..2) and X Max (3..5).
     void CheckTimeField(int field);
     void StepTimeField(int delta);
+    CZRChartCtrl* m_control;
     bool m_bTime;
-    QLineEdit* m_ymax;
-    QLineEdit* m_ymin;
-    QLineEdit* m_xmin;
-    QLineEdit* m_xmax;
+    double m_ymax;
+    double m_ymin;
+    double m_xmin;
+    double m_xmax;
+    int m_nLog;
     std::array<QLineEdit*, 2> m_day{};
     std::array<QLineEdit*, 2> m_msec{};
     std::array<QLineEdit*, 6> m_timeFields{};
     std::array<int, 6> m_timeValues{};
     int m_currentField = -1;
-    QRadioButton* m_linear;
-    QRadioButton* m_log;
 };
 
-class CColPropPage : public CChartPropertyPage {
+class CColPropPage : public CPropertyPage {
     Q_OBJECT
 public:
     explicit CColPropPage(CZRChartCtrl* control);
-    bool Apply() override;
+    BOOL OnApply() override;
     void ChooseColor(int button);
 
 private:
     void HighlightSelected();
+    CZRChartCtrl* m_control;
     CDataGroupAttrib m_attrib;
-    bool m_bModified = false;
     QComboBox* m_items;
     std::vector<CColButton*> m_buttons;
 };
 
-class CStylePropPage : public CChartPropertyPage {
+class CStylePropPage : public CPropertyPage {
     Q_OBJECT
 public:
     explicit CStylePropPage(CZRChartCtrl* control);
-    bool Apply() override;
+    BOOL OnApply() override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
 
 private:
-    QRadioButton* m_lineOff;
-    QRadioButton* m_lineOn;
-    QComboBox* m_lineStyle;
-    QSpinBox* m_width;
-    QRadioButton* m_marksOff;
-    QRadioButton* m_marksOn;
-    QComboBox* m_marker;
+    CZRChartCtrl* m_control;
+    int m_nLine = 0;      // 0 off, 1 user defined
+    int m_nLineStyle = 0; // pen style index 0..4
+    int m_nWidth = 1;
+    int m_nMarks = 0;     // 0 off, 1 user defined
+    int m_nMarker = 0;    // marker shape index 0..2
 };
 
-class CFontPropPage : public CChartPropertyPage {
+// The sheet with its six pages; it owns them.
+class CZRChartPropSheet : public CPropertySheet {
     Q_OBJECT
 public:
-    explicit CFontPropPage(CZRChartCtrl* control);
-    bool Apply() override;
+    explicit CZRChartPropSheet(CZRChartCtrl* control);
+    ~CZRChartPropSheet() override;
 
 private:
-    QComboBox* m_family;
-    QSpinBox* m_size;
-};
-
-// BackColor and ForeColor from the 16-colour palette.
-class CStockColorPage : public CChartPropertyPage {
-    Q_OBJECT
-public:
-    explicit CStockColorPage(CZRChartCtrl* control);
-    bool Apply() override;
-    void ChooseColor(int button);
-
-private:
-    QComboBox* m_which;
-    std::array<OLE_COLOR, 2> m_colors{};
-};
-
-class CChartPropertySheet : public QDialog {
-    Q_OBJECT
-public:
-    explicit CChartPropertySheet(CZRChartCtrl* control);
-    CChartPropertyPage* Page(int index) const { return m_pages[std::size_t(index)]; }
-    int PageCount() const { return int(m_pages.size()); }
-    // Apply of every page; false when one refuses.
-    bool ApplyAll();
-    void ShowPage(int index);
-
-private:
-    QTabWidget* m_tabs;
-    std::vector<CChartPropertyPage*> m_pages;
+    std::vector<std::unique_ptr<CPropertyPage>> m_ownedPages;
 };

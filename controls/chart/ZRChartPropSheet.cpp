@@ -6,9 +6,11 @@ void CZRChartCtrl::OnShowPropertyPages()
 {
     // One sheet at a time, modeless so the control keeps drawing; it goes
     // when closed.
-    if (findChild<CChartPropertySheet*>())
-        return;
-    auto* sheet = new CChartPropertySheet(this);
+    // A closed sheet may still wait for its deletion.
+    for (auto* open : findChildren<CZRChartPropSheet*>())
+        if (open->isVisible())
+            return;
+    auto* sheet = new CZRChartPropSheet(this);
     connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
     sheet->show();
 }

@@ -16,6 +16,8 @@ constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057u);
 constexpr HRESULT DISP_E_MEMBERNOTFOUND = HRESULT(0x80020003u);
 constexpr HRESULT DISP_E_TYPEMISMATCH = HRESULT(0x80020005u);
 constexpr HRESULT DISP_E_BADPARAMCOUNT = HRESULT(0x8002000Eu);
+// Reading a property that can only be set.
+constexpr HRESULT CTL_E_GETNOTSUPPORTED = HRESULT(0x800A018Au);
 
 class CDispatchException : public std::runtime_error {
 public:

@@ -36,6 +36,9 @@ struct DispatchEntry {
     std::vector<VARTYPE> args;
     // Result of a method, value type of a property; VT_EMPTY for none.
     VARTYPE type;
+    // A property callers may only set: reading it raises
+    // CTL_E_GETNOTSUPPORTED.
+    bool writeOnly = false;
 };
 
 struct EventEntry {

@@ -109,6 +109,8 @@ CVariant COleControl::Invoke(DISPID id, WORD kind, const std::vector<CVariant>& 
                     Fail(DISP_E_TYPEMISMATCH, e->name, QStringLiteral("value of the wrong type"));
                 return {};
             }
+            if (e->writeOnly)
+                Fail(CTL_E_GETNOTSUPPORTED, e->name, QStringLiteral("property cannot be read"));
             if (!args.empty())
                 Fail(DISP_E_BADPARAMCOUNT, e->name, QStringLiteral("no arguments expected"));
             return FromQt(p.read(this), e->type);
@@ -140,9 +142,10 @@ CVariant COleControl::Invoke(DISPID id, WORD kind, const std::vector<CVariant>& 
             const QMetaType t = m.parameterMetaType(int(i));
             typeNames[i] = m.parameterTypes().at(int(i));
             if (typeNames[i].endsWith('*')) {
-                // A value the call writes: the caller passes a reference.
+                // An object or a value the call writes: the caller passes a
+                // reference, or nothing for a null pointer.
                 pointers[i] = args[i].GetByRef();
-                if (!pointers[i])
+                if (!pointers[i] && !args[i].IsEmpty())
                     Fail(DISP_E_TYPEMISMATCH, e->name, QStringLiteral("argument %1 must be a reference").arg(i + 1));
                 qargs[i] = QGenericArgument(typeNames[i].constData(), &pointers[i]);
                 continue;

@@ -14,10 +14,10 @@
 
 namespace {
 
-CChartPropertySheet* OpenSheet(CZRChartCtrl& chart)
+CZRChartPropSheet* OpenSheet(CZRChartCtrl& chart)
 {
     chart.Invoke(27, DISPATCH_METHOD);
-    auto* sheet = chart.findChild<CChartPropertySheet*>();
+    auto* sheet = chart.findChild<CZRChartPropSheet*>();
     if (sheet)
         QApplication::processEvents();
     return sheet;
@@ -29,9 +29,9 @@ QString TextOf(QWidget* parent, UINT id)
     return e ? e->text() : QStringLiteral("<missing %1>").arg(id);
 }
 
-void Screenshot(CChartPropertySheet* sheet, int page, const char* name)
+void Screenshot(CZRChartPropSheet* sheet, int page, const char* name)
 {
-    sheet->ShowPage(page);
+    sheet->SetActivePage(page);
     QApplication::processEvents();
     sheet->grab().save(QStringLiteral("%1/%2").arg(qEnvironmentVariable("TORVEX_TEST_OUTPUT", "."),
                                                     QString::fromLatin1(name)));
@@ -43,9 +43,9 @@ TEST_F(ChartFixture, ScalePageSplitsTimeAndWritesItBack)
 {
     chart->Setxmin(3723.5);
     chart->Setxmax(7200);
-    CChartPropertySheet* sheet = OpenSheet(*chart);
+    CZRChartPropSheet* sheet = OpenSheet(*chart);
     ASSERT_NE(sheet, nullptr);
-    QWidget* page = sheet->Page(1);
+    QWidget* page = sheet->GetPage(1);
     EXPECT_EQ(TextOf(page, 216), QStringLiteral("0"));
     EXPECT_EQ(TextOf(page, 223), QStringLiteral("01"));
     EXPECT_EQ(TextOf(page, 225), QStringLiteral("02"));
@@ -69,9 +69,11 @@ TEST_F(ChartFixture, ScalePageSplitsTimeAndWritesItBack)
 TEST_F(ChartFixture, ScalePageRefusesAnEmptyYRange)
 {
     chart->SetXType(0);
-    CChartPropertySheet* sheet = OpenSheet(*chart);
+    CZRChartPropSheet* sheet = OpenSheet(*chart);
     ASSERT_NE(sheet, nullptr);
-    QWidget* page = sheet->Page(1);
+    // The framework's sheet applies the pages the user has opened.
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    QWidget* page = sheet->GetPage(1);
     FindControlAs<QLineEdit>(page, 205)->setText(QStringLiteral("5"));
     FindControlAs<QLineEdit>(page, 206)->setText(QStringLiteral("5"));
     QTest::mouseClick(FindControlAs<QPushButton>(sheet, IDOK), Qt::LeftButton);
@@ -86,9 +88,9 @@ TEST_F(ChartFixture, ColourPageRecoloursACurveAndStylePageSetsEveryCurve)
     chart->AddCurve(QStringLiteral("a"), 0x0000FF);
     chart->AddCurve(QStringLiteral("b"), 0x00FF00);
     chart->SetLineStyle(1, 0x01000101);
-    CChartPropertySheet* sheet = OpenSheet(*chart);
+    CZRChartPropSheet* sheet = OpenSheet(*chart);
     ASSERT_NE(sheet, nullptr);
-    QWidget* colours = sheet->Page(2);
+    QWidget* colours = sheet->GetPage(2);
     FindControlAs<QComboBox>(colours, 1578)->setCurrentIndex(1);
     Screenshot(sheet, 2, "chart-page-colour.png");
     QTest::mouseClick(FindControlAs<CColButton>(colours, 1004), Qt::LeftButton); // blue
@@ -104,9 +106,9 @@ TEST_F(ChartFixture, GeneralPageHidesCurvesAndSetsTheFilter)
     chart->SetFilterType(2);
     chart->AddCurve(QStringLiteral("a"), 255);
     chart->AddCurve(QStringLiteral("b"), 255);
-    CChartPropertySheet* sheet = OpenSheet(*chart);
+    CZRChartPropSheet* sheet = OpenSheet(*chart);
     ASSERT_NE(sheet, nullptr);
-    QWidget* page = sheet->Page(0);
+    QWidget* page = sheet->GetPage(0);
     auto* filter = FindControlAs<QComboBox>(page, 1545);
     EXPECT_EQ(filter->currentText(), QStringLiteral("Median"));
     filter->setCurrentIndex(1);
