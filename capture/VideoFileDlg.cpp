@@ -58,6 +58,8 @@ CVideoFileDlg::CVideoFileDlg(CFGDShow* grabber, QWidget* parent) : CDialog(IDD, 
     palette.setColor(QPalette::Button, QColorFromRef(kBackground));
     setPalette(palette);
     setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("CVideoFileDlg, QToolButton { background-color: %1; }")
+                      .arg(QColorFromRef(kBackground).name()));
 
     auto* menuBar = new QMenuBar(this);
     QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
