@@ -33,6 +33,7 @@ CFGDShow::CFGDShow() : m_PlayCap(&m_imageMutex)
     m_nCaptureFileSize = 10;
     m_nSnapshotSound = 1;
     m_PlayCap.SetFormatHandler([this](int w, int h, int bits) { RecreateTarget(w, h, bits); });
+    m_PlayVideo.SetFrameHandler([this](const cv::Mat& frame, long) { OnPlayedFrame(frame); });
 }
 
 CFGDShow::~CFGDShow()
@@ -40,10 +41,13 @@ CFGDShow::~CFGDShow()
     // Frame threads end first; widgets only while the application lives.
     m_PlayCap.FreeCapFilters();
     UnloadPlugin();
-    if (QCoreApplication::instance())
+    m_PlayVideo.Close();
+    if (QCoreApplication::instance()) {
+        CloseVideoFileDlg();
         DestroyWindow();
-    else
+    } else {
         m_pWnd = nullptr;
+    }
     std::lock_guard lock(m_statusMutex);
     for (QString* text : m_pendingStatus)
         delete text;
@@ -96,6 +100,13 @@ BOOL CFGDShow::Init(CDIB* image, QWidget* parent, const CRect& rect, int)
 BOOL CFGDShow::SetUpSource(int source)
 {
     switch (source) {
+    case FG_SOURCE_VIDEO_FILE:
+        FreeGrabber();
+        if (!InitPlayVideoGraph())
+            return FALSE;
+        m_pFrameBuffer = std::make_unique<CFGFrameBufferDIB>(m_pDIB);
+        OpenVideoFileDlg();
+        return TRUE;
     case FG_SOURCE_WDM:
         FreeGrabber();
         if (!InitPreviewGraph())
@@ -117,6 +128,7 @@ BOOL CFGDShow::SetUpSource(int source)
 
 void CFGDShow::Exit()
 {
+    CloseVideoFileDlg();
     FreeGraph();
     FreeGrabber();
     m_pFrameBuffer.reset();
@@ -196,16 +208,10 @@ int CFGDShow::CaptureSequence()
     return 0;
 }
 
-BOOL CFGDShow::WriteDIB(int)
-{
-    // No video-file frame to copy until the video-file back end is present.
-    return FALSE;
-}
-
 double CFGDShow::GetFramesPerSec(int)
 {
     switch (m_nVideoSource) {
-    case FG_SOURCE_VIDEO_FILE: return 0.0;
+    case FG_SOURCE_VIDEO_FILE: return m_VideoFileGrabber.m_dFramesPerSec;
     case FG_SOURCE_WDM: return m_PlayCap.GetFramesPerSec();
     // A plug-in that cannot tell its rate runs at the video rate of 25 fps.
     default: return m_pfnGetParameter ? m_pfnGetParameter(120) : 25.0;
@@ -227,6 +233,10 @@ LRESULT CFGDShow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Snapshot(short(wParam));
     else if (message == CSampleGrabberCB::FrameFormatMessage())
         OnFrameFormat(wParam);
+    else if (message == CPlayVideo::WM_GRAPHNOTIFY && m_PlayVideo.GetState() == 3)
+        HandleGraphEvent(&m_PlayVideo);
+    else if (message == WM_GOODBYE)
+        return OnGoodbye(wParam, lParam);
     return 0;
 }
 

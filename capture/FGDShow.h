@@ -20,6 +20,9 @@
 #include "capture/ImageMutex.h"
 #include "capture/PlayCap.h"
 #include "capture/PluginLibrary.h"
+#include "capture/PlayVideo.h"
+#include "capture/VideoFileGrabber.h"
+#include "platform/messages/RegisteredMessages.h"
 #include "platform/profiles/ProfileStore.h"
 
 #include <QByteArray>
@@ -32,6 +35,7 @@
 #include <set>
 
 class CLiveWnd;
+class CVideoFileDlg;
 class QPainter;
 class QRect;
 
@@ -159,6 +163,30 @@ public:
     // time; 0 without one.
     int CaptureSequenceGrabber();
     bool IsPluginLoaded() const { return m_pPlugin && m_pPlugin->IsLoaded(); }
+    // ---- video files: single frames, playback, the player dialog
+    // (FGDShowPlayback.cpp)
+    BOOL InitPlayVideoGraph();
+    // Loads path as the played file (playback on, player dialog open, first
+    // snapshot taken); "Error - Video File does not exists!" for a missing
+    // file; nothing for the file already playing.
+    void LoadFile(const QString& path);
+    BOOL StartPlayback();
+    int StopPlayback();
+    // Takes the player's pending events: at the end of the file, with the
+    // loop flag the player rewinds, else "MSG_GRABBIX_TO_APP" 6 goes to the
+    // parent. 0.
+    long HandleGraphEvent(CPlayVideo* events);
+    // WM_USER+5 from a modeless dialog that closed (lParam its resource id).
+    LRESULT OnGoodbye(WPARAM wParam, LPARAM dialogId);
+    void OpenVideoFileDlg();
+    void CloseVideoFileDlg();
+    CVideoFileDlg* GetVideoFileDlg() const { return m_pVideoFileDlg; }
+    CVideoFileGrabber& GetVideoFileGrabber() { return m_VideoFileGrabber; }
+    CPlayVideo& GetPlayVideo() { return m_PlayVideo; }
+    // Resource id of the player dialog and the close notice of modeless
+    // dialogs.
+    static constexpr int kVideoFileDlgId = 339;
+    static constexpr UINT WM_GOODBYE = WM_USER + 5;
 
     // ---- live window
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -198,7 +226,11 @@ private:
     void OnFGVideoFormatChanged(WPARAM code);
     void OnFrameFormat(WPARAM kind);
     void ApplyCurrentSettings();
-    void LoadFile(const QString& path);
+    BOOL SnapshotVideoFile();
+    void PlayVideoFile();
+    long GetPlaybackParameter(long id) const;
+    void JumpToFrame(long index);
+    void OnPlayedFrame(const cv::Mat& frame);
     void DestroyWindow();
     void EndDrawing();
     double Elapsed() const;
@@ -231,6 +263,9 @@ private:
 
     std::unique_ptr<CPluginLibrary> m_pPlugin;
     QByteArray m_pluginFolderText; // parameter 153 as handed to the plug-in
+    CVideoFileGrabber m_VideoFileGrabber;
+    CPlayVideo m_PlayVideo;
+    CVideoFileDlg* m_pVideoFileDlg = nullptr;
 
     std::mutex m_statusMutex;
     std::set<QString*> m_pendingStatus;

@@ -97,9 +97,11 @@ double CFGDShow::Snapshot(short mode)
         return result;
     };
 
-    if (IsPlayback())
-        return leave(0.04); // no video file can be opened without its back end
-    if (m_nVideoSource == FG_SOURCE_WDM) {
+    const bool playback = IsPlayback();
+    if (playback) {
+        if (!SnapshotVideoFile())
+            return leave(0.04);
+    } else if (m_nVideoSource == FG_SOURCE_WDM) {
         m_PlayCap.WaitForSnapshot();
         if (!m_bInit)
             return leave(0.0); // ended while the frame notice ran
@@ -117,6 +119,8 @@ double CFGDShow::Snapshot(short mode)
         m_pWnd->setVisible(mode != 0);
     m_nSnapType = mode;
     m_bSnap = TRUE;
+    if (playback)
+        return leave(double(m_VideoFileGrabber.m_nFrameIndex) / m_VideoFileGrabber.m_dFramesPerSec);
     const double previous = m_dLastSnapshotTime;
     m_dLastSnapshotTime = Elapsed();
     return leave(previous);
@@ -125,6 +129,7 @@ double CFGDShow::Snapshot(short mode)
 void CFGDShow::ContFrGr()
 {
     if (IsPlayback()) {
+        PlayVideoFile();
         m_bSnap = FALSE;
         return;
     }
@@ -167,4 +172,6 @@ void CFGDShow::FreeGraph()
         m_Profiles.CapCompression = m_PlayCap.m_dwCompression;
     }
     m_PlayCap.FreeCapFilters();
+    m_VideoFileGrabber.Close();
+    m_PlayVideo.Close();
 }

@@ -4,9 +4,6 @@
 
 #include "capture/FGParamId.h"
 #include "capture/FileChooser.h"
-#include "platform/msgbox/MessageBox.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -47,8 +44,7 @@ long CFGDShow::GetParameter(long id) const
     case FGPARAM_FRAME_COUNT:
     case FGPARAM_FRAME_POSITION:
     case FGPARAM_POSITION_PERCENT:
-        // Positions in a played file come with the video-file back end.
-        return IsPlayback() ? 0 : plugIn();
+        return IsPlayback() ? GetPlaybackParameter(id) : plugIn();
     case FGPARAM_CAPTURE_TIME: return m_nCaptureTime;
     case FGPARAM_CAPTURE_OVERWRITE: return m_Profiles.CapFileOverwrite;
     case FGPARAM_CAPTURE_PLAYBACK: return m_nPlaybackAfterCapture;
@@ -105,22 +101,30 @@ void CFGDShow::SetParameter(long id, long value)
     case FGPARAM_TIME_STAMP_TEXT: m_PlayCap.m_strTimeStampText = TextAt(value); return;
     case FGPARAM_DEVICE_DIALOG: OpenDeviceDlg(); return;
     case FGPARAM_PLAYBACK:
+        if (value == 1)
+            StartPlayback();
+        else
+            CloseVideoFileDlg();
+        return;
     case FGPARAM_CAPTURE_OPTIONS_DIALOG:
-        return; // the dialogs and playback come with their own back ends
+        return; // the capture options dialog comes with recording
     case FGPARAM_INPUT_VIDEO_FILE: m_strInputFile = TextAt(value); return;
     default: break;
     }
     if (!m_bInit)
         return;
     switch (id) {
-    case FGPARAM_JUMP_TO_FRAME: return; // needs the video-file back end
+    case FGPARAM_JUMP_TO_FRAME: JumpToFrame(value); return;
     case FGPARAM_LOAD_VIDEO_FILE: {
         const QString path =
             value ? TextAt(value)
                   : ChooseFileToOpen(GetWnd(), QString(), QStringLiteral("avi"),
                                      QStringLiteral("Video Stream File (*.avi)|*.avi|"));
-        if (!path.isEmpty())
+        if (!path.isEmpty()) {
+            m_nVideoSource = FG_SOURCE_VIDEO_FILE;
+            m_Profiles.VideoSource = FG_SOURCE_VIDEO_FILE;
             LoadFile(path);
+        }
         return;
     }
     case FGPARAM_INPUT_CHANNEL:
@@ -135,13 +139,4 @@ void CFGDShow::SetParameter(long id, long value)
             plugIn();
         return;
     }
-}
-
-void CFGDShow::LoadFile(const QString& path)
-{
-    if (!QFileInfo(path).isFile()) {
-        AfxMessageBox(QStringLiteral("Error - Video File does not exists!"));
-        return;
-    }
-    // Playing the file comes with the video-file back end.
 }

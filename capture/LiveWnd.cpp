@@ -13,7 +13,8 @@ CLiveWnd::CLiveWnd(CFGDShow* grabber, QWidget* parent) : QWidget(parent), m_pGra
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (UINT message : {CFGDShow::m_MsgGrabber, CFGDShow::m_MsgFGVideoFormatChanged,
                          CFGDShow::m_MsgFGCameraEventShutDown, CFGDShow::m_MsgFGSnapshot,
-                         CSampleGrabberCB::FrameFormatMessage()}) {
+                         CSampleGrabberCB::FrameFormatMessage(), CPlayVideo::WM_GRAPHNOTIFY,
+                         CFGDShow::WM_GOODBYE}) {
         BindMessage(this, message, [this, message](WPARAM w, LPARAM l) {
             return m_pGrabber->WindowProc(message, w, l);
         });
