@@ -18,10 +18,16 @@
 #include "platform/types/Rect.h"
 #include "platform/types/WinTypes.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CAOIGrid;
+class CColorPositionArray;
+class CDataArray;
+class IAOIStatResult;
+class IClassPrototypes;
+struct Color_Double;
 class CChartLabel;
 class CDC;
 class CDIB;
@@ -119,6 +125,43 @@ public:
     virtual BOOL ScanNextByte(Device* image, const ISegThresTests* threshold, CPoint* p);
     // Every pixel of the row, no skipping, also the last box row.
     virtual BOOL ScanNextBuffer(Device* image, const ISegThresTests* threshold, CPoint* p);
+
+    // ---- measurements inside the region (AOIStatistics.cpp, AOIMasks.cpp,
+    // AOITexture.cpp) ----
+    // Histograms and colour statistics take one interval per row (a ring's
+    // hole counts); the colour measurement, masks and colour positions walk
+    // the spans. Pixels outside the image read as 0 unless stated.
+    //
+    // Bin green byte of every pixel +1. A series not of long values shows
+    // "Wrong Data Type" and stays unchanged; a bin beyond the series throws
+    // std::invalid_argument (the bins below it are written).
+    void GetGrayHistogram(Device* image, CDataArray* histogram) const;
+    // The same per channel; only the red series' type is checked.
+    void GetColorHistograms(Device* image, CDataArray* red, CDataArray* green, CDataArray* blue) const;
+    // Mean and standard deviation (divisor n - 1) of each channel.
+    void GetColorStatistics(Device* image, Color_Double* mean, Color_Double* deviation) const;
+    // The means of the region's pixels on even and on odd image rows (by
+    // absolute row number, what field mode separates), one interval per row.
+    void GetFieldColorMeans(Device* image, Color_Double* even, Color_Double* odd) const;
+    // Counts the span pixels inside the image, their mean colour and those
+    // the threshold accepts; accepted pixels go to the result's colour
+    // classes (on images above 3,000,000 bytes only those with x and y
+    // multiples of 4). The progress, when given, receives 0..100 per row.
+    using Progress = std::function<void(int percent)>;
+    void MeasureColorStat(Device* image, const ISegThresTests* threshold, IAOIStatResult* result,
+                          const IClassPrototypes* classes, const Progress& progress = {}) const;
+    // Sets every span pixel, moved so the box corner lands on (ox, oy), to
+    // value (Device::SetPixel's rule; pixels outside the target skipped).
+    void DrawMask(Device* target, int ox, int oy, DWORD value) const;
+    // The same without the first and last row and without the span ends.
+    void DrawMaskInterior(Device* target, int ox, int oy, DWORD value) const;
+    // Pixels on a grid of step whose green byte exceeds threshold.
+    void CollectColorPositions(Device* image, CColorPositionArray* out, int threshold, int step) const;
+    // Co-occurrence features (32 levels) of horizontal neighbour pairs on
+    // channel 0 red, 1 green, 2 blue, 3 luminance; FALSE (nothing written)
+    // when the region holds no pair. Any result pointer may be null.
+    BOOL GetCooccurrenceFeatures(Device* image, int channel, double* energy, double* contrast, double* entropy,
+                                 double* homogeneity, int step) const;
 
     int GetType() const { return m_nType; }
     bool IsRectangleKind() const;

@@ -28,6 +28,11 @@ public:
 
     // FALSE for an empty polygon; else TRUE when the scan table holds spans.
     BOOL SetPolygon(const CRPolygon& polygon);
+    // An 8-bit mask of the outline's bounding rectangle (the box without
+    // one) plus border: the region white, the inside of every hole whose
+    // first point lies in the region black. FALSE when the outline gives no
+    // spans. (AOI4Mask.cpp)
+    BOOL CreateMaskImage(CDIB* mask, const CRPolygon* outline, const std::vector<CRPolygon*>* holes, int border);
     const CRPolygon& GetPolygon() const { return m_Polygon; }
     const CRScanPolygon& GetScanPolygon() const { return m_ScanPolygon; }
 

@@ -1,0 +1,7 @@
+#include "image/ImageFilterSettings.h"
+
+sImageFilterSettings& ImageFilterSettings()
+{
+    static sImageFilterSettings settings;
+    return settings;
+}
