@@ -115,17 +115,13 @@ void CSegThres::AutoThreshold(Device* image, CAOI* aoi)
     if (m_nChannelMode != 1) {
         CDataAnalysis grey(CDataArray::Long);
         grey.SetSize(kHistogramBins, 0);
-#ifdef TEMP_I17
         aoi->GetGrayHistogram(image, &grey);
-#endif
         SetFromGreyHistogram(&grey);
     } else {
         CDataAnalysis red(CDataArray::Long), green(CDataArray::Long), blue(CDataArray::Long);
         for (CDataAnalysis* h : {&red, &green, &blue})
             h->SetSize(kHistogramBins, 0);
-#ifdef TEMP_I17
         aoi->GetColorHistograms(image, &red, &green, &blue);
-#endif
         SetFromColorHistograms(&red, &green, &blue);
     }
 }
