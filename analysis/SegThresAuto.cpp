@@ -55,8 +55,11 @@ int CSegThres::FindHistogramThreshold(CDataAnalysis* hist)
         } else {
             if (y > 2.0 * minY)
                 break;
+            // Half a flat run on from here; never past the peak, or the
+            // threshold would leave the histogram and spill into the other
+            // colour bytes of the limit.
             if (run != 0)
-                minPos = i + run / 2;
+                minPos = std::min(i + run / 2, hi);
             run = 0;
         }
     }

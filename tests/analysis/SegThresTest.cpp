@@ -1,6 +1,8 @@
 #include "analysis/SegThres.h"
 
 #include "data/DataAnalysis.h"
+#include "image/AOI2.h"
+#include "platform/image/DIB.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/xml/XMLArchive.h"
 #include "tests/common/TestSupport.h"
@@ -10,6 +12,9 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -282,6 +287,75 @@ TEST(SegThres, CreatedByClassName)
     ASSERT_NE(cls, nullptr);
     std::unique_ptr<CObject> object(cls->CreateObject());
     ASSERT_NE(dynamic_cast<CSegThres*>(object.get()), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A 256-bin histogram of long values.
+void FillHistogram(CDataAnalysis& h, const std::function<int(int)>& count)
+{
+    h.SetSize(256, 0);
+    for (int i = 0; i < 256; ++i)
+        h.SetValue(i, count(i));
+}
+
+TEST(SegThresAuto, NoPeakFoundUsesBinZero)
+{
+    CSegThres t = Threshold(0, 0x505050, 0xF0F0F0);
+    CDataAnalysis flat(CDataArray::Long);
+    FillHistogram(flat, [](int) { return 0; });
+    EXPECT_EQ(t.FindHistogramThreshold(&flat), 0);
+    CDataAnalysis again(CDataArray::Long);
+    FillHistogram(again, [](int) { return 0; });
+    t.SetFromGreyHistogram(&again);
+    EXPECT_EQ(t.m_crLower, 0u); // 0, then tightened below 0: stays 0
+}
+
+TEST(SegThresAuto, FlatValleyMovesTheValleyButNotPastThePeak)
+{
+    // A long flat floor below a bright peak at 200: the valley moves half
+    // the floor's length on from where it ends, which would pass the peak;
+    // stopped at the peak there is no triangle left and the answer is 0.
+    auto floorAndPeak = [](int i) { return int(9000.0 * std::exp(-(i - 200) * (i - 200) / 80.0)) + 5; };
+    CSegThres dark = Threshold(0, 0x505050, 0xF0F0F0);
+    dark.m_nAutoOffset = 0;
+    CDataAnalysis h(CDataArray::Long);
+    FillHistogram(h, floorAndPeak);
+    const int t = dark.FindHistogramThreshold(&h);
+    EXPECT_EQ(t, 0);
+    CDataAnalysis again(CDataArray::Long);
+    FillHistogram(again, floorAndPeak);
+    dark.SetFromGreyHistogram(&again);
+    EXPECT_EQ(dark.m_crLower, COLORREF(t) * 0x010101u); // one grey in every channel
+
+    // Bright objects: the triangle runs from the peak to the edge at 255.
+    CSegThres bright = Threshold(1, 0x505050, 0xF0F0F0);
+    CDataAnalysis h2(CDataArray::Long);
+    FillHistogram(h2, floorAndPeak);
+    const int tb = bright.FindHistogramThreshold(&h2);
+    EXPECT_GT(tb, 200);
+    EXPECT_LE(tb, 255);
+}
+
+TEST(SegThresAuto, AutoThresholdSeparatesObjectsFromBackground)
+{
+    CDIB image;
+    ASSERT_TRUE(image.InitDIB(64, 64, 24));
+    image.SetAllGray(200);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if ((x / 8 + y / 8) % 3 == 0)
+                image.SetPixel(x, y, RGB(40 + (x % 5), 40 + (y % 5), 40));
+    CAOI2 aoi(CRect(0, 0, 64, 64));
+    for (const int channels : {0, 1}) {
+        CSegThres t = Threshold(0, 0x505050, 0xF0F0F0);
+        t.m_nChannelMode = channels;
+        t.AutoThreshold(&image, &aoi);
+        EXPECT_TRUE(t.IsInRange(RGB(44, 44, 40))) << channels;
+        EXPECT_FALSE(t.IsInRange(RGB(200, 200, 200))) << channels;
+    }
 }
 
 } // namespace
