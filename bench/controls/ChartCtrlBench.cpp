@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kPlotWidth = 800;
@@ -37,7 +39,8 @@ constexpr double kYMax = 10.0;
 // A slow wave with some noise on it, inside kYMin..kYMax.
 float Sample(int i)
 {
-    return float(5.0 + 4.0 * std::sin(i / 5000.0) + ((i * 7919) % 13) / 13.0 - 0.5);
+    const unsigned noise = (unsigned(i) * 7919u) % 13u;
+    return float(5.0 + 4.0 * std::sin(i / 5000.0) + noise / 13.0 - 0.5);
 }
 
 // A control with one curve of count values over x 0..xmax, sized so that its
@@ -86,13 +89,17 @@ void BM_DrawPolyline1M(benchmark::State& state)
     CRect plot;
     chart.GetPlotRect(&plot);
     const QRect plotRect(plot.left, plot.top, plot.Width(), plot.Height());
+    // The pen the control draws its one-pixel curves with (a wide pen
+    // would send a million points through the stroker instead).
+    QPen pen(QColor(255, 0, 0));
+    pen.setWidth(0);
+    pen.setCosmetic(true);
     QImage image(ctrl->size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     for (auto _ : state) {
         QPainter painter(&image);
         painter.fillRect(plotRect, Qt::white);
-        painter.setClipRect(plotRect);
-        painter.setPen(QPen(QColor(255, 0, 0), 1));
+        painter.setPen(pen);
         painter.drawPolyline(points);
     }
     state.SetItemsProcessed(state.iterations() * kFullValues);
@@ -168,6 +175,9 @@ BENCHMARK(BM_ControlPlotSegment10)->Unit(benchmark::kMicrosecond);
 // prints the ratios the baselines are there for.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
