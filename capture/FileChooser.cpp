@@ -1,23 +1,11 @@
 #include "capture/FileChooser.h"
 
-namespace {
-
-CaptureFileChooser& Chooser()
-{
-    static CaptureFileChooser chooser;
-    return chooser;
-}
-
-} // namespace
+#include "platform/dialogs/FileDialog.h"
 
 QString ChooseFileToOpen(QWidget* parent, const QString& title, const QString& defaultExtension,
                          const QString& filter)
 {
-    const CaptureFileChooser& chooser = Chooser();
-    return chooser ? chooser(parent, title, defaultExtension, filter) : QString();
-}
-
-void SetCaptureFileChooser(CaptureFileChooser chooser)
-{
-    Chooser() = std::move(chooser);
+    CFileDialog dlg(true, defaultExtension, QString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, parent);
+    dlg.m_ofn.lpstrTitle = title;
+    return dlg.DoModal() == 1 ? dlg.GetPathName() : QString();
 }

@@ -1,12 +1,13 @@
 #include "script/EditDlg.h"
 
-#include "script/OleError.h"
-#include "script/ScriptDialogs.h"
 #include "script/ScriptMessages.h"
 #include "script/ScriptStrings.h"
 
 #include "platform/archive/Archive.h"
+#include "platform/dialogs/FileDialog.h"
+#include "platform/dialogs/FontDialog.h"
 #include "platform/framework/ControlId.h"
+#include "platform/framework/FrameworkExceptions.h"
 #include "platform/kit/DialogUnits.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
@@ -232,10 +233,11 @@ BOOL CEditDlg::MarkLine(int line, int from, int count)
 
 void CEditDlg::UserChangeFont()
 {
-    QFont font = m_pEdit->font();
-    if (!PromptScriptFont(font, this))
+    const QFont current = m_pEdit->font();
+    CFontDialog dlg(&current, CF_SCREENFONTS, this);
+    if (dlg.DoModal() != IDOK)
         return;
-    m_font = font;
+    m_font = dlg.GetCurrentFont();
     m_pEdit->setFont(m_font);
 }
 
@@ -305,13 +307,10 @@ void CEditDlg::ReportCannotOpen()
 
 void CEditDlg::OnButtonOpen()
 {
-    ScriptFileRequest request;
-    request.open = true;
-    request.defaultExt = QStringLiteral("txt");
-    request.filter = QString::fromLatin1(kOpenFilter);
-    QString path;
-    if (!PromptScriptFile(request, path, this))
+    CFileDialog dlg(true, QStringLiteral("txt"), QString(), OFN_HIDEREADONLY, QString::fromLatin1(kOpenFilter), this);
+    if (dlg.DoModal() != IDOK)
         return;
+    const QString path = dlg.GetPathName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ReportCannotOpen();
@@ -363,14 +362,10 @@ void CEditDlg::OnButtonSave()
 
 void CEditDlg::OnButtonSaveAs()
 {
-    ScriptFileRequest request;
-    request.open = false;
-    request.fileName = m_strPathName;
-    request.defaultExt = QStringLiteral("txt");
-    request.filter = QString::fromLatin1(kSaveFilter);
-    request.overwritePrompt = true;
-    QString path;
-    if (PromptScriptFile(request, path, this)) {
+    CFileDialog dlg(false, QStringLiteral("txt"), m_strPathName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    QString::fromLatin1(kSaveFilter), this);
+    if (dlg.DoModal() == IDOK) {
+        const QString path = dlg.GetPathName();
         m_strPathName = path;
         setWindowTitle(path);
         SaveTo(path);

@@ -14,8 +14,8 @@
 // when it is; given while connected they run at once. Event handlers fire
 // only while the engine is connected.
 
-#include "script/ContCLSID.h"
-#include "script/OleError.h"
+#include "platform/tools/ContCLSID.h"
+#include "platform/tools/OleError.h"
 
 #include "platform/types/WinTypes.h"
 

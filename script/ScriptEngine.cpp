@@ -1,11 +1,12 @@
 #include "script/ScriptEngine.h"
 
 #include "script/JScriptBackend.h"
-#include "script/MessageOutput.h"
 #include "script/ScriptItem.h"
 #include "script/ScriptMessages.h"
 
+#include "platform/framework/FrameworkExceptions.h"
 #include "platform/messages/WindowMessages.h"
+#include "platform/tools/MessageOutput.h"
 
 #include <QMetaObject>
 

@@ -18,11 +18,11 @@
 //
 // Everything runs on the user-interface thread.
 
-#include "script/ContCLSID.h"
 #include "script/ScriptBackend.h"
 #include "script/ScriptError.h"
 
 #include "platform/framework/CmdTarget.h"
+#include "platform/tools/ContCLSID.h"
 
 #include <QPointer>
 #include <QString>

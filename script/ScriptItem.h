@@ -4,9 +4,8 @@
 // owner, and scripts then get an error when they call it) and its type
 // information, the object's meta-object unless the host gave another.
 
-#include "script/ContCLSID.h"
-
 #include "platform/object/Object.h"
+#include "platform/tools/ContCLSID.h"
 
 #include <QObject>
 #include <QPointer>

@@ -75,13 +75,19 @@ QStringList FileDialogNameFilters(const QString& filter)
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString name = parts.at(i).trimmed();
-        const QString patterns = parts.at(i + 1).trimmed();
-        if (name.isEmpty() || patterns.isEmpty())
+        QString patterns = parts.at(i + 1).trimmed();
+        if (name.isEmpty())
             break; // the "||" end
         // The name may already show its patterns ("Text (*.txt)"); Qt reads
-        // the patterns from the parentheses, so they are the real ones.
+        // the patterns from the parentheses, so they are the real ones. A
+        // name without a pattern part ("Text (*.txt)||") filters by those.
         const qsizetype paren = name.lastIndexOf(QLatin1Char('('));
-        if (paren > 0 && name.endsWith(QLatin1Char(')')))
+        const bool showsPatterns = paren > 0 && name.endsWith(QLatin1Char(')'));
+        if (patterns.isEmpty() && showsPatterns)
+            patterns = name.mid(paren + 1, name.size() - paren - 2).trimmed();
+        if (patterns.isEmpty())
+            break;
+        if (showsPatterns)
             name = name.left(paren).trimmed();
         out << name + QStringLiteral(" (") + QtPatterns(patterns) + QLatin1Char(')');
     }

@@ -84,7 +84,9 @@ bool ShowColorDialog(ColorDialogRequest& request, QWidget* parent = nullptr);
 // on OK the range chosen and true.
 bool ShowPrintDialog(QPrinter* printer, PrintDialogRequest& request, QWidget* parent = nullptr);
 
-// The Qt name filters of a filter in the '|' form ("Text (*.txt)").
+// The Qt name filters of a filter in the '|' form ("Text (*.txt)"). A name
+// given without its pattern part ("Text (*.txt)||") takes the patterns it
+// shows in parentheses.
 QStringList FileDialogNameFilters(const QString& filter);
 
 // A handler replaces the windows of all four dialogs.

@@ -17,21 +17,14 @@
 // combo boxes.
 
 #include "platform/framework/ControlId.h"
+#include "platform/framework/FrameworkExceptions.h"
 #include "platform/types/WinTypes.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include <exception>
 #include <functional>
-
-
-// Ends an exchange whose value was refused (the user has been told).
-class CUserException : public std::exception {
-public:
-    const char* what() const noexcept override { return "data exchange refused a value"; }
-};
 
 class CDataExchange {
 public:

@@ -4,8 +4,6 @@
 
 #include "platform/kit/KitDialog.h"
 
-class QLineEdit;
-
 class CCircDlg : public CKitDialog {
     Q_OBJECT
 public:
@@ -16,23 +14,13 @@ public:
 
     explicit CCircDlg(QWidget* parent = nullptr);
 
-    // Moves the values into the edit fields (false) or reads and checks them
-    // (true). A refused field gets a message and the focus; false is returned.
-    bool UpdateData(bool saveAndValidate = true);
-
-    unsigned m_nAngleShift = 0;
-    unsigned m_nRangeTo = 0;
-    unsigned m_nRangeFrom = 0;
-
-public slots:
-    // OK: closes only when every field holds an accepted value.
-    void accept() override;
+    // Filled into the edit fields when the dialog opens; OK takes them back
+    // and closes only when each is a whole number from 0 to 360 (a refused
+    // field gets the framework's message and the focus).
+    UINT m_nAngleShift = 0;
+    UINT m_nRangeTo = 0;
+    UINT m_nRangeFrom = 0;
 
 protected:
-    bool OnInitDialog() override;
-
-private:
-    QLineEdit* m_pAngleShift;
-    QLineEdit* m_pRangeTo;
-    QLineEdit* m_pRangeFrom;
+    void DoDataExchange(CDataExchange* pDX) override;
 };

@@ -1,6 +1,8 @@
 // Parameters the grabber answers itself.
-#include "capture/FileChooser.h"
 #include "tests/capture/GrabberFixture.h"
+
+#include "platform/dialogs/CommonDialogRecorder.h"
+#include "platform/msgbox/MessageBox.h"
 
 using Parameters = GrabberFixture;
 
@@ -50,19 +52,23 @@ TEST_F(Parameters, LoadingAVideoFileThatIsCancelledChangesNothing)
 {
     UseSource({16, 16, 24, 15.0});
     ASSERT_TRUE(Init());
-    int asked = 0;
-    SetCaptureFileChooser([&](QWidget*, const QString&, const QString& ext, const QString& filter) {
-        ++asked;
-        EXPECT_EQ(ext, QStringLiteral("avi"));
-        EXPECT_EQ(filter, QStringLiteral("Video Stream File (*.avi)|*.avi|"));
-        return QString();
-    });
+    CommonDialogRecorder& dialogs = CommonDialogRecorder::Instance();
     const QString before = m_grabber->GetParameterString(FGPARAM_INPUT_VIDEO_FILE);
-    m_grabber->SetParameter(FGPARAM_LOAD_VIDEO_FILE, 0);
-    SetCaptureFileChooser(nullptr);
-    EXPECT_EQ(asked, 1);
+    m_grabber->SetParameter(FGPARAM_LOAD_VIDEO_FILE, 0); // nothing queued: Cancel
+    ASSERT_EQ(dialogs.FileRequests().size(), 1u);
+    const FileDialogRequest& asked = dialogs.FileRequests().front();
+    EXPECT_TRUE(asked.open);
+    EXPECT_EQ(asked.defaultExt, QStringLiteral("avi"));
+    EXPECT_EQ(asked.filter, QStringLiteral("Video Stream File (*.avi)|*.avi|"));
     EXPECT_EQ(m_grabber->GetVideoSource(), 1);
     EXPECT_EQ(m_grabber->GetParameterString(FGPARAM_INPUT_VIDEO_FILE), before);
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0);
+
+    // The path the user chose is the one loaded.
+    dialogs.QueueFile(testsupport::HomeFolder() + QStringLiteral("/missing.avi"));
+    m_grabber->SetParameter(FGPARAM_LOAD_VIDEO_FILE, 0);
+    EXPECT_EQ(dialogs.FileRequests().size(), 2u);
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Error - Video File does not exists!"));
 }
 
 TEST(ParametersPercent, PositionInPercentOfTheFile)

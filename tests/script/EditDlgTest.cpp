@@ -5,8 +5,8 @@
 
 #include "script/ContScript.h"
 #include "script/EditDlg.h"
-#include "script/ScriptDialogs.h"
 
+#include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/framework/ControlId.h"
 #include "platform/msgbox/MessageBox.h"
 
@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 
 namespace {
@@ -68,39 +67,6 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-// Answers the editor's file and font prompts from queues; an empty queue
-// cancels.
-class ScriptedDialogs {
-public:
-    ScriptedDialogs()
-    {
-        SetScriptFileHandler([this](const ScriptFileRequest& request, QString& chosen) {
-            fileRequests.push_back(request);
-            if (files.empty())
-                return false;
-            chosen = files.front();
-            files.pop_front();
-            return true;
-        });
-        SetScriptFontHandler([this](QFont& font) {
-            ++fontRequests;
-            if (!nextFont)
-                return false;
-            font = *nextFont;
-            return true;
-        });
-    }
-    ~ScriptedDialogs()
-    {
-        SetScriptFileHandler({});
-        SetScriptFontHandler({});
-    }
-    std::deque<QString> files;
-    std::vector<ScriptFileRequest> fileRequests;
-    std::optional<QFont> nextFont;
-    int fontRequests = 0;
-};
-
 class EditDlgTest : public testing::Test {
 protected:
     EditDlgTest()
@@ -123,7 +89,8 @@ protected:
     QTemporaryDir dir;
     NoticeOwner owner;
     CContScript script;
-    ScriptedDialogs dialogs;
+    // Answers the editor's file and font dialogs; nothing queued cancels.
+    CommonDialogRecorder& dialogs = CommonDialogRecorder::Instance();
 };
 
 TEST_F(EditDlgTest, EditShowsTheCodeWithItsCaptionAndControls)
@@ -249,13 +216,15 @@ TEST_F(EditDlgTest, TabTypesAnUndoableTabAndCtrlFChangesTheFont)
     Click(editor, IDC_BUTTON_UNDO);
     EXPECT_EQ(editor->GetText(), script.GetCode());
 
+    const QFont before = edit->font();
     QFont chosen(QStringLiteral("Serif"));
     chosen.setPixelSize(21);
-    dialogs.nextFont = chosen;
+    dialogs.QueueFont(chosen);
     QTest::keyClick(edit, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(dialogs.fontRequests, 1);
+    ASSERT_EQ(dialogs.FontRequests().size(), 1u);
+    EXPECT_EQ(dialogs.FontRequests()[0].font, before) << "the dialog starts from the editor's font";
+    EXPECT_TRUE(dialogs.FontRequests()[0].flags & CF_SCREENFONTS);
     EXPECT_EQ(edit->font().pixelSize(), 21);
-    dialogs.nextFont.reset();
     QTest::keyClick(edit, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(edit->font().pixelSize(), 21) << "Cancel keeps the font";
     EXPECT_EQ(editor->GetText(), script.GetCode()) << "Ctrl+F types nothing";
@@ -269,18 +238,18 @@ TEST_F(EditDlgTest, ReadsFilesUpToTheLimitAndKeepsTheTextBeyondIt)
     WriteFile(fits, QByteArray(32765, 'a') + "\xC3\xA4"); // 32767 bytes of UTF-8
     WriteFile(tooLarge, QByteArray(32768, 'b'));
 
-    dialogs.files = {fits};
+    dialogs.QueueFile(fits);
     Click(editor, IDC_BUTTON_OPEN);
-    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
-    EXPECT_TRUE(dialogs.fileRequests[0].open);
-    EXPECT_EQ(dialogs.fileRequests[0].defaultExt, QStringLiteral("txt"));
-    EXPECT_EQ(QtFilterFromScriptFilter(dialogs.fileRequests[0].filter),
-              QStringLiteral("Script Files (*.txt);;All Files (*)"));
+    ASSERT_EQ(dialogs.FileRequests().size(), 1u);
+    EXPECT_TRUE(dialogs.FileRequests()[0].open);
+    EXPECT_EQ(dialogs.FileRequests()[0].defaultExt, QStringLiteral("txt"));
+    EXPECT_EQ(FileDialogNameFilters(dialogs.FileRequests()[0].filter),
+              (QStringList{QStringLiteral("Script Files (*.txt)"), QStringLiteral("All Files (*)")}));
     EXPECT_EQ(editor->GetText(), QString(32765, QLatin1Char('a')) + QStringLiteral("ä"));
     EXPECT_EQ(editor->windowTitle(), fits);
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0);
 
-    dialogs.files = {tooLarge};
+    dialogs.QueueFile(tooLarge);
     Click(editor, IDC_BUTTON_OPEN);
     ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
     EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("The file is too large to be opened."));
@@ -293,7 +262,8 @@ TEST_F(EditDlgTest, ReadsWindows1252AndReportsAFileThatCannotBeOpened)
     CEditDlg* editor = OpenEditor();
     const QString old = dir.filePath(QStringLiteral("old.txt"));
     WriteFile(old, "Gr\xFC\xDF\r\nx");
-    dialogs.files = {old, dir.filePath(QStringLiteral("missing.txt"))};
+    dialogs.QueueFile(old);
+    dialogs.QueueFile(dir.filePath(QStringLiteral("missing.txt")));
     Click(editor, IDC_BUTTON_OPEN);
     EXPECT_EQ(editor->GetText(), QStringLiteral("Grüß\r\nx"));
 
@@ -310,11 +280,13 @@ TEST_F(EditDlgTest, SaveAndSaveAsLandOnDisk)
     Click(editor, IDC_BUTTON_SAVE); // no file yet: nothing is written
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
-    dialogs.files = {dir.filePath(QStringLiteral("macro"))};
+    dialogs.QueueFile(dir.filePath(QStringLiteral("macro")));
     Click(editor, IDC_BUTTON_SAVEAS);
     const QString saved = dir.filePath(QStringLiteral("macro.txt"));
-    EXPECT_FALSE(dialogs.fileRequests.back().open);
-    EXPECT_TRUE(dialogs.fileRequests.back().overwritePrompt);
+    EXPECT_FALSE(dialogs.FileRequests().back().open);
+    EXPECT_TRUE(dialogs.FileRequests().back().flags & OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(FileDialogNameFilters(dialogs.FileRequests().back().filter),
+              QStringList{QStringLiteral("Script Files (*.txt)")});
     EXPECT_EQ(editor->windowTitle(), saved);
     EXPECT_EQ(ReadFile(saved), QByteArray("first line\r\nsecond\r\nthird"));
     EXPECT_FALSE(editor->GetEditCtrl()->document()->isUndoAvailable());
@@ -327,7 +299,7 @@ TEST_F(EditDlgTest, SaveAndSaveAsLandOnDisk)
     // Save As cancelled still empties the undo buffer and keeps the file.
     QTest::keyClicks(editor->GetEditCtrl(), QStringLiteral("z"));
     Click(editor, IDC_BUTTON_SAVEAS);
-    EXPECT_EQ(dialogs.fileRequests.back().fileName, saved) << "Save As starts from the current file";
+    EXPECT_EQ(dialogs.FileRequests().back().fileName, saved) << "Save As starts from the current file";
     EXPECT_FALSE(editor->GetEditCtrl()->document()->isUndoAvailable());
     EXPECT_EQ(editor->GetPathName(), saved);
 }
@@ -338,7 +310,7 @@ TEST_F(EditDlgTest, FailedSaveKeepsTheOldFile)
     // The file name leaves no room for the name of a temporary file beside it.
     const QString longName = dir.filePath(QString(250, QLatin1Char('m')) + QStringLiteral(".txt"));
     WriteFile(longName, "old contents");
-    dialogs.files = {longName};
+    dialogs.QueueFile(longName);
     Click(editor, IDC_BUTTON_SAVEAS);
     ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
     EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Fehler: Datei kann nicht geöffnet werden !"));

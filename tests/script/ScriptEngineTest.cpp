@@ -2,12 +2,13 @@
 // items and event handlers, run through the JScript engine on host objects.
 #include "tests/script/ScriptTestItem.h"
 
-#include "script/OleError.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptMessages.h"
 
+#include "platform/framework/FrameworkExceptions.h"
 #include "platform/messages/RegisteredMessages.h"
 #include "platform/msgbox/MessageBox.h"
+#include "platform/tools/OleError.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -3,8 +3,9 @@
 // there is no owner.
 #include "tests/script/ScriptTestItem.h"
 
-#include "script/MessageOutput.h"
 #include "script/ScriptEngine.h"
+
+#include "platform/tools/MessageOutput.h"
 
 #include <QCoreApplication>
 

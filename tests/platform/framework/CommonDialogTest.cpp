@@ -80,6 +80,24 @@ TEST(CommonDialogs, FileDialogTakesThePartsFormAndSeveralFiles)
     EXPECT_TRUE(dlg.GetPathName().isEmpty());
 }
 
+TEST(CommonDialogs, NameFiltersFromTheBarForm)
+{
+    const struct {
+        const char* filter;
+        QStringList expected;
+    } cases[] = {
+        {"Script Files (*.txt)|*.txt|All Files (*.*)|*.*||",
+         {QStringLiteral("Script Files (*.txt)"), QStringLiteral("All Files (*)")}},
+        // A name without its pattern part filters by the patterns it shows.
+        {"Script Files (*.txt)||", {QStringLiteral("Script Files (*.txt)")}},
+        {"Video Stream File (*.avi)|*.avi|", {QStringLiteral("Video Stream File (*.avi)")}},
+        {"Plain||", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileDialogNameFilters(QString::fromLatin1(c.filter)), c.expected) << c.filter;
+}
+
 TEST(CommonDialogs, FontAndColourDialogsReturnWhatTheUserChose)
 {
     QFont start(QStringLiteral("Sans"), 10);

@@ -1,11 +1,8 @@
 #pragma once
-// A class id as the script host passes it around: made from its text in
-// braces ("{EF1669C4-A585-4FB4-887A-CAEFB51594CA}") or copied from another,
+// A class id as callers pass it around: made from its text in braces
+// ("{EF1669C4-A585-4FB4-887A-CAEFB51594CA}") or copied from another,
 // compared, and written back as upper-case text in braces. An id made from
 // text that is no class id is the null id.
-//
-// Stands in for the tools library's class-id holder; nothing in it is
-// specific to scripts.
 
 #include <QString>
 #include <QUuid>

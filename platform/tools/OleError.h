@@ -1,11 +1,7 @@
 #pragma once
-// Result codes of the script host and the way a failing one reaches the user
+// Result codes of component calls and the way a failing one reaches the user
 // and the caller: ReportOleError shows it in a message box (the code in hex
 // and what it means), then the caller throws it as COleException.
-//
-// These stand in for the tools library the script host was written against;
-// they use nothing of the script host and can move to a platform layer of
-// their own when another subsystem needs them.
 
 #include <QString>
 
@@ -27,7 +23,7 @@ constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057u);
 constexpr HRESULT REGDB_E_CLASSNOTREG = HRESULT(0x80040154u);
 constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = HRESULT(0x8002802Bu);
 constexpr HRESULT DISP_E_MEMBERNOTFOUND = HRESULT(0x80020003u);
-// The engine met a script error and has already told its site about it.
+// A script engine met a script error and has already told its site about it.
 constexpr HRESULT SCRIPT_E_REPORTED = HRESULT(0x80020101u);
 
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
@@ -53,16 +49,3 @@ private:
 };
 
 [[noreturn]] void AfxThrowOleException(HRESULT sc);
-
-// The framework's exceptions the script host throws besides COleException.
-// An operation the object does not offer (an unknown engine name).
-class CNotSupportedException : public std::exception {
-public:
-    const char* what() const noexcept override { return "not supported"; }
-};
-// Ends an operation whose failure the user has already been told about;
-// callers catch it and show nothing more.
-class CUserException : public std::exception {
-public:
-    const char* what() const noexcept override { return "ended by the user"; }
-};

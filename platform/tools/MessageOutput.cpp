@@ -1,4 +1,4 @@
-#include "script/MessageOutput.h"
+#include "platform/tools/MessageOutput.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "script/OleError.h"
+#include "platform/tools/OleError.h"
 
 #include "platform/msgbox/MessageBox.h"
 

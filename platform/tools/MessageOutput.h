@@ -2,9 +2,8 @@
 // The message output of the libraries: a line of text with the source file
 // and line that wrote it. Each line goes to standard error as
 // "file(line): text"; a sink installed by a test (or a later log window)
-// receives it as well.
-//
-// Stands in for the tools library's message output.
+// receives it as well. Safe to call from any thread; the sink is called on
+// the writer's thread.
 
 #include <QString>
 
