@@ -3,17 +3,13 @@
 // automation HRESULT values callers know) and a description. Invoke turns
 // the framework's invalid-argument failure and archive errors into it.
 
+#include "platform/tools/OleError.h"
 #include "platform/types/WinTypes.h"
 
 #include <QString>
 
 #include <stdexcept>
 
-using HRESULT = LONG;
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT E_FAIL = HRESULT(0x80004005u);
-constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057u);
-constexpr HRESULT DISP_E_MEMBERNOTFOUND = HRESULT(0x80020003u);
 constexpr HRESULT DISP_E_TYPEMISMATCH = HRESULT(0x80020005u);
 constexpr HRESULT DISP_E_BADPARAMCOUNT = HRESULT(0x8002000Eu);
 // Reading a property that can only be set.
