@@ -6,13 +6,13 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <odbcinst.h>
+
 void SamplesTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    qputenv("ODBCINI", (m_dir.path() + QStringLiteral("/odbc.ini")).toUtf8());
-    QFile ini(m_dir.path() + QStringLiteral("/odbc.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.close();
+    qputenv("ODBCINI", OdbcIniPath().toUtf8());
+    WriteOdbcIni({});
     // A fresh data root per test.
     qputenv("XDG_DATA_HOME", (m_dir.path() + QStringLiteral("/data")).toUtf8());
     m_app = std::make_unique<CWinApp>();
@@ -24,6 +24,21 @@ void SamplesTest::TearDown()
 {
     SetSampleApp(nullptr);
     m_app.reset();
+}
+
+void SamplesTest::WriteOdbcIni(const QByteArray& text)
+{
+    QFile ini(OdbcIniPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(text);
+    ini.close();
+    // A write of the library clears its cache (and may lay the file out
+    // anew, keeping its keys).
+    UWORD mode = ODBC_BOTH_DSN;
+    SQLGetConfigMode(&mode);
+    SQLSetConfigMode(ODBC_USER_DSN);
+    SQLWritePrivateProfileString("Torvex test: no such section", nullptr, nullptr, "odbc.ini");
+    SQLSetConfigMode(mode);
 }
 
 QString SamplesTest::RegisterFile(const QString& dsn, const QString& fileName)

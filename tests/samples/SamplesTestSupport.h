@@ -59,6 +59,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Replaces the private ODBC configuration by the text and makes
+    // unixODBC forget what it cached of the one before (its cache lives for
+    // about 20 s and is cleared by its own writes).
+    void WriteOdbcIni(const QByteArray& text);
+    QString OdbcIniPath() const { return m_dir.path() + QStringLiteral("/odbc.ini"); }
     // A new SQLite file registered as the user source dsn (NoCreat: the file
     // is made empty first). The file's path.
     QString RegisterFile(const QString& dsn, const QString& fileName);
