@@ -62,7 +62,7 @@ QString CComError::ErrorMessage() const
                               "or the database server and open the database again.");
     case Kind::Conflict:
         return QStringLiteral("Another workstation changed or deleted this record. Your changes were not saved; "
-                              "the record now shows the stored values. Save again to overwrite them.");
+                              "save again to overwrite the other workstation's changes.");
     case Kind::Other: break;
     }
     switch (quint32(m_status)) {
