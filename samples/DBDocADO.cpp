@@ -169,7 +169,12 @@ bool CDBDocADO::ConnectDataSource()
 BOOL CDBDocADO::OnNewDocument()
 {
     GetSampleApp().ShowDatabaseToolbar(true);
-    if (!m_pConnection && !ConnectDataSource())
+    if (m_pConnection) {
+        // Already open: only the settings are applied again.
+        ApplyProfile();
+        return CDocument::OnNewDocument();
+    }
+    if (!ConnectDataSource())
         return FALSE;
     try {
         CreateBaseTables(*m_pConnection);

@@ -130,3 +130,25 @@ TEST_F(FaultsTest, AnotherWorkstationsEditIsNeverOverwrittenSilently)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FaultsTest, AFailureWhileClosingIsReportedAndTheDocumentClosesAllTheSame)
+{
+    PutFieldText(m_doc->GetPatientRecordset(), QStringLiteral("Vorname"), QStringLiteral("Pending"));
+    CAdoConnection other;
+    other.Open(QStringLiteral("VEDI"));
+    other.BeginTrans();
+    other.Execute(QStringLiteral("UPDATE PATIENTEN SET Ort = 'held'"));
+
+    m_doc->m_bAutoDelete = FALSE;
+    m_doc->OnCloseDocument();
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_NE(MessageBoxRecorder::Instance().LastText().indexOf(QLatin1String("locked")), -1);
+    EXPECT_FALSE(m_doc->GetConnection()) << "closed and released";
+    EXPECT_FALSE(m_doc->GetPatientRecordset()->IsOpen());
+    other.RollbackTrans();
+    EXPECT_EQ(Value(other, QStringLiteral("Nachname")), QStringLiteral("Earlier"));
+}
+
+} // namespace
