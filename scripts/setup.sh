@@ -8,7 +8,7 @@ build=${1:-$top/build}
 shift || true
 
 packages=(cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev qt6-qpa-plugins libqt6sql6-odbc unixodbc-dev odbcinst libsqliteodbc
+  qt6-base-dev qt6-qpa-plugins libqt6sql6-odbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql
   libopencv-dev qt6-declarative-dev libqt6opengl6-dev libgl1-mesa-dev libsane-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   clang libclang-rt-14-dev)

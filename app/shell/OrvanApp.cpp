@@ -12,6 +12,7 @@
 #include "platform/util/CaptureCursor.h"
 #include "platform/util/FolderUtils.h"
 #include "platform/util/PathUtils.h"
+#include "samples/DBDocADO.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,6 +71,8 @@ COrvanApp::COrvanApp()
 
 COrvanApp::~COrvanApp()
 {
+    if (&GetSampleApp() == &m_SampleApp)
+        SetSampleApp(nullptr);
     // The templates kept aside belong to the application.
     delete m_pDatabaseTemplate;
     delete m_pTrackingFormTemplate;
@@ -191,6 +194,10 @@ BOOL COrvanApp::InitInstance()
     m_pszProfileName = m_strAppDataFolder + QStringLiteral("orvan32.ini");
 
     LoadStdProfileSettings(4);
+    // The database document reaches the application through its interface;
+    // its class is known by name once the sample library is loaded.
+    SetSampleApp(&m_SampleApp);
+    (void)RUNTIME_CLASS(CDBDocADO);
     CreateAppTemplates();
 
     // Profiles of "orvan.xml"; a current profile that cannot be selected is

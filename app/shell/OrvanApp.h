@@ -9,6 +9,7 @@
 
 #include "app/profiles/OrvanProfiles.h"
 #include "app/shell/SRC.h"
+#include "app/shell/ShellSampleApp.h"
 #include "image/AOIDoc.h"
 #include "platform/framework/ShellSeams.h"
 #include "platform/framework/WinApp.h"
@@ -111,6 +112,9 @@ private:
     CAOIDoc m_AOIDoc;
     IShellGrabber* m_pGrabber;
     CTemplateClassResolver m_resolveClass;
+    // What the sample database asks of the application; installed while the
+    // application runs.
+    CShellSampleApp m_SampleApp{*this};
 };
 
 // The program's application object (null outside its life or when the

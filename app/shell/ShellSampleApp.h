@@ -1,0 +1,25 @@
+#pragma once
+// The application as the sample database sees it: the current profile, the
+// folders, the image view, the segmentation engine, the grabber's profiles
+// and the database toolbar of the main frame.
+
+#include "samples/SampleApp.h"
+
+class COrvanApp;
+
+class CShellSampleApp : public ISampleApp {
+public:
+    explicit CShellSampleApp(COrvanApp& app) : m_app(app) {}
+
+    QString GetCurrentProfileName() const override;
+    bool IsSettingsChanged() const override;
+    QString GetDataFolder() const override;
+    QString GetImageFolder() const override;
+    CCmdTarget* GetImageView() const override;
+    IShellSegmentation& GetSegmentation() override;
+    IGrabberProfiles& GetGrabberProfiles() override;
+    void ShowDatabaseToolbar(bool show) override;
+
+private:
+    COrvanApp& m_app;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The ODBC data source of the sample database. unixODBC keeps user data
+// sources in the file $ODBCINI (else ~/.odbc.ini, found through the password
+// database) and system ones in /etc/odbc.ini. The SQLite driver has no set-up
+// routine on Linux, so a source is written key by key.
+
+#include <QString>
+
+struct OdbcDataSource {
+    bool exists = false;
+    QString driver;   // "Driver" as written ("SQLite3", a library path, ...)
+    QString database; // "Database" (a SQLite file); empty for a server
+};
+
+// The named source, user or system; exists false when neither has it.
+OdbcDataSource ReadDataSource(const QString& name);
+
+// True when the driver named is the SQLite 3 driver.
+bool IsSQLiteDriver(const QString& driver);
+
+// Writes the named user source for a SQLite file: Driver "SQLite3",
+// Database, Description, a busy time-out of a few seconds and NoCreat=1 (so
+// a probe never makes an empty file where a moved database was). False when
+// the ODBC configuration could not be written.
+bool RegisterSQLiteDataSource(const QString& name, const QString& databasePath, const QString& description);
+
+// How long a statement waits for a lock held by another connection.
+constexpr int kSQLiteBusyTimeoutMs = 3000;

@@ -1,0 +1,212 @@
+// The same database code against a shared PostgreSQL server: a throw-away
+// cluster in a fresh folder (socket only), reached through the private ODBC
+// configuration as "VEDI" via the PostgreSQL ODBC driver. Skipped, naming
+// what is missing, where the server programs or the driver are not there.
+#include "tests/samples/SamplesTestSupport.h"
+
+#include "platform/msgbox/MessageBox.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <odbcinst.h>
+#include <unistd.h>
+
+namespace {
+
+QString FindInitdb()
+{
+    QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
+    for (const QString& v : versions) {
+        const QString path = QStringLiteral("/usr/lib/postgresql/%1/bin/initdb").arg(v);
+        if (QFileInfo(path).isExecutable())
+            return path;
+    }
+    return {};
+}
+
+bool HasPostgresDriver()
+{
+    char driver[512] = {};
+    SQLGetPrivateProfileString("PostgreSQL Unicode", "Driver", "", driver, int(sizeof driver), "odbcinst.ini");
+    return driver[0] != '\0';
+}
+
+// A cluster of its own, stopped and removed with this object.
+class PgCluster {
+public:
+    explicit PgCluster(const QString& initdb) : m_bin(QFileInfo(initdb).path())
+    {
+        m_folder = QDir::tempPath() + QStringLiteral("/torvex-pg-") + QString::number(::getpid());
+        QDir(m_folder).removeRecursively();
+        QDir().mkpath(m_folder + QStringLiteral("/socket"));
+        if (::geteuid() == 0) // the server refuses to run as root
+            Run(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("postgres:postgres"), m_folder}, false);
+        m_bReady = Run(m_bin + QStringLiteral("/initdb"), {QStringLiteral("-D"), Data(), QStringLiteral("-A"),
+                                                           QStringLiteral("trust"), QStringLiteral("-U"),
+                                                           QStringLiteral("postgres"), QStringLiteral("-E"),
+                                                           QStringLiteral("UTF8"), QStringLiteral("--no-sync")})
+                   && Start();
+    }
+    ~PgCluster()
+    {
+        Stop();
+        QDir(m_folder).removeRecursively();
+    }
+    bool Start()
+    {
+        return Run(m_bin + QStringLiteral("/pg_ctl"),
+                   {QStringLiteral("-D"), Data(), QStringLiteral("-w"), QStringLiteral("-l"),
+                    m_folder + QStringLiteral("/server.log"), QStringLiteral("-o"),
+                    QStringLiteral("-k %1 -c listen_addresses=").arg(Socket()), QStringLiteral("start")});
+    }
+    void Stop()
+    {
+        Run(m_bin + QStringLiteral("/pg_ctl"),
+            {QStringLiteral("-D"), Data(), QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("stop")});
+    }
+    bool IsReady() const { return m_bReady; }
+    QString Socket() const { return m_folder + QStringLiteral("/socket"); }
+    QString Data() const { return m_folder + QStringLiteral("/data"); }
+    QString m_strOutput;
+
+private:
+    // As the postgres user when this is root; no shell.
+    bool Run(const QString& program, const QStringList& args, bool asServerUser = true)
+    {
+        QProcess p;
+        if (asServerUser && ::geteuid() == 0)
+            p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
+                                                           QStringLiteral("--"), program} + args);
+        else
+            p.start(program, args);
+        p.waitForFinished(60000);
+        m_strOutput += QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    QString m_bin;
+    QString m_folder;
+    bool m_bReady = false;
+};
+
+class PostgresTest : public SamplesTest {
+protected:
+    void SetUp() override
+    {
+        SamplesTest::SetUp();
+        const QString initdb = FindInitdb();
+        if (initdb.isEmpty())
+            GTEST_SKIP() << "PostgreSQL server programs (initdb) not installed";
+        if (!HasPostgresDriver())
+            GTEST_SKIP() << "PostgreSQL ODBC driver (odbc-postgresql) not installed";
+        m_cluster = std::make_unique<PgCluster>(initdb);
+        if (!m_cluster->IsReady())
+            GTEST_SKIP() << "the PostgreSQL server could not be started: " << m_cluster->m_strOutput.toStdString();
+        WriteOdbcIni(QStringLiteral("[VEDI]\nDriver=PostgreSQL Unicode\nServername=%1\nDatabase=postgres\n"
+                                    "Username=postgres\n")
+                         .arg(m_cluster->Socket())
+                         .toUtf8());
+    }
+    void TearDown() override
+    {
+        m_cluster.reset();
+        SamplesTest::TearDown();
+    }
+    int Relation1() const { return m_app->GetProfileInt(QStringLiteral("DataBase"), QStringLiteral("Relation1"), 0); }
+    static int Columns(CAdoConnection& c, const QString& table)
+    {
+        return c.Query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table)).record().count();
+    }
+    std::unique_ptr<PgCluster> m_cluster;
+};
+
+TEST_F(PostgresTest, SchemaRoundTripAndConflictRunOnTheServer)
+{
+    // Schema and the relationship course of three openings.
+    for (int opening = 1; opening <= 3; ++opening) {
+        auto doc = OpenDocument();
+        ASSERT_TRUE(doc) << MessageBoxRecorder::Instance().LastText().toStdString();
+        EXPECT_EQ(doc->GetConnection()->Dialect(), SqlDialect::PostgreSQL);
+        EXPECT_EQ(Relation1(), opening < 3 ? 0 : 1) << "opening " << opening;
+        doc.release()->OnCloseDocument();
+    }
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
+    auto doc = OpenDocument();
+    ASSERT_TRUE(doc);
+    CAdoConnection& c = *doc->GetConnection();
+    EXPECT_EQ(Columns(c, QStringLiteral("PATIENTEN")), 16);
+    EXPECT_EQ(Columns(c, QStringLiteral("RESULTS")), 23);
+    EXPECT_EQ(Columns(c, QStringLiteral("MORPHOLOGY")), 8);
+    EXPECT_EQ(Columns(c, QStringLiteral("ReportTexte")), 33);
+
+    // A patient and a result with a date and singles.
+    RecordsetPtr patients = doc->GetPatientRecordset();
+    patients->AddNew();
+    PutFieldText(patients, QStringLiteral("Nachname"), QStringLiteral("O'Neil"));
+    patients->PutValue(QStringLiteral("Geburtsdatum"), CVariant::FromDate(29342.0)); // 1980-05-01
+    patients->PutValue(QStringLiteral("Plz"), CVariant(LONG(70000)));
+    patients->Update();
+    const int patient = GetFieldInt(patients, QStringLiteral("PatientenID"));
+    EXPECT_GT(patient, 0);
+    auto results = std::make_shared<CAdoRecordset>(doc->GetConnection());
+    results->Open(QStringLiteral("SELECT * FROM RESULTS WHERE PatientenID = ?"), {patient});
+    results->AddNew();
+    results->PutValue(QStringLiteral("PatientenID"), CVariant(LONG(patient)));
+    results->PutValue(QStringLiteral("Konzentration"), CVariant(3.7f));
+    results->Update();
+    results->PutValue(QStringLiteral("VCL"), CVariant(12.5f));
+    results->Update(); // a single compared with itself: no false conflict
+    results->PutValue(QStringLiteral("Konzentration"), CVariant(4.2f));
+    results->Update();
+    results->Requery();
+    EXPECT_FLOAT_EQ(float(GetFieldDouble(results, QStringLiteral("Konzentration"))), 4.2f);
+    EXPECT_FLOAT_EQ(float(GetFieldDouble(results, QStringLiteral("VCL"))), 12.5f);
+    EXPECT_EQ(results->GetFieldType(results->FieldIndex(QStringLiteral("Datum"))), VT_DATE);
+    EXPECT_FALSE(GetFieldText(results, QStringLiteral("Datum")).isEmpty());
+    patients->Requery();
+    EXPECT_EQ(GetFieldText(patients, QStringLiteral("Nachname")), QStringLiteral("O'Neil"));
+    EXPECT_TRUE(GetFieldText(patients, QStringLiteral("Geburtsdatum")).contains(QLatin1String("1980")));
+    EXPECT_EQ(GetFieldInt(patients, QStringLiteral("Plz")), 70000);
+
+    // Two workstations on one patient.
+    auto second = OpenDocument();
+    ASSERT_TRUE(second);
+    PutFieldText(patients, QStringLiteral("Vorname"), QStringLiteral("First"));
+    patients->Update();
+    PutFieldText(second->GetPatientRecordset(), QStringLiteral("Vorname"), QStringLiteral("Second"));
+    EXPECT_THROW(second->GetPatientRecordset()->Update(), CComError);
+    QSqlQuery q = c.Query(QStringLiteral("SELECT Vorname FROM PATIENTEN"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("First"));
+}
+
+TEST_F(PostgresTest, AServerStoppedUnderAnOpenDocumentIsReportedAndLosesNothing)
+{
+    auto doc = OpenDocument();
+    ASSERT_TRUE(doc) << MessageBoxRecorder::Instance().LastText().toStdString();
+    AddPatient(*doc->GetConnection(), QStringLiteral("Kept"));
+    doc->GetPatientRecordset()->Requery();
+    doc->EnsureReportTexts();
+    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 0);
+
+    m_cluster->Stop();
+    doc->EnsureReportTexts();
+    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_NE(MessageBoxRecorder::Instance().LastText().indexOf(QLatin1String("connection to the database was lost")),
+              -1)
+        << MessageBoxRecorder::Instance().LastText().toStdString();
+    doc.release()->OnCloseDocument();
+
+    ASSERT_TRUE(m_cluster->Start());
+    auto again = OpenDocument();
+    ASSERT_TRUE(again) << MessageBoxRecorder::Instance().LastText().toStdString();
+    EXPECT_EQ(again->GetPatientName(), QStringLiteral("Kept"));
+    QSqlQuery q = again->GetConnection()->Query(QStringLiteral("SELECT COUNT(*) FROM ReportTexte"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+} // namespace
