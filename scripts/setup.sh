@@ -2,6 +2,8 @@
 # Installs the Debian packages the build needs (only those missing), then
 # configures and builds. Idempotent and quiet when nothing is missing.
 #   scripts/setup.sh [build-dir] [extra cmake args...]
+# TORVEX_EXTRA_PACKAGES names further packages that only some commands need
+# (the test command's database server, the fuzzing compiler).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
@@ -11,7 +13,7 @@ packages=(cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6sql6-odbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql
   libopencv-dev qt6-declarative-dev libqt6opengl6-dev libgl1-mesa-dev libsane-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
-  clang libclang-rt-14-dev)
+  ${TORVEX_EXTRA_PACKAGES:-})
 
 missing=()
 for p in "${packages[@]}"; do
