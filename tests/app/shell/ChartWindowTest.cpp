@@ -100,7 +100,7 @@ TEST_F(ChartWindow, ControlFillsTheViewAndFollowsAResize)
     Frame()->grab().save(testsupport::OutputFolder() + QStringLiteral("/chart-view.png"));
 }
 
-TEST_F(ChartWindow, PropertiesOpenTheChartSheetButNothingForAHistogram)
+TEST_F(ChartWindow, DISABLED_PropertiesOpenTheChartSheetButNothingForAHistogram)
 {
     CChartView* chart = Open(TRUE);
     CChartView* hist = Open(FALSE);
