@@ -3,6 +3,8 @@
 #include "app/shell/CommandIds.h"
 #include "app/shell/DIBMultiDocTemplate.h"
 #include "app/shell/MainFrame.h"
+#include "controls/host/ControlLibraries.h"
+#include "data/DataWindows.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/MDIChildWnd.h"
@@ -198,6 +200,10 @@ BOOL COrvanApp::InitInstance()
     // its class is known by name once the sample library is loaded.
     SetSampleApp(&m_SampleApp);
     (void)RUNTIME_CLASS(CDBDocADO);
+    // Both controls and the chart windows are registered before the
+    // templates are made and the first window opens.
+    LoadControlLibraries();
+    RegisterDataWindows();
     CreateAppTemplates();
 
     // Profiles of "orvan.xml"; a current profile that cannot be selected is

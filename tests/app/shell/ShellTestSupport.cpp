@@ -52,7 +52,9 @@ CTestOrvanApp::CTestOrvanApp()
             return RUNTIME_CLASS(CTestView);
         if (name == QLatin1String("CMDIChildWnd") || name == QLatin1String("CChildFrameTotal"))
             return RUNTIME_CLASS(CMDIChildWnd);
-        return nullptr; // the template set's classes do not exist here
+        if (name == QLatin1String("CChartDoc") || name == QLatin1String("CChartView"))
+            return CRuntimeClass::FromName(name);
+        return nullptr; // the rest of the template set's classes do not exist here
     });
     BeginCommandMap();
     OnCommand(ID_LIVE_VIDEO, [] { ShellLog() << QStringLiteral("app:live video"); });
