@@ -19,6 +19,20 @@ int SnapshotFromCallback(unsigned, long, long, long)
     return 0;
 }
 
+// Frames that come while no snapshot waits reach only the live window, so the
+// clock moves on only once the snapshot is waiting (a short delay on another
+// thread); moving it first would let the frame slip past.
+double SnapshotWhileClockMovesTo(CFGDShow* grabber, CManualClock& clock, double now)
+{
+    std::thread mover([&clock, now] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        clock.Set(now);
+    });
+    const double taken = grabber->Snapshot(0);
+    mover.join();
+    return taken;
+}
+
 long TopRowNumber(const CDIB& image)
 {
     const BYTE* top = image.GetLPDIBBITS() + std::size_t(image.GetStorageWidth()) * (image.GetHeight() - 1);
@@ -83,8 +97,7 @@ TEST_F(Snapshots, WithoutAFrameFor500MsTheImageStaysAsItWas)
     m_grabber->Snapshot(0);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(450));
     EXPECT_EQ(m_image.GetPixel(8, 8), RGB(77, 77, 77));
-    m_clock->Set(1.0); // frames 1..25 are due now
-    m_grabber->Snapshot(0);
+    SnapshotWhileClockMovesTo(m_grabber.get(), *m_clock, 1.0); // frames 1..25 come due
     EXPECT_GE(TopRowNumber(m_image), 1);
 }
 
@@ -94,8 +107,8 @@ TEST_F(Snapshots, LeftOutFramesNeverReachTheImage)
     ASSERT_TRUE(Init());
     m_grabber->Snapshot(0);
     EXPECT_EQ(TopRowNumber(m_image), 0);
-    m_clock->Set(0.35); // frames 1, 2 and 3 are due; 1 and 2 are left out
-    m_grabber->Snapshot(0);
+    // Frames 1, 2 and 3 come due; 1 and 2 are left out.
+    SnapshotWhileClockMovesTo(m_grabber.get(), *m_clock, 0.35);
     EXPECT_EQ(TopRowNumber(m_image), 3);
 }
 
@@ -125,12 +138,15 @@ TEST_F(Snapshots, AFrameOfAnotherSizeRecreatesTheImageOnTheWaitingThread)
     // The program's image changed under the grabber: the next frame does not
     // fit, is dropped and counted, and the snapshot re-creates the image.
     m_image.InitDIB(10, 10, 8);
+    const long copiedBefore = m_grabber->GetPlayCap().GetSink().GetFramesCopied();
     m_grabber->Snapshot(0);
     EXPECT_EQ(m_image.GetWidth(), 40u);
     EXPECT_EQ(m_image.GetHeight(), 30u);
     EXPECT_EQ(m_image.GetBitCount(), 24u);
     EXPECT_GE(m_grabber->GetDroppedFrames(), 1);
-    EXPECT_GE(TopRowNumber(m_image), 1);
+    // A frame was copied into the re-created image (which frame depends on
+    // whether the snapshot restarted the source, so its number is not pinned).
+    EXPECT_GT(m_grabber->GetPlayCap().GetSink().GetFramesCopied(), copiedBefore);
 }
 
 TEST_F(Snapshots, WhileGrabbingAFrameOfAnotherSizeIsResizedByTheUserInterfaceThread)
