@@ -7,8 +7,9 @@
 
 bool LoadControlLibraries()
 {
-    // A reference into each library makes it a needed library of the program.
-    const QMetaObject* libraries[] = {&CZRChartCtrl::staticMetaObject, &CZRHistCtrl::staticMetaObject};
-    bool loaded = libraries[0] && libraries[1];
+    // A read from each library makes it a needed library of the program (an
+    // address compared with null alone is folded away by the compiler, and
+    // the linker then leaves the library out).
+    const bool loaded = CZRChartCtrl::staticMetaObject.className() && CZRHistCtrl::staticMetaObject.className();
     return loaded && IsControlRegistered(CLSID_ZRChart) && IsControlRegistered(CLSID_ZRHist);
 }

@@ -100,12 +100,14 @@ TEST_F(ChartWindow, ControlFillsTheViewAndFollowsAResize)
     Frame()->grab().save(testsupport::OutputFolder() + QStringLiteral("/chart-view.png"));
 }
 
-TEST_F(ChartWindow, DISABLED_PropertiesOpenTheChartSheetButNothingForAHistogram)
+TEST_F(ChartWindow, PropertiesOpenTheChartSheetButNothingForAHistogram)
 {
     CChartView* chart = Open(TRUE);
     CChartView* hist = Open(FALSE);
     ASSERT_TRUE(chart && hist);
-    EXPECT_EQ(FindControl(hist, CChartView::kControlId)->windowTitle(), QStringLiteral("Histogram"));
+    QWidget* histControl = FindControl(hist, CChartView::kControlId);
+    ASSERT_NE(histControl, nullptr);
+    EXPECT_EQ(histControl->windowTitle(), QStringLiteral("Histogram"));
     const auto openDialogs = [] {
         int n = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
