@@ -167,13 +167,17 @@ void CDBForm::BuildControls()
         SetControlId(button, b.id);
         button->setGeometry(kit::DluRect(b.x, b.y, 56, 14));
     }
-    label("Recdate Import:", 10);
-    label("M1 Import:", 10);
-    findChildren<QLabel*>().constLast()->setGeometry(kit::DluRect(100, 12, 40, 8));
-    for (const auto& [bid, x] : {std::pair{kRecDate, 66}, std::pair{kBdt, 142}}) {
+    const struct {
+        UINT id;
+        const char* text;
+        int x;
+    } imports[] = {{kRecDate, "Recdate Import:", 10}, {kBdt, "M1 Import:", 104}};
+    for (const auto& i : imports) {
+        auto* l = new QLabel(QLatin1String(i.text), this);
+        l->setGeometry(kit::DluRect(i.x, 12, i.id == kRecDate ? 62 : 46, 8));
         auto* button = new QPushButton(this);
-        SetControlId(button, bid);
-        button->setGeometry(kit::DluRect(x, 10, 16, 14));
+        SetControlId(button, i.id);
+        button->setGeometry(kit::DluRect(i.x + (i.id == kRecDate ? 62 : 46), 10, 16, 14));
     }
 
     const auto click = [this](UINT id, void (CDBForm::*handler)()) {
