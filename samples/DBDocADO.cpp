@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 #include <cmath>
 
@@ -354,10 +355,26 @@ CCmdTarget* CDBDocADO::GetResultsFormTrackingDocument()
     return form ? form->GetTrackingDocument() : nullptr;
 }
 
-BOOL CDBDocADO::DeleteMorphologyImages()
+BOOL CDBDocADO::DeleteMorphologyImages(long patient)
 {
-    auto* form = dynamic_cast<IDBMorphologyForm*>(GetMorphologyForm());
-    return form ? form->DeleteAllImages() : FALSE;
+    if (!m_pConnection)
+        return FALSE;
+    try {
+        QSqlQuery rows = m_pConnection->Query(
+            QStringLiteral("SELECT MorphologyID, SpermiogramNr FROM MORPHOLOGY WHERE PatientID = ?"),
+            {QVariant(qlonglong(patient))});
+        const QString images = GetSampleApp().GetImageFolder();
+        while (rows.next()) {
+            const QString folder = images + QStringLiteral("%1_%2/").arg(patient).arg(rows.value(1).toLongLong());
+            QFile::remove(folder + QStringLiteral("Morphology%1.jpg").arg(rows.value(0).toLongLong()));
+        }
+        m_pConnection->Execute(QStringLiteral("DELETE FROM MORPHOLOGY WHERE PatientID = ?"),
+                               {QVariant(qlonglong(patient))});
+    } catch (const CComError& e) {
+        Report(e);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 long CDBDocADO::GetCurrentPatientID()

@@ -59,7 +59,11 @@ public:
     CView* GetMorphologyForm();
     CView* GetActiveForm() override;
     BOOL IsTrackingRunning();
-    BOOL DeleteMorphologyImages();
+    // Deletes the patient's MORPHOLOGY rows of every spermiogram and their
+    // files "Morphology<ID>.jpg" in the sample folders "<image folder>
+    // <patient>_<index>/" (a missing file is no error). FALSE after a
+    // reported failure.
+    BOOL DeleteMorphologyImages(long patient);
     ConnectionPtr GetConnection() const { return m_pConnection; }
     RecordsetPtr GetPatientRecordset() const { return m_pRecordset; }
 

@@ -104,6 +104,16 @@ QString DateTimeText(DATE value)
     return text;
 }
 
+bool ParseDateText(const QString& text, QDate& date)
+{
+    const QLocale locale = QLocale::system();
+    const QString trimmed = text.trimmed();
+    date = locale.toDate(trimmed, DateFormat());
+    if (!date.isValid())
+        date = locale.toDateTime(trimmed, DateFormat() + QLatin1Char(' ') + TimeFormat()).date();
+    return date.isValid();
+}
+
 QString FormatProviderErrors(const ConnectionPtr& connection)
 {
     QString lines;

@@ -18,6 +18,8 @@
 #include "platform/variant/Variant.h"
 #include "samples/AdoRecordset.h"
 
+#include <QDate>
+
 #include <memory>
 
 using ConnectionPtr = std::shared_ptr<CAdoConnection>;
@@ -35,6 +37,9 @@ void PutFieldText(const RecordsetPtr& recordset, const QString& name, const QStr
 // day unless it is midnight; only the time when the date part is 0;
 // "Invalid DateTime" when the value is no date.
 QString DateTimeText(DATE value);
+// Reads a date as DateTimeText writes it (a time after the date is allowed
+// and dropped); false when the text is no date.
+bool ParseDateText(const QString& text, QDate& date);
 
 // One line "Error number: %x\t%s\n" per error record of the connection's
 // last failure; no connection strings or passwords.
