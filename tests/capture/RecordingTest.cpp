@@ -132,7 +132,7 @@ protected:
     QDir m_dir{m_temp.path()};
 };
 
-TEST_F(RecordingTest, DISABLED_TwoSecondsOfTestPatternAtFifteenFps)
+TEST_F(RecordingTest, TwoSecondsOfTestPatternAtFifteenFps)
 {
     ASSERT_TRUE(Init());
     m_grabber->m_nCaptureTime = 2000;
