@@ -24,7 +24,10 @@
 
 #include <opencv2/videoio.hpp>
 
+#include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -197,12 +200,35 @@ TEST_F(RecordingTest, NumberedNameOverwriteQuestionAndOtherSources)
     EXPECT_EQ(m_grabber->GetProfiles().CapIndex, 15);
 }
 
-TEST_F(RecordingTest, DISABLED_FailuresLeaveNoFileAndKeepTheEarlierOne)
+// Permissions do not hold back root: while it lives, the process acts as
+// "nobody" (the effective user, which file access checks); others stay who
+// they are.
+class WithoutRoot {
+public:
+    WithoutRoot() : m_dropped(geteuid() == 0 && seteuid(kNobody) == 0) {}
+    ~WithoutRoot()
+    {
+        if (m_dropped)
+            (void)seteuid(0);
+    }
+    bool Ok() const { return geteuid() != 0; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool m_dropped;
+};
+
+TEST_F(RecordingTest, FailuresLeaveNoFileAndKeepTheEarlierOne)
 {
-    InsertCompressorForTest({QStringLiteral("ZQZQ"), QStringLiteral("Made up")});
-    const int madeUp = int(GetCompressorList().size()); // 1-based
-    struct Case { const char* name; bool lockFolder; int compressor; };
-    for (const Case& c : {Case{"missing encoder", false, madeUp}, Case{"unwritable folder", true, 0}}) {
+    const CTestCompressorEntry madeUp({QStringLiteral("ZQZQ"), QStringLiteral("Made up")});
+    // Others may look into the test folder: the unwritable case runs as "nobody".
+    // (It keeps root's groups, hence the group bits.)
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QFile::setPermissions(m_temp.path(), readOnly | QFileDevice::WriteOwner);
+    struct Case { const char* name; bool lockFolder; int compressor; const char* message; };
+    for (const Case& c : {Case{"missing encoder", false, madeUp.GetIndex() + 1, "Could not add selected compressor"},
+                          Case{"unwritable folder", true, 0, "Cannot set output file"}}) {
         const QString folder = m_dir.filePath(QString::fromLatin1(c.name).replace(' ', '_'));
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString target = folder + QStringLiteral("/clip.avi");
@@ -211,8 +237,8 @@ TEST_F(RecordingTest, DISABLED_FailuresLeaveNoFileAndKeepTheEarlierOne)
             ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
             earlier.write("earlier");
         }
-        if (c.lockFolder)
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ReadOther);
         m_grabber->m_strOutputFile = target;
         m_grabber->GetProfiles().CapFileOverwrite = 1;
         m_grabber->GetPlayCap().m_nCompressorIndex = c.compressor;
@@ -220,13 +246,23 @@ TEST_F(RecordingTest, DISABLED_FailuresLeaveNoFileAndKeepTheEarlierOne)
         if (!m_grabber->IsInit())
             ASSERT_TRUE(Init());
         MessageBoxRecorder::Instance().Clear();
-        EXPECT_EQ(m_grabber->CaptureSequence(), 0) << c.name;
-        EXPECT_GE(MessageBoxRecorder::Instance().Count(), 1) << c.name;
+        {
+            std::optional<WithoutRoot> user;
+            if (c.lockFolder) {
+                QFile::setPermissions(folder, readOnly);
+                user.emplace();
+                ASSERT_TRUE(user->Ok()) << "cannot leave the root user";
+                ASSERT_FALSE(QFile(folder + QStringLiteral("/probe")).open(QIODevice::WriteOnly));
+            }
+            EXPECT_EQ(m_grabber->CaptureSequence(), 0) << c.name;
+        }
+        QFile::setPermissions(folder, readOnly | QFileDevice::WriteOwner);
+        EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(QLatin1String(c.message)))
+            << c.name << ": " << MessageBoxRecorder::Instance().LastText().toStdString();
         QFile earlier(target);
         ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
         EXPECT_EQ(earlier.readAll(), QByteArray("earlier")) << c.name;
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1) << c.name;
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }
 
