@@ -64,6 +64,8 @@ CFGDlg::CFGDlg(CFGDShow* grabber, QWidget* parent) : CDialog(IDD, parent), m_pGr
     connect(capture, &QPushButton::clicked, this, [this] { m_pGrabber->OpenCapOptDlg(); });
     connect(start, &QPushButton::clicked, this, [this] { OnStartCapture(); });
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    // Connected once here: filling the list in OnInitDialog blocks it.
+    connect(m_pSource, &QComboBox::currentIndexChanged, this, [this](int index) { OnSelectSource(index); });
 }
 
 CFGDlg::~CFGDlg()
@@ -88,8 +90,6 @@ bool CFGDlg::OnInitDialog()
     for (int i = 0; i < FGBoard::GetVideoSourceSize(); ++i)
         m_pSource->addItem(QString::fromLatin1(FGBoard::GetVideoSourceNameAt(i)));
     m_pSource->setCurrentIndex(m_pGrabber->GetVideoSource());
-    connect(m_pSource, &QComboBox::currentIndexChanged, this, [this](int index) { OnSelectSource(index); },
-            Qt::UniqueConnection);
     RefreshControls();
     BuildDevicesMenu();
     return true;

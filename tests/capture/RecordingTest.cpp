@@ -302,7 +302,7 @@ TEST_F(RecordingTest, CaptureOptionsDialogStoresOnOkOnly)
     EXPECT_EQ(m_grabber->GetCapOptDlg(), nullptr);
 }
 
-TEST_F(RecordingTest, DISABLED_VideoOptionsDialogEnableRulesAndFailedSwitch)
+TEST_F(RecordingTest, VideoOptionsDialogEnableRulesAndFailedSwitch)
 {
     ASSERT_TRUE(Init());
     EXPECT_EQ(m_grabber->StartDlg(nullptr), 301u);
