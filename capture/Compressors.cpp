@@ -84,11 +84,18 @@ int CompressorFourCC(const CCompressor& compressor)
     return cv::VideoWriter::fourcc(code[0], code[1], code[2], code[3]);
 }
 
-void InsertCompressorForTest(const CCompressor& compressor, int index)
+CTestCompressorEntry::CTestCompressorEntry(const CCompressor& compressor, int index)
 {
     auto& list = List();
     if (index < 0 || index > int(list.size()))
-        list.push_back(compressor);
-    else
-        list.insert(list.begin() + index, compressor);
+        index = int(list.size());
+    list.insert(list.begin() + index, compressor);
+    m_nIndex = index;
+}
+
+CTestCompressorEntry::~CTestCompressorEntry()
+{
+    auto& list = List();
+    if (m_nIndex < int(list.size()))
+        list.erase(list.begin() + m_nIndex);
 }

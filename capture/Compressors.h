@@ -22,5 +22,19 @@ bool GetCompressor(int index, CCompressor& compressor);
 // The FourCC as cv::VideoWriter expects it; 0 when it is not four characters.
 int CompressorFourCC(const CCompressor& compressor);
 // Puts an entry into the list at position index (end when out of range),
-// unprobed: tests use it for a compressor whose encoder is missing.
-void InsertCompressorForTest(const CCompressor& compressor, int index = -1);
+// unprobed, for as long as it lives, and takes it out again on destruction:
+// tests use it for a compressor whose encoder is missing. The list is the
+// whole process's, so every later test sees it as it was.
+class CTestCompressorEntry {
+public:
+    explicit CTestCompressorEntry(const CCompressor& compressor, int index = -1);
+    ~CTestCompressorEntry();
+    CTestCompressorEntry(const CTestCompressorEntry&) = delete;
+    CTestCompressorEntry& operator=(const CTestCompressorEntry&) = delete;
+
+    // Its position in the list (0-based); recording settings store it + 1.
+    int GetIndex() const { return m_nIndex; }
+
+private:
+    int m_nIndex;
+};

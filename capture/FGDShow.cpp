@@ -33,6 +33,7 @@ CFGDShow::CFGDShow() : m_PlayCap(&m_imageMutex)
     m_nCaptureFileSize = 10;
     m_nSnapshotSound = 1;
     m_PlayCap.SetFormatHandler([this](int w, int h, int bits) { RecreateTarget(w, h, bits); });
+    QObject::connect(&m_statusTimer, &QTimer::timeout, [this] { OnTimer(kStatusTimerId); });
     m_PlayVideo.SetFrameHandler([this](const cv::Mat& frame, long) { OnPlayedFrame(frame); });
 }
 
@@ -43,6 +44,8 @@ CFGDShow::~CFGDShow()
     UnloadPlugin();
     m_PlayVideo.Close();
     if (QCoreApplication::instance()) {
+        CloseCapOptDlg();
+        CloseFGDialog();
         CloseVideoFileDlg();
         DestroyWindow();
     } else {
@@ -128,7 +131,10 @@ BOOL CFGDShow::SetUpSource(int source)
 
 void CFGDShow::Exit()
 {
+    StopStatusTimer();
+    CloseCapOptDlg();
     CloseVideoFileDlg();
+    CloseFGDialog();
     FreeGraph();
     FreeGrabber();
     m_pFrameBuffer.reset();
@@ -192,27 +198,11 @@ void CFGDShow::SetWindowPosition(const CRect& rect)
         m_pfnSetParameter(119, double(m_nStretchMode));
 }
 
-unsigned int CFGDShow::StartDlg(QWidget*)
-{
-    if ((m_nVideoSource == FG_SOURCE_CANON_POWERSHOT || m_nVideoSource == FG_SOURCE_CANON_EOS) && m_bInit) {
-        OpenDeviceDlg();
-        return 0;
-    }
-    // The video options dialog comes with the capture dialogs.
-    return 0;
-}
-
-int CFGDShow::CaptureSequence()
-{
-    // Recording comes with the capture-to-file back end.
-    return 0;
-}
-
 double CFGDShow::GetFramesPerSec(int)
 {
     switch (m_nVideoSource) {
     case FG_SOURCE_VIDEO_FILE: return m_VideoFileGrabber.m_dFramesPerSec;
-    case FG_SOURCE_WDM: return m_PlayCap.GetFramesPerSec();
+    case FG_SOURCE_WDM: return m_PlayCap.GetCaptureFramesPerSec();
     // A plug-in that cannot tell its rate runs at the video rate of 25 fps.
     default: return m_pfnGetParameter ? m_pfnGetParameter(120) : 25.0;
     }

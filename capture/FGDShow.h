@@ -28,12 +28,15 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 
+class CCapOptDlg;
+class CFGDlg;
 class CLiveWnd;
 class CVideoFileDlg;
 class QPainter;
@@ -91,6 +94,8 @@ public:
     // The main window of the program; else the parent window; else the
     // live window.
     QWidget* GetMainWnd() const;
+    // The parent window given to Init.
+    QWidget* GetParentWnd() const { return m_pParent; }
 
     // ---- capture settings and profiles (grabbix.xml, grabbix.ini)
     void ReadValues(const QString& iniPath);
@@ -188,6 +193,38 @@ public:
     static constexpr int kVideoFileDlgId = 339;
     static constexpr UINT WM_GOODBYE = WM_USER + 5;
 
+    // ---- recording (FGDShowRecording.cpp)
+    // Records the camera into the capture file through the recorder; the
+    // status timer runs while it records. 1 when it started.
+    int StartCapture();
+    // Ends a recording: "- Ready -" line to the main window, the capture
+    // file becomes the input file (unless it failed), live video or the
+    // playback of the recording follows. 1 when the file was completed.
+    int StopCapture();
+    void StartStatusTimer();
+    void StopStatusTimer();
+    bool IsStatusTimerRunning() const { return m_statusTimer.isActive(); }
+    void OnTimer(UINT id);
+    // The in-memory recording of wide camera formats.
+    int StartCaptureMem();
+    // Turns the image's pixels top-down in place and returns a header over
+    // them (8 bits per channel, bytes per pixel as channels).
+    static cv::Mat CreateIplHeader(CDIB* image);
+    // Picks the codec of an in-memory capture: 1-based index, 0 raw, -1
+    // cancelled (null: a small picker over the compressor list).
+    void SetCompressorPicker(std::function<int(int preset)> picker) { m_compressorPicker = std::move(picker); }
+    void OpenCapOptDlg();
+    void CloseCapOptDlg();
+    void CloseFGDialog();
+    CCapOptDlg* GetCapOptDlg() const { return m_pCapOptDlg; }
+    CFGDlg* GetFGDlg() const { return m_pFGDlg; }
+    void ForgetFGDlg() { m_pFGDlg = nullptr; }
+    // The result of the last recording (1 written, 0 failed or nothing).
+    int GetLastCaptureResult() const { return m_nLastCaptureResult; }
+    static constexpr UINT kStatusTimerId = 56;
+    static constexpr int kCapOptDlgId = 363;
+    static constexpr int kFGDlgId = 301;
+
     // ---- live window
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     void PaintLive(QPainter& painter, const QRect& client);
@@ -266,6 +303,12 @@ private:
     CVideoFileGrabber m_VideoFileGrabber;
     CPlayVideo m_PlayVideo;
     CVideoFileDlg* m_pVideoFileDlg = nullptr;
+
+    QTimer m_statusTimer;
+    CCapOptDlg* m_pCapOptDlg = nullptr;
+    CFGDlg* m_pFGDlg = nullptr;
+    std::function<int(int)> m_compressorPicker;
+    int m_nLastCaptureResult = 0;
 
     std::mutex m_statusMutex;
     std::set<QString*> m_pendingStatus;

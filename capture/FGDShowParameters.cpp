@@ -92,13 +92,15 @@ void CFGDShow::SetParameter(long id, long value)
         ReadProfile();
         return;
     case FGPARAM_CAPTURE_TIME: m_nCaptureTime = int(value); return;
-    case FGPARAM_STOP_CAPTURE: return; // recording comes with the capture-to-file back end
+    case FGPARAM_STOP_CAPTURE:
+        StopCapture();
+        return;
     case FGPARAM_CAPTURE_OVERWRITE: m_Profiles.CapFileOverwrite = int(value); return;
     case FGPARAM_CAPTURE_PLAYBACK: m_nPlaybackAfterCapture = int(value); return;
     case FGPARAM_OUTPUT_VIDEO_FILE: m_strOutputFile = TextAt(value); return;
     case FGPARAM_CAPTURE_INDEX: m_Profiles.CapIndex = int(value); return;
     case FGPARAM_CAPTURE_INTERVAL: m_PlayCap.m_nFrameInterval = int(value); return;
-    case FGPARAM_TIME_STAMP_TEXT: m_PlayCap.m_strTimeStampText = TextAt(value); return;
+    case FGPARAM_TIME_STAMP_TEXT: m_PlayCap.SetTimeStampText(TextAt(value)); return;
     case FGPARAM_DEVICE_DIALOG: OpenDeviceDlg(); return;
     case FGPARAM_PLAYBACK:
         if (value == 1)
@@ -107,7 +109,8 @@ void CFGDShow::SetParameter(long id, long value)
             CloseVideoFileDlg();
         return;
     case FGPARAM_CAPTURE_OPTIONS_DIALOG:
-        return; // the capture options dialog comes with recording
+        OpenCapOptDlg();
+        return;
     case FGPARAM_INPUT_VIDEO_FILE: m_strInputFile = TextAt(value); return;
     default: break;
     }

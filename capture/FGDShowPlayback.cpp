@@ -3,6 +3,8 @@
 // player dialog and the copy of a frame into the target image.
 #include "capture/FGDShow.h"
 
+#include "capture/FGDlg.h"
+
 #include "capture/FGParamId.h"
 #include "capture/LiveWnd.h"
 #include "capture/VideoFileDlg.h"
@@ -133,6 +135,10 @@ LRESULT CFGDShow::OnGoodbye(WPARAM, LPARAM dialogId)
         if (m_nVideoSource != FG_SOURCE_VIDEO_FILE)
             StopPlayback();
     }
+    if (dialogId == kCapOptDlgId)
+        m_pCapOptDlg = nullptr;
+    if (m_pFGDlg)
+        m_pFGDlg->RefreshControls();
     return 0;
 }
 

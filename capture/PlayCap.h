@@ -13,6 +13,7 @@
 // BufferCB runs on the source's frame thread.
 
 #include "capture/CaptureClock.h"
+#include "capture/CaptureRecorder.h"
 #include "capture/LivePreview.h"
 #include "capture/LiveSource.h"
 #include "capture/SampleGrabberCB.h"
@@ -138,6 +139,38 @@ public:
     // the target); WAIT_OBJECT_0 or WAIT_TIMEOUT. No notice is sent.
     int WaitForFrameInto(CDIB* image);
 
+    // ---- recording to a file (PlayCapRecording.cpp)
+    // An existing capture file needs no size; size 0 warns "Wrong capture
+    // file space ..."; otherwise the folder's free space must hold the size,
+    // else "Failed to pre-allocate capture file space". Nothing is
+    // pre-allocated: the recording replaces the file as a whole.
+    BOOL AllocCaptureFile();
+    // Binds the source when needed and opens the recorder on the capture
+    // file (compressor index 1-based; 0 or beyond the list: raw frames).
+    // Success shows as IsCaptureGraphBuilt.
+    void BuildCaptureGraph(QWidget* notifyWindow);
+    BOOL IsCaptureGraphBuilt() const { return m_bCaptureGraphBuilt; }
+    // Runs the source into the recorder (the live window keeps its preview,
+    // the target image gets no frame).
+    BOOL StartCapture();
+    // Stops it and finishes the file; FALSE (after a message, with no file
+    // left under the capture name) when the file could not be completed.
+    BOOL StopCapture();
+    bool IsCapturing() const { return m_bCapturing; }
+    void MarkCaptureStart();
+    // Milliseconds since MarkCaptureStart on the clock.
+    long GetRunTime() const;
+    QString GetStatusText() const;
+    // The frame rate scaled by the share of frames not dropped.
+    double GetCaptureFramesPerSec() const;
+    void SetTimeStampText(const QString& text);
+    CCaptureRecorder& GetRecorder() { return m_recorder; }
+    // The stamp's wall clock for recordings that follow (null: local time).
+    void SetWallClock(CDropIPFilter::WallClock clock) { m_wallClock = std::move(clock); }
+    // Status line of a run time with counts (or without: counts < 0).
+    static QString FormatStatusText(long runTimeMs, long written, long dropped);
+    static double EffectiveFrameRate(double frameRate, long written, long dropped);
+
     CSampleGrabberCB& GetSink() { return m_sink; }
     CLivePreview& GetPreview() { return m_preview; }
     // Frames per second the source delivers.
@@ -186,4 +219,10 @@ private:
     BOOL m_bGrabMode = FALSE;
     UINT m_frameMessage = 0;
     BOOL m_bSnapshotPending = FALSE;
+    CCaptureRecorder m_recorder;
+    CDropIPFilter::WallClock m_wallClock;
+    BOOL m_bCaptureGraphBuilt = FALSE;
+    bool m_bCapturing = false;
+    bool m_bCounted = false;
+    double m_dCaptureStart = 0.0;
 };

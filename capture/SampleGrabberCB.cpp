@@ -60,6 +60,13 @@ void CSampleGrabberCB::SetPreview(CLivePreview* preview)
     m_pPreview = preview;
 }
 
+void CSampleGrabberCB::SetRecordTap(LiveFrameSink tap)
+{
+    std::lock_guard lock(m_tapMutex);
+    m_tap = std::move(tap);
+    m_bTap.store(bool(m_tap));
+}
+
 bool CSampleGrabberCB::TakePendingFormat(int& width, int& height, int& bitCount)
 {
     std::lock_guard lock(m_mutex);
@@ -82,6 +89,19 @@ void CSampleGrabberCB::BufferCB(const LiveFrame& frame)
         std::lock_guard lock(m_mutex);
         window = m_pNotifyWindow;
         preview = m_pPreview;
+    }
+    if (m_bTap.load()) {
+        {
+            std::lock_guard lock(m_tapMutex);
+            if (m_tap)
+                m_tap(frame);
+        }
+        if (preview) {
+            preview->Put(frame);
+            if (window && !m_previewPending.exchange(true))
+                PostMessage(window, FrameFormatMessage(), 1, 0);
+        }
+        return;
     }
     if (!event && (!window || !message)) {
         // Not armed: the frame is for the live window only.

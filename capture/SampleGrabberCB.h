@@ -46,6 +46,10 @@ public:
     // The event set after each frame copied; null: none waits.
     void SetFrameEvent(CWaitEvent* event);
     void SetPreview(CLivePreview* preview);
+    // While a recording runs every frame goes to the tap (on the frame
+    // thread) and to the preview, none into the target image. Null ends it;
+    // once the call returns the tap is not called again.
+    void SetRecordTap(LiveFrameSink tap);
 
     int GetDroppedFrames() const { return m_dropped.load(); }
     long GetFramesCopied() const { return m_copied.load(); }
@@ -63,6 +67,9 @@ public:
 private:
     bool CopyIntoTarget(const LiveFrame& frame);
 
+    std::mutex m_tapMutex; // held while the tap runs
+    LiveFrameSink m_tap;
+    std::atomic<bool> m_bTap{false};
     mutable std::mutex m_mutex; // guards the pointers below
     CImageMutex* m_pImageLock = nullptr;
     QWidget* m_pNotifyWindow = nullptr;

@@ -7,6 +7,7 @@
 #include "capture/SimulatedDeviceLayer.h"
 #include "capture/TestPatternSource.h"
 #include "platform/image/DIB.h"
+#include "platform/messages/RegisteredMessages.h"
 #include "platform/messages/WindowMessages.h"
 #include "tests/capture/ManualClock.h"
 #include "tests/common/TestSupport.h"
@@ -30,10 +31,13 @@ class RecordingWidget : public QWidget {
 public:
     RecordingWidget()
     {
-        for (UINT m : {CFGDShow::m_msgGrabbixToApp, CFGDShow::m_MsgGrabber}) {
-            BindMessage(this, m, [this, m](WPARAM w, LPARAM l) {
+        // By name, as the main window does: the grabber's ids are only set
+        // once a grabber has been built, and this widget comes first.
+        const UINT toApp = RegisterWindowMessage(QStringLiteral("MSG_GRABBIX_TO_APP"));
+        for (UINT m : {toApp, RegisterWindowMessage(QStringLiteral("MSG_GRABBER"))}) {
+            BindMessage(this, m, [this, m, toApp](WPARAM w, LPARAM l) {
                 QString text;
-                if (m == CFGDShow::m_msgGrabbixToApp && w == 1 && l)
+                if (m == toApp && w == 1 && l)
                     text = *reinterpret_cast<const QString*>(l);
                 received.push_back({m, w, l, text});
                 return LRESULT(0);

@@ -119,9 +119,9 @@ TEST_F(Recompression, FailuresLeaveNoOutputAndTheEarlierFileUnchanged)
     }
     // A compressor whose encoder is missing.
     {
-        InsertCompressorForTest({QStringLiteral("ZQ9X"), QStringLiteral("Made-up codec")});
+        const CTestCompressorEntry entry({QStringLiteral("ZQ9X"), QStringLiteral("Made-up codec")});
         CCompressor madeUp;
-        ASSERT_TRUE(GetCompressor(int(GetCompressorList().size()) - 1, madeUp));
+        ASSERT_TRUE(GetCompressor(entry.GetIndex(), madeUp));
         CRecompressor recompressor;
         RecordingReport report;
         EXPECT_FALSE(recompressor.Start({input, output, madeUp}, report));
