@@ -232,12 +232,58 @@ BOOL CLineChart::DrawCurvePoints(CDC* dc, const CDataArray& curve, const CDataIt
     double colHigh = prevY;
     bool columnHasSeveral = false;
     BOOL result = TRUE;
-    for (int j = first + 1; j < count; ++j) {
-        const double x = curve.GetX(j);
+
+    // With x rising from index to index over an ascending x axis, the values
+    // before the x range, those inside it and those beyond it are three runs
+    // of indices, and so are the values of one pixel column inside it: their
+    // bounds are searched for, so only a few values per column are converted
+    // to pixels and compared to the range. Otherwise (falling x, a reversed
+    // axis, values that are no numbers) every value is placed on its own.
+    const double x0 = curve.GetX(0);
+    const bool runs = step > 0.0 && std::isfinite(step) && std::isfinite(x0) && std::isfinite(m_XAxis.m_dScale) &&
+                      std::isfinite(m_XAxis.m_dMin) && std::isfinite(m_XAxis.m_dMax) &&
+                      m_XAxis.m_dMin <= m_XAxis.m_dMax;
+    // The first index from lo on (below hi) at which the test holds; the test
+    // must fail on a first run of indices and hold on the rest.
+    auto firstWhere = [](int lo, int hi, auto holds) {
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (holds(mid))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    const int rangeEnd = runs ? firstWhere(first + 1, count, [&](int i) { return curve.GetX(i) > m_XAxis.m_dMax; })
+                              : count;
+    // The end of the column's run that starts at j: probes forward at
+    // doubling distances, then halves the last gap.
+    auto columnEnd = [&](int j, int column) {
+        if (!runs)
+            return j + 1;
+        int inside = j;
+        int distance = 1;
+        int probe = j + 1;
+        while (probe < rangeEnd && XPixel(m_XAxis, curve.GetX(probe)) == column) {
+            inside = probe;
+            distance *= 2;
+            probe = distance < rangeEnd - inside ? inside + distance : rangeEnd;
+        }
+        return firstWhere(inside + 1, probe, [&](int i) { return XPixel(m_XAxis, curve.GetX(i)) != column; });
+    };
+
+    for (int j = first + 1; j < count;) {
+        double x = curve.GetX(j);
         const int where = m_XAxis.IsInRange(prevX, x);
         if (where == 1) {
+            if (runs) {
+                j = firstWhere(j, rangeEnd, [&](int i) { return curve.GetX(i) >= m_XAxis.m_dMin; }) - 1;
+                x = curve.GetX(j);
+            }
             prevX = x;
             prevColumn = XPixel(m_XAxis, x);
+            ++j;
             continue;
         }
         if (where == 2) {
@@ -246,54 +292,61 @@ BOOL CLineChart::DrawCurvePoints(CDC* dc, const CDataArray& curve, const CDataIt
         }
         double y = AxisValue(yAxis, TransformValue(curve, j, scale));
         const int column = XPixel(m_XAxis, x);
+        const int end = columnEnd(j, column);
         if (column == prevColumn) {
             colLow = std::min(colLow, y);
             colHigh = std::max(colHigh, y);
             columnHasSeveral = true;
-            if (haveIndex)
-                m_LastDrawn[std::size_t(index)] = j;
-            continue;
-        }
-        if (columnHasSeveral) {
-            const double lo = std::min(colLow, y);
-            const double hi = std::max(colHigh, y);
-            const double a = std::abs(hi - y) <= std::abs(y - lo) ? hi : lo;
-            const double b = a == hi ? lo : hi;
-            if (style == STYLE_LINE && lines) {
-                dc->MoveTo(prevColumn, YPixel(yAxis, prevY));
-                dc->LineTo(prevColumn, YPixel(yAxis, b));
-            }
-            y = a;
-        }
-        if (lines) {
-            switch (style) {
-            case STYLE_LINE:
-                dc->MoveTo(prevColumn, YPixel(yAxis, prevY));
-                dc->LineTo(column, YPixel(yAxis, y));
-                break;
-            case STYLE_STEP:
-                dc->MoveTo(prevColumn, YPixel(yAxis, y));
-                dc->LineTo(column, YPixel(yAxis, y));
-                break;
-            case STYLE_BAR:
-                if (CAxis::CompareToRange(x, m_dXMin, m_dXMax) == 0) {
-                    const LOGPEN pen = dc->SelectPen({PS_SOLID, 1, colour});
-                    dc->Rectangle(prevColumn, YPixel(yAxis, yAxis.m_dMin), column, YPixel(yAxis, y));
-                    dc->SelectPen(pen);
+        } else {
+            if (columnHasSeveral) {
+                const double lo = std::min(colLow, y);
+                const double hi = std::max(colHigh, y);
+                const double a = std::abs(hi - y) <= std::abs(y - lo) ? hi : lo;
+                const double b = a == hi ? lo : hi;
+                if (style == STYLE_LINE && lines) {
+                    dc->MoveTo(prevColumn, YPixel(yAxis, prevY));
+                    dc->LineTo(prevColumn, YPixel(yAxis, b));
                 }
-                break;
-            default:
-                break;
+                y = a;
             }
+            if (lines) {
+                switch (style) {
+                case STYLE_LINE:
+                    dc->MoveTo(prevColumn, YPixel(yAxis, prevY));
+                    dc->LineTo(column, YPixel(yAxis, y));
+                    break;
+                case STYLE_STEP:
+                    dc->MoveTo(prevColumn, YPixel(yAxis, y));
+                    dc->LineTo(column, YPixel(yAxis, y));
+                    break;
+                case STYLE_BAR:
+                    if (CAxis::CompareToRange(x, m_dXMin, m_dXMax) == 0) {
+                        const LOGPEN pen = dc->SelectPen({PS_SOLID, 1, colour});
+                        dc->Rectangle(prevColumn, YPixel(yAxis, yAxis.m_dMin), column, YPixel(yAxis, y));
+                        dc->SelectPen(pen);
+                    }
+                    break;
+                default:
+                    break;
+                }
+            }
+            marker(x, y);
+            prevX = x;
+            prevY = y;
+            prevColumn = column;
+            colLow = colHigh = y;
+            columnHasSeveral = false;
         }
-        marker(x, y);
-        prevX = x;
-        prevY = y;
-        prevColumn = column;
-        colLow = colHigh = y;
-        columnHasSeveral = false;
+        // The rest of the column: only its lowest and highest values count.
+        for (int i = j + 1; i < end; ++i) {
+            const double v = AxisValue(yAxis, TransformValue(curve, i, scale));
+            colLow = std::min(colLow, v);
+            colHigh = std::max(colHigh, v);
+            columnHasSeveral = true;
+        }
         if (haveIndex)
-            m_LastDrawn[std::size_t(index)] = j;
+            m_LastDrawn[std::size_t(index)] = end - 1;
+        j = end;
     }
     dc->SelectBrush(oldBrush);
     dc->SelectPen(oldPen);

@@ -3,6 +3,8 @@
 #include "tests/controls/ChartFixture.h"
 
 #include "data/DC.h"
+#include "data/DataArray.h"
+#include "data/DataItemAttrib.h"
 #include "platform/framework/ControlId.h"
 
 #include <QAbstractEventDispatcher>
@@ -11,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <iomanip>
 
 namespace {
@@ -34,6 +38,75 @@ std::vector<QPoint> PixelsOf(const QImage& image, QRgb colour)
             if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
                 found.emplace_back(x, y);
     return found;
+}
+
+// The curve drawn the way the chart drew it before pixel columns were
+// found by index: every value placed on its own (x converted to a pixel and
+// tested against the range), one vertical stroke and one connecting line per
+// column. Lines, steps and markers on a linear y axis; the last index drawn.
+int DrawValueByValue(CDC* dc, const CLineChart& c, const CDataArray& curve, const CDataItemAttrib& item, int style)
+{
+    const CAxis& xAxis = c.m_XAxis;
+    const CAxis& yAxis = c.m_LeftAxis;
+    auto xPixel = [&](double v) { return xAxis.m_nOrgX + xAxis.ValueToPixel(v); };
+    auto yPixel = [&](double v) { return yAxis.m_nOrgY + yAxis.ValueToPixel(v); };
+    QPainter* painter = dc->GetPainter();
+    painter->setClipRect(QRect(QPoint(c.m_nPlotX, c.m_nPlotY), QPoint(c.m_nPlotX + c.m_nPlotWidth, c.m_nPlotY + c.m_nPlotHeight)));
+    dc->SelectPen({PS_SOLID, std::max<int>(item.m_nLineWidth, 1), item.m_Color});
+    dc->SelectBrush({BS_SOLID, item.m_Color, 0});
+    auto marker = [&](double x, double y) {
+        if (!item.m_wStyle3 || CAxis::CompareToRange(x, c.m_dXMin, c.m_dXMax) != 0)
+            return;
+        const int px = xPixel(x);
+        const int py = yPixel(std::clamp(y, std::min(yAxis.m_dMin, yAxis.m_dMax), std::max(yAxis.m_dMin, yAxis.m_dMax)));
+        dc->Rectangle(px - 2, py - 2, px + 3, py + 3);
+    };
+    double prevX = curve.GetX(0);
+    double prevY = curve.GetY(0);
+    int prevColumn = xPixel(prevX);
+    double colLow = prevY, colHigh = prevY;
+    bool several = false;
+    int last = 0;
+    for (int j = 1; j < curve.GetRowCount(); ++j) {
+        const double x = curve.GetX(j);
+        const int where = xAxis.IsInRange(prevX, x);
+        if (where == 1) {
+            prevX = x;
+            prevColumn = xPixel(x);
+            continue;
+        }
+        if (where == 2)
+            break;
+        double y = float(curve.GetY(j));
+        const int column = xPixel(x);
+        last = j;
+        if (column == prevColumn) {
+            colLow = std::min(colLow, y);
+            colHigh = std::max(colHigh, y);
+            several = true;
+            continue;
+        }
+        if (several) {
+            const double lo = std::min(colLow, y);
+            const double hi = std::max(colHigh, y);
+            const double a = std::abs(hi - y) <= std::abs(y - lo) ? hi : lo;
+            if (style == STYLE_LINE) {
+                dc->MoveTo(prevColumn, yPixel(prevY));
+                dc->LineTo(prevColumn, yPixel(a == hi ? lo : hi));
+            }
+            y = a;
+        }
+        dc->MoveTo(prevColumn, yPixel(style == STYLE_STEP ? y : prevY));
+        dc->LineTo(column, yPixel(y));
+        marker(x, y);
+        prevX = x;
+        prevY = y;
+        prevColumn = column;
+        colLow = colHigh = y;
+        several = false;
+    }
+    painter->setClipping(false);
+    return last;
 }
 
 } // namespace
@@ -255,4 +328,61 @@ TEST(ChartAxis, TimeUnitLabelNamesTheShownFields)
     axis.m_bShowDays = FALSE;
     axis.m_bShowSeconds = axis.m_bShowMillis = TRUE;
     EXPECT_EQ(axis.GetTimeUnitLabel(), QStringLiteral("[sec:msec]"));
+}
+
+// Curves with many values per pixel column are drawn column by column, the
+// columns found from the indices; the picture must not change by a pixel.
+TEST_F(ChartFixture, DenseCurvesDrawAsValueByValue)
+{
+    struct Case {
+        const char* what;
+        int count;
+        double xmin, xmax;
+        int style;
+        bool markers;
+    } cases[] = {
+        {"all values, lines", 20000, 0, 19999, STYLE_LINE, false},
+        {"range cut at both ends", 20000, 3000.5, 17000.25, STYLE_LINE, false},
+        {"steps with markers", 5000, 100, 4000, STYLE_STEP, true},
+        {"fewer values than columns", 60, 0, 59, STYLE_LINE, true},
+        {"range beyond the values", 3000, -500, 9000, STYLE_LINE, false},
+    };
+    chart->SetXType(0);
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        chart->AddCurve(QStringLiteral("c"), 0x0000FF);
+        std::vector<float> values;
+        for (int i = 0; i < t.count; ++i) // a wave with noise, and runs of equal values
+            values.push_back(i % 97 < 20 ? 4.0f : float(5.0 + 4.0 * std::sin(i / 300.0) + (i * 7919 % 13) / 6.5 - 1.0));
+        chart->AddData(FloatArray(values), 0);
+        chart->Setymin(0.0);
+        chart->Setymax(10.0);
+        chart->SetXRange(t.xmin, t.xmax);
+        CDataItemAttrib& item = *chart->Attrib().m_Items[0];
+        item.m_wStyle3 = t.markers ? 1 : 0;
+        item.m_strName.clear();
+        Render(*chart); // lays the chart out
+        CLineChart& c = chart->Chart();
+        const CDataArray& curve = *chart->Curves()[0];
+
+        QImage columns(chart->size(), QImage::Format_RGB32);
+        columns.fill(Qt::white);
+        QImage reference = columns;
+        {
+            QPainter painter(&columns);
+            CDC dc(&painter);
+            c.ResetLastDrawn(1);
+            c.DrawCurve(&dc, curve, item, t.style, 0);
+        }
+        int last = 0;
+        {
+            QPainter painter(&reference);
+            CDC dc(&painter);
+            last = DrawValueByValue(&dc, c, curve, item, t.style);
+        }
+        EXPECT_FALSE(PixelsOf(reference, qRgb(255, 0, 0)).empty());
+        EXPECT_TRUE(columns == reference);
+        EXPECT_EQ(c.m_LastDrawn[0], last);
+        chart->AddData(CVariant(), 0); // no curves
+    }
 }
