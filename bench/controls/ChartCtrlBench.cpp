@@ -6,6 +6,7 @@
 //  - PlotSegment of 10 new values on a 100,000-value curve against a full
 //    draw of that curve (expected under 2 % of it).
 // The ratios are printed after the table.
+#include "bench/common/RatioReporter.h"
 #include "controls/chart/ZRChartCtrl.h"
 #include "data/DC.h"
 #include "data/DataArray.h"
@@ -19,12 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -171,50 +167,6 @@ void BM_ControlPlotSegment10(benchmark::State& state)
 }
 BENCHMARK(BM_ControlPlotSegment10)->Unit(benchmark::kMicrosecond);
 
-// Keeps the mean real time per iteration (seconds) of every benchmark and
-// prints the ratios the baselines are there for.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal.
-    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                m_seconds[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const
-    {
-        std::printf("\nRatios (mean real time per iteration):\n");
-        Ratio("BM_DrawPolyline1M", "BM_ControlFullDraw1M", "drawPolyline / control full draw", "> 1");
-        Ratio("BM_TrackChartDrawTrack1M", "BM_ControlFullDraw1M", "DrawTrack / control full draw", ">= 5");
-        Percent("BM_ControlPlotSegment10", "BM_ControlFullDraw100k", "PlotSegment(10) / full draw, 100k values",
-                "< 2 %");
-    }
-
-private:
-    bool Have(const std::string& a, const std::string& b) const
-    {
-        return m_seconds.count(a) && m_seconds.count(b) && m_seconds.at(b) > 0.0;
-    }
-    void Ratio(const std::string& a, const std::string& b, const char* what, const char* expected) const
-    {
-        if (Have(a, b))
-            std::printf("  %-44s %8.2fx   (expected %s)\n", what, m_seconds.at(a) / m_seconds.at(b), expected);
-    }
-    void Percent(const std::string& a, const std::string& b, const char* what, const char* expected) const
-    {
-        if (Have(a, b))
-            std::printf("  %-44s %8.3f %%  (expected %s)\n", what, 100.0 * m_seconds.at(a) / m_seconds.at(b),
-                        expected);
-    }
-
-    std::map<std::string, double> m_seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -227,7 +179,11 @@ int main(int argc, char** argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    RatioReporter::PrintHeader();
+    reporter.Ratio("BM_DrawPolyline1M", "BM_ControlFullDraw1M", "drawPolyline / control full draw", "> 1");
+    reporter.Ratio("BM_TrackChartDrawTrack1M", "BM_ControlFullDraw1M", "DrawTrack / control full draw", ">= 5");
+    reporter.Percent("BM_ControlPlotSegment10", "BM_ControlFullDraw100k", "PlotSegment(10) / full draw, 100k values",
+                     "< 2 %");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,18 +1,11 @@
 #include "tests/samples/SamplesTestSupport.h"
 
-#include "samples/OdbcSource.h"
-
-#include <QDir>
-#include <QFile>
 #include <QSqlQuery>
-
-#include <odbcinst.h>
 
 void SamplesTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    qputenv("ODBCINI", OdbcIniPath().toUtf8());
-    WriteOdbcIni({});
+    m_odbc = std::make_unique<CPrivateOdbcConfig>(m_dir.path());
     // A fresh data root per test.
     qputenv("XDG_DATA_HOME", (m_dir.path() + QStringLiteral("/data")).toUtf8());
     m_app = std::make_unique<CWinApp>();
@@ -28,28 +21,13 @@ void SamplesTest::TearDown()
 
 void SamplesTest::WriteOdbcIni(const QByteArray& text)
 {
-    QFile ini(OdbcIniPath());
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ini.write(text);
-    ini.close();
-    // A write of the library clears its cache (and may lay the file out
-    // anew, keeping its keys).
-    UWORD mode = ODBC_BOTH_DSN;
-    SQLGetConfigMode(&mode);
-    SQLSetConfigMode(ODBC_USER_DSN);
-    SQLWritePrivateProfileString("Torvex test: no such section", nullptr, nullptr, "odbc.ini");
-    SQLSetConfigMode(mode);
+    ASSERT_TRUE(m_odbc->Write(text));
 }
 
 QString SamplesTest::RegisterFile(const QString& dsn, const QString& fileName)
 {
     const QString path = m_dir.path() + QLatin1Char('/') + fileName;
-    QFile file(path);
-    if (!file.exists()) {
-        file.open(QIODevice::WriteOnly);
-        file.close();
-    }
-    EXPECT_TRUE(RegisterSQLiteDataSource(dsn, path, QStringLiteral("test")));
+    EXPECT_TRUE(m_odbc->RegisterFile(dsn, path));
     return path;
 }
 

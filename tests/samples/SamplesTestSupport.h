@@ -7,6 +7,7 @@
 #include "platform/framework/WinApp.h"
 #include "samples/DBDocADO.h"
 #include "samples/DBSchema.h"
+#include "samples/PrivateOdbcConfig.h"
 #include "samples/SampleApp.h"
 
 #include <QTemporaryDir>
@@ -63,7 +64,7 @@ protected:
     // unixODBC forget what it cached of the one before (its cache lives for
     // about 20 s and is cleared by its own writes).
     void WriteOdbcIni(const QByteArray& text);
-    QString OdbcIniPath() const { return m_dir.path() + QStringLiteral("/odbc.ini"); }
+    QString OdbcIniPath() const { return m_odbc->IniPath(); }
     // A new SQLite file registered as the user source dsn (NoCreat: the file
     // is made empty first). The file's path.
     QString RegisterFile(const QString& dsn, const QString& fileName);
@@ -78,6 +79,7 @@ protected:
     static long AddPatient(CAdoConnection& connection, const QString& lastName);
 
     QTemporaryDir m_dir;
+    std::unique_ptr<CPrivateOdbcConfig> m_odbc;
     std::unique_ptr<CWinApp> m_app;
     CTestSampleApp m_sampleApp;
 };
