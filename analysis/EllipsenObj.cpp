@@ -1,6 +1,7 @@
 #include "analysis/EllipsenObj.h"
 
 #include "analysis/ObjectIds.h"
+#include "platform/image/Device.h"
 #include "platform/object/InvalidArgException.h"
 #include "platform/xml/XMLArchive.h"
 
@@ -141,6 +142,75 @@ QString CCurvatureObj::GetText(int col) const
     case 2: return QString::asprintf("%d", m_Points.GetSize());
     case 3: return QString::asprintf("%f", double(m_fCurvature));
     default: return {};
+    }
+}
+
+CCurvatureObj& CCurvatureObj::operator=(const CCurvatureObj& other)
+{
+    if (this == &other)
+        return *this;
+    m_ID = other.m_ID;
+    m_Chain = other.m_Chain;
+    m_Points.Copy(other.m_Points);
+    m_fLength = other.m_fLength;
+    m_fCurvature = other.m_fCurvature;
+    m_ptCurrent = other.m_ptCurrent;
+    m_fRefAngle = other.m_fCurvature;
+    m_ptRef = other.m_ptCurrent;
+    m_ptLineCentre[0] = other.m_ptLineCentre[0];
+    m_ptLineCentre[1] = other.m_ptLineCentre[1];
+    m_nHalfLength = other.m_nHalfLength;
+    m_dLineAngle[0] = other.m_dLineAngle[0];
+    m_dLineAngle[1] = other.m_dLineAngle[1];
+    m_dLast = other.m_dLast;
+    return *this;
+}
+
+void CCurvatureObj::Draw(CDC* dc, int number, ObjColours& colours, QString& label, DWORD) const
+{
+    objdraw::RequireColours(colours, 3);
+    label = QString::asprintf("%d", number);
+    const LOGPEN old = dc->SelectPen(objdraw::Pen(colours[0]));
+    m_Chain.Draw(dc);
+    const std::vector<CPoint>& points = m_Points.Points();
+    for (const CPoint& p : points)
+        objdraw::Cross(dc, p.x, p.y, colours[1]);
+    if (!points.empty()) {
+        CPoint top = points.front();
+        for (const CPoint& p : points)
+            if (p.y < top.y || (p.y == top.y && p.x > top.x))
+                top = p;
+        objdraw::Cross(dc, top.x, top.y, colours[2]);
+    }
+    if (m_ptCurrent.x != 0 || m_ptCurrent.y != 0)
+        objdraw::Cross(dc, m_ptCurrent.x, m_ptCurrent.y, 0x00FFFF);
+    dc->SelectPen(objdraw::Pen(colours[2]));
+    for (int i = 0; i < 2; ++i)
+        objdraw::AxisLine(dc, m_ptLineCentre[i].x, m_ptLineCentre[i].y, m_dLineAngle[i] * M_PI / 180.0,
+                          double(m_nHalfLength));
+    dc->SelectPen(old);
+}
+
+void CCurvatureObj::DrawDefault(CDC* dc, int number, QString& label) const
+{
+    ObjColours colours = {0x0000FF, 0xFF0000, 0x32FF00};
+    Draw(dc, number, colours, label, 0);
+}
+
+void CCurvatureObj::MarkInImage(Device* image) const
+{
+    if (!image)
+        return;
+    m_Chain.DrawToImage(image, 0xFFFFFF);
+    const int w = int(image->GetWidth());
+    const int h = int(image->GetHeight());
+    auto clear = [&](int x, int y) {
+        if (x >= 1 && x < w - 1 && y >= 1 && y < h - 1)
+            image->SetPixel(x, y, 0);
+    };
+    for (int d = -3; d <= 3; ++d) {
+        clear(m_ptCurrent.x + d, m_ptCurrent.y);
+        clear(m_ptCurrent.x, m_ptCurrent.y + d);
     }
 }
 

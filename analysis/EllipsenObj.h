@@ -3,6 +3,7 @@
 // (kind 13, column mask 0x70C). CCurvatureObj (kind 14) and CEdgeObj (kind
 // 15) are the curvature and edge-scan results; their producers fill them.
 
+#include "analysis/Chain.h"
 #include "analysis/KonturSegment.h"
 #include "analysis/ObjDataBase.h"
 #include "image/Color_Double.h"
@@ -11,6 +12,8 @@
 #include <limits>
 #include <memory>
 #include <vector>
+
+class Device;
 
 class CEllipsenObj : public CObjDataBase {
     DECLARE_SERIAL(CEllipsenObj)
@@ -60,10 +63,26 @@ class CCurvatureObj : public CObjDataBase {
     DECLARE_SERIAL(CCurvatureObj)
 public:
     CCurvatureObj();
+    CCurvatureObj(const CCurvatureObj& other) : CCurvatureObj() { *this = other; }
+    // Kind, chain, points, length, curvature and current point; the copy's
+    // reference (angle, point) becomes the source's (curvature, current
+    // point); then the line centres, half length, line angles, last value.
+    CCurvatureObj& operator=(const CCurvatureObj& other);
     double GetLength() const override { return m_fLength; }
     void GetColumnTitles(QStringList& titles, DWORD mask) const override;
     QString GetText(int col) const override;
     using CBaseObj::GetText;
+
+    // The chain in entry 0, a cross of entry 1 at every point, one of entry
+    // 2 at the topmost point (rightmost of equal y), a yellow cross at the
+    // current point, and the two lines in entry 2; flags are not read.
+    // Fewer than 3 colours throw CInvalidArgException.
+    void Draw(CDC* dc, int number, ObjColours& colours, QString& label, DWORD flags) const;
+    // The same in red, blue and 0x32FF00.
+    void DrawDefault(CDC* dc, int number, QString& label) const;
+    // The chain as 0xFFFFFF, then a cross of arm 3 of 0 at the current point
+    // (only inside the image less its one-pixel border).
+    void MarkInImage(Device* image) const;
 
     CChain8 m_Chain;
     CRPointArray m_Points;
@@ -74,7 +93,7 @@ public:
     float m_fLength = 0.0f;
     CPoint m_ptLineCentre[2];
     int m_nHalfLength = 0;
-    double m_dLineAngle[2] = {0.0, 0.0};
+    double m_dLineAngle[2] = {0.0, 0.0}; // degrees
     double m_dLast = 0.0;
 };
 

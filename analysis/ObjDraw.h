@@ -16,6 +16,10 @@ struct sMinAreaRect;
 
 using ObjColours = std::vector<COLORREF>;
 
+// The what-to-draw mask an object table starts with: marker, contour, holes
+// and skeleton tips.
+constexpr DWORD kDefaultObjDrawFlags = 1 | 2 | 4 | 64;
+
 namespace objdraw {
 // Throws CInvalidArgException when colours has fewer than count entries.
 void RequireColours(const ObjColours& colours, std::size_t count);
