@@ -1,0 +1,32 @@
+#pragma once
+// The picture of a display selected into a window: a child widget that fills
+// the window and paints the display buffer at the zoom (n > 0 enlarges n
+// times, n < 0 shrinks to 1/-n) or fitted to the window. Paints on the
+// user-interface thread only; the library thread merely asks for a repaint.
+
+#include "platform/matrox/MilCodes.h"
+
+#include <QWidget>
+
+namespace mil {
+
+class CMilDisplayView : public QWidget {
+    Q_OBJECT
+public:
+    CMilDisplayView(QWidget* window, MilId buffer);
+
+    void SetZoom(int zoom);
+    void SetFit(bool fit);
+    int Zoom() const { return m_zoom; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MilId m_buffer;
+    int m_zoom = 1;
+    bool m_fit = false;
+};
+
+} // namespace mil
