@@ -29,6 +29,12 @@ void CMilDisplayView::SetFit(bool fit)
     update();
 }
 
+void CMilDisplayView::SetOverlay(MilId overlay)
+{
+    m_overlay = overlay;
+    update();
+}
+
 bool CMilDisplayView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parent() && event->type() == QEvent::Resize)
@@ -61,6 +67,21 @@ void CMilDisplayView::paintEvent(QPaintEvent*)
     else
         target.setSize(QSize(width / -m_zoom, height / -m_zoom));
     painter.drawImage(target, picture);
+    if (!m_overlay)
+        return;
+    QImage overlay(width, height, QImage::Format_ARGB32);
+    library.BufRead(m_overlay, [&](const unsigned char* pixels, int pitch) {
+        for (int y = 0; y < height; ++y) {
+            const unsigned char* row = pixels + std::size_t(y) * std::size_t(pitch) * 3;
+            auto* out = reinterpret_cast<QRgb*>(overlay.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* p = row + x * 3;
+                const bool key = p[0] == 0 && p[1] == 0 && p[2] == 0; // the key colour shows the video
+                out[x] = key ? qRgba(0, 0, 0, 0) : qRgb(p[2], p[1], p[0]);
+            }
+        }
+    });
+    painter.drawImage(target, overlay);
 }
 
 } // namespace mil

@@ -17,6 +17,8 @@ public:
 
     void SetZoom(int zoom);
     void SetFit(bool fit);
+    // The overlay buffer painted on top (0: none); black is transparent.
+    void SetOverlay(MilId overlay);
     int Zoom() const { return m_zoom; }
 
 protected:
@@ -27,6 +29,7 @@ private:
     MilId m_buffer;
     int m_zoom = 1;
     bool m_fit = false;
+    MilId m_overlay = 0;
 };
 
 } // namespace mil

@@ -22,6 +22,7 @@ struct CMilSimulator::Buffer {
     long attribute = 0;
     bool hostAvailable = true;
     std::vector<unsigned char> pixels;
+    std::unique_ptr<QImage> dc;
     int BytesPerPixel() const { return bands * std::max(1, bits / 8); }
 };
 
@@ -42,6 +43,8 @@ struct CMilSimulator::Display {
     QPointer<CMilDisplayView> view;
     int zoom = 1;
     bool fit = false;
+    MilId overlay = 0;
+    bool overlayShown = false;
 };
 
 MilConfig MilConfig::Default()
@@ -808,6 +811,35 @@ MilId CMilSimulator::BufRestoreDemo(MilId sys)
     return id;
 }
 
+void CMilSimulator::BufControl(MilId id, long code, double value)
+{
+    std::lock_guard lock(m_mutex);
+    Record("buf", "control", code, value);
+    auto it = m_buffers.find(id);
+    if (it == m_buffers.end())
+        return;
+    Buffer& buffer = *it->second;
+    if (code == BufDcCreate && buffer.bands == 3)
+        buffer.dc = std::make_unique<QImage>(buffer.pixels.data(), buffer.width, buffer.height, buffer.width * 3,
+                                             QImage::Format_BGR888);
+    else if (code == BufDcDelete)
+        buffer.dc.reset();
+    else if (code == BufModified) {
+        for (auto& [dispId, disp] : m_displays) {
+            if (disp->overlay == id && disp->view)
+                QMetaObject::invokeMethod(disp->view.data(), "update", Qt::QueuedConnection);
+        }
+    }
+}
+
+QImage* CMilSimulator::BufDeviceContext(MilId id)
+{
+    std::lock_guard lock(m_mutex);
+    Record("buf", "inquire", BufDc);
+    auto it = m_buffers.find(id);
+    return it == m_buffers.end() ? nullptr : it->second->dc.get();
+}
+
 void CMilSimulator::BufRead(MilId id, const std::function<void(const unsigned char*, int)>& reader)
 {
     std::lock_guard lock(m_mutex);
@@ -837,6 +869,8 @@ void CMilSimulator::DispFree(MilId id)
         Record("disp", "free", id);
         if (auto it = m_displays.find(id); it != m_displays.end()) {
             view = it->second->view;
+            m_buffers.erase(it->second->overlay);
+            m_live.erase(it->second->overlay);
             m_displays.erase(it);
         }
         m_live.erase(id);
@@ -844,13 +878,17 @@ void CMilSimulator::DispFree(MilId id)
     delete view.data();
 }
 
-long CMilSimulator::DispInquire(MilId, long code)
+long CMilSimulator::DispInquire(MilId disp, long code)
 {
     std::lock_guard lock(m_mutex);
     Record("disp", "inquire", code);
     if (code == DispMode)
         return m_config.windowed ? WindowedDisplay : 0;
-    return 0;
+    if (code == DispOverlayBuffer) {
+        auto it = m_displays.find(disp);
+        return it == m_displays.end() ? 0 : it->second->overlay;
+    }
+    return 0; // DispKeyColor: black
 }
 
 void CMilSimulator::DispControl(MilId id, long code, double value)
@@ -859,12 +897,29 @@ void CMilSimulator::DispControl(MilId id, long code, double value)
     {
         std::lock_guard lock(m_mutex);
         Record("disp", "control", code, value);
-        if (auto it = m_displays.find(id); it != m_displays.end() && code == DispFit) {
-            it->second->fit = long(value) == Enable;
-            view = it->second->view;
+        auto it = m_displays.find(id);
+        if (it == m_displays.end())
+            return;
+        Display& disp = *it->second;
+        view = disp.view;
+        if (code == DispFit)
+            disp.fit = long(value) == Enable;
+        else if (code == DispOverlayShow)
+            disp.overlayShown = long(value) == Enable;
+        if (code == DispOverlay && long(value) == Enable && !disp.overlay) {
+            auto buffer = m_buffers.find(disp.buffer);
+            auto overlay = std::make_shared<Buffer>();
+            overlay->bands = 3;
+            overlay->width = buffer != m_buffers.end() ? buffer->second->width : 1;
+            overlay->height = buffer != m_buffers.end() ? buffer->second->height : 1;
+            overlay->pixels.assign(std::size_t(overlay->width) * std::size_t(overlay->height) * 3, 0);
+            disp.overlay = NewObject(Role::Buffer);
+            m_buffers[disp.overlay] = overlay;
         }
+        if (view)
+            view->SetOverlay(disp.overlayShown ? disp.overlay : 0);
     }
-    if (view)
+    if (view && code == DispFit)
         view->SetFit(long(value) == Enable);
 }
 
@@ -872,6 +927,7 @@ void CMilSimulator::DispSelectWindow(MilId id, MilId buffer, QWidget* window)
 {
     QPointer<CMilDisplayView> old;
     int zoom = 1;
+    MilId overlay = 0;
     {
         std::lock_guard lock(m_mutex);
         Record("disp", "select", buffer);
@@ -881,10 +937,12 @@ void CMilSimulator::DispSelectWindow(MilId id, MilId buffer, QWidget* window)
         old = it->second->view;
         it->second->buffer = buffer;
         zoom = it->second->zoom;
+        overlay = it->second->overlayShown ? it->second->overlay : 0;
     }
     delete old.data();
     auto* view = new CMilDisplayView(window, buffer);
     view->SetZoom(zoom);
+    view->SetOverlay(overlay);
     view->show();
     std::lock_guard lock(m_mutex);
     if (auto it = m_displays.find(id); it != m_displays.end())
@@ -919,6 +977,13 @@ void CMilSimulator::DispZoom(MilId id, int x, int y)
     }
     if (view)
         view->SetZoom(x);
+}
+
+MilId CMilSimulator::DispOverlayBufferOf(MilId id) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_displays.find(id);
+    return it == m_displays.end() ? 0 : it->second->overlay;
 }
 
 QWidget* CMilSimulator::DisplayView(MilId id) const

@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+class QImage;
 class QWidget;
 
 namespace mil {
@@ -157,6 +158,10 @@ public:
     void BufCopy(MilId source, MilId dest);
     // Loads the library's own demo picture into a new buffer.
     MilId BufRestoreDemo(MilId sys);
+    void BufControl(MilId buf, long code, double value);
+    // The device context made by BufControl(BufDcCreate): an image over the
+    // buffer's pixels (3-band buffers), null before or after.
+    QImage* BufDeviceContext(MilId buf);
     // Runs reader with the buffer's pixels while no frame is written into it.
     void BufRead(MilId buf, const std::function<void(const unsigned char* pixels, int pitch)>& reader);
 
@@ -167,6 +172,9 @@ public:
     void DispSelectWindow(MilId disp, MilId buffer, QWidget* window);
     void DispDeselect(MilId disp);
     void DispZoom(MilId disp, int x, int y);
+    // The overlay buffer of a display (allocated by enabling the overlay,
+    // DispOverlay = Enable; 3 bands, the display buffer's size).
+    MilId DispOverlayBufferOf(MilId disp) const;
     // The widget that shows a display in its window (null when deselected).
     QWidget* DisplayView(MilId disp) const;
 

@@ -109,6 +109,7 @@ void CFGMIL::FreeLibrary()
         FreeBoard();
     if (m_Display) {
         Lib().DispDeselect(m_Display);
+        DropOverlay();
         Lib().DispFree(m_Display);
         m_Display = 0;
     }
@@ -265,8 +266,10 @@ void CFGMIL::FreeBoard()
     Lib().AppGetError(AppCurrentError);
     if (m_Digitizer)
         Lib().DigFree(m_Digitizer);
-    if (m_Display)
+    if (m_Display) {
+        DropOverlay();
         Lib().DispFree(m_Display);
+    }
     for (MilId* buffer : {&m_DisplayBuffer, &m_GrabBuffer, &m_GrabBuffer2}) {
         if (*buffer)
             Lib().BufFree(*buffer);

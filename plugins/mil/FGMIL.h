@@ -28,7 +28,9 @@
 #include <memory>
 #include <mutex>
 
+class CDC;
 class CDIB;
+class QPainter;
 class QObject;
 class QWidget;
 
@@ -58,6 +60,13 @@ public:
     virtual long GetParameter(long id);
     virtual void SetParameter(long id, int value);
     virtual double GetFramesPerSec(int = 0);
+    // Drawing into the overlay over the live display: the first user enables
+    // the overlay and gets a CDC on a painter over the overlay buffer, later
+    // users the same one; the last ReleaseDC ends it. Null while the display
+    // is not shown. The key colour (black) lets the video show through.
+    virtual CDC* GetDC();
+    virtual void ReleaseDC(CDC* dc);
+    virtual void ClearOverlay();
 
     int Snapshot(CDIB* image);
     void StartGrab();
@@ -132,6 +141,10 @@ private:
     void WriteIni();
     QString ProgramFolder() const;
     void SendVideoFormatChanged(int code);
+    void EnableOverlay();
+    void FreeOverlayDC();
+    // Before the display is freed: ends a DC still out and forgets the overlay.
+    void DropOverlay();
 
     // Hook and error-handler bodies (library threads).
     void OnFrame();
@@ -182,6 +195,13 @@ private:
     int m_nGrabEndMode = mil::Disable;
     bool m_bLeftHalf = true;
     bool m_bLibraryOpen = false;
+    bool m_bOverlayEnabled = false;
+    bool m_bOverlayShown = false;
+    mil::MilId m_Overlay = 0;
+    long m_nKeyColor = 0;
+    int m_nDCUse = 0;
+    std::unique_ptr<QPainter> m_pOverlayPainter;
+    std::unique_ptr<CDC> m_pOverlayDC;
     UINT m_nMsgGrabber = 0;
     CProfileStore<CMilSettings> m_Profiles;
     StatusPoster m_StatusPoster;

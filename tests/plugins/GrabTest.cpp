@@ -2,6 +2,9 @@
 
 #include "plugins/mil/DCFDlg.h"
 #include "tests/common/TestSupport.h"
+#include "data/DC.h"
+
+#include <QPainter>
 
 #include <cmath>
 
@@ -191,6 +194,39 @@ TEST_F(MilTest, LibraryErrorsReachTheUserAsBoxOrStatusText)
     EXPECT_EQ(statusTexts, (std::vector<QString>{"Operation error - MdigChannel - first - second",
                                                  "Other - MdigChannel"}));
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MilTest, OverlayDrawingShowsOverLiveVideoWithTheKeyColourTransparent)
+{
+    ASSERT_TRUE(board->Init(window.get()));
+    EXPECT_EQ(board->GetDC(), nullptr); // no display shown yet
+    board->StartGrab();
+    CMilSimulator::Instance().Step(2);
+    CDC* dc = board->GetDC();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(board->GetDC(), dc); // the same for a second user
+    dc->GetPainter()->fillRect(QRect(2, 2, 10, 10), QColor(255, 0, 0));
+    board->ReleaseDC(dc);
+    EXPECT_EQ(Calls("buf", "control").size(), 1u); // still one user: nothing deleted
+    board->ReleaseDC(dc);
+    EXPECT_TRUE(HasCall("buf", "control", mil::BufDcDelete, 0));
+    EXPECT_TRUE(HasCall("buf", "control", mil::BufModified, 0));
+
+    window->resize(64, 48);
+    window->show();
+    QApplication::processEvents();
+    QImage shot = window->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(255, 0, 0));
+    EXPECT_NE(shot.pixelColor(30, 40), QColor(Qt::black)); // video through the key colour
+
+    board->ClearOverlay();
+    QApplication::processEvents();
+    shot = window->grab().toImage();
+    EXPECT_NE(shot.pixelColor(5, 5), QColor(255, 0, 0));
 }
 
 } // namespace

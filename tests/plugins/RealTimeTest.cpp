@@ -56,7 +56,6 @@ TEST_P(RealTime, LiveVideoSnapshotsAndChannelsAlternateWhileFramesArrive)
     }
     ASSERT_TRUE(board->Init(window.get()));
     CDIB image;
-    int singleGrabs = 0;
     for (int round = 0; round < 12; ++round) {
         board->StartGrab();
         Pump(40);
@@ -66,10 +65,10 @@ TEST_P(RealTime, LiveVideoSnapshotsAndChannelsAlternateWhileFramesArrive)
         EXPECT_TRUE(IsWholeFrame(image)) << round;
         board->SetInpChannel(BYTE(round % 3));
         ASSERT_EQ(board->Snapshot(nullptr), 1);
-        ++singleGrabs;
         Pump(30);
-        if (round == 6)
+        if (round == 6) {
             EXPECT_GT(CMilSimulator::Instance().FramesDelivered(), 10);
+        }
     }
     board->StartGrab();
     Pump(20);
@@ -79,7 +78,6 @@ TEST_P(RealTime, LiveVideoSnapshotsAndChannelsAlternateWhileFramesArrive)
     EXPECT_EQ(notices.size(), after); // nothing runs after Exit
     // The family has a grab-end hook only outside 27; on 27 no frame notices.
     EXPECT_EQ(Count23(), 0);
-    (void)singleGrabs;
 }
 
 TEST_P(RealTime, EverySingleGrabIsAnnouncedOnce)
