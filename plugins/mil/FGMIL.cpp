@@ -3,6 +3,7 @@
 #include "plugins/mil/FGMIL.h"
 
 #include "capture/GrabberPlugin.h"
+#include "data/DC.h"
 #include "plugins/mil/DCFDlg.h"
 #include "platform/image/DIB.h"
 #include "platform/matrox/MilSimulator.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QPainter>
 #include <QThread>
 
 #include <algorithm>
