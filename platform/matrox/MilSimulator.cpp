@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMetaObject>
-#include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
@@ -776,36 +775,33 @@ MilId CMilSimulator::BufRestoreDemo(MilId sys)
 {
     constexpr int kWidth = 640;
     constexpr int kHeight = 480;
-    QImage picture(kWidth, kHeight, QImage::Format_RGB888);
-    {
-        QPainter painter(&picture);
-        QLinearGradient sky(0, 0, 0, kHeight);
-        sky.setColorAt(0, QColor(70, 130, 200));
-        sky.setColorAt(1, QColor(200, 225, 245));
-        painter.fillRect(picture.rect(), sky);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(255, 210, 60));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPoint(520, 110), 60, 60);
-        painter.setBrush(QColor(60, 120, 60));
-        painter.drawRect(0, 380, kWidth, 100);
-        painter.setPen(QPen(QColor(30, 30, 30), 6));
-        painter.drawArc(200, 170, 80, 60, 0, 180 * 16);
-        painter.drawArc(280, 170, 80, 60, 0, 180 * 16);
-    }
     const MilId id = BufAllocColor(sys, 3, kWidth, kHeight, 8, AttrDemo);
     std::lock_guard lock(m_mutex);
     Record("buf", "restore", id, 0.0, QStringLiteral("demo"));
     auto it = m_buffers.find(id);
     if (it == m_buffers.end())
         return 0;
+    // A sky over a meadow with the sun and a bird: drawn pixel by pixel,
+    // the library's own picture (no painter: no toolkit threads).
     for (int y = 0; y < kHeight; ++y) {
-        const uchar* src = picture.constScanLine(y);
-        unsigned char* dst = it->second->pixels.data() + std::size_t(y) * kWidth * 3;
+        unsigned char* row = it->second->pixels.data() + std::size_t(y) * kWidth * 3;
         for (int x = 0; x < kWidth; ++x) {
-            dst[x * 3] = src[x * 3 + 2];
-            dst[x * 3 + 1] = src[x * 3 + 1];
-            dst[x * 3 + 2] = src[x * 3];
+            int r = 70 + 130 * y / kHeight, g = 130 + 95 * y / kHeight, b = 200 + 45 * y / kHeight;
+            const int sx = x - 520, sy = y - 110;
+            if (sx * sx + sy * sy < 60 * 60)
+                r = 255, g = 210, b = 60;
+            if (y >= 380)
+                r = 60, g = 120, b = 60;
+            // The bird: two arcs (upper halves of rings) side by side.
+            for (int cx : {240, 320}) {
+                const int dx = x - cx, dy = y - 200;
+                const int d2 = dx * dx * 9 / 16 + dy * dy * 1;
+                if (dy <= 0 && d2 >= 26 * 26 && d2 <= 30 * 30)
+                    r = g = b = 30;
+            }
+            row[x * 3] = static_cast<unsigned char>(b);
+            row[x * 3 + 1] = static_cast<unsigned char>(g);
+            row[x * 3 + 2] = static_cast<unsigned char>(r);
         }
     }
     return id;

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPainter>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -28,6 +29,8 @@ CMilSimulator& Lib()
 }
 
 constexpr int kMaxSize = 4000000;
+// How often the user-interface thread runs what the hooks queued (ms).
+constexpr int kTaskInterval = 5;
 
 bool OnUiThread()
 {
@@ -292,15 +295,20 @@ BOOL CFGMIL::Init(QWidget* grabberWindow)
     m_pGrabberWindow = grabberWindow;
     {
         std::lock_guard receiverLock(m_receiverMutex);
-        if (!m_pReceiver)
-            m_pReceiver = new QObject;
+        if (!m_pReceiver) {
+            auto* timer = new QTimer;
+            timer->setInterval(kTaskInterval);
+            QObject::connect(timer, &QTimer::timeout, timer, [this] { RunQueuedTasks(); });
+            timer->start();
+            m_pReceiver = timer;
+        }
     }
     const auto fail = [this] {
         FreeBoard();
         FreeLibrary();
         std::lock_guard receiverLock(m_receiverMutex);
-        delete m_pReceiver;
-        m_pReceiver = nullptr;
+        DropReceiver();
+        m_Tasks.clear();
         return FALSE;
     };
     if (m_nDigitizers < 1) {
@@ -338,8 +346,8 @@ void CFGMIL::Exit()
     // The hooks are gone (removing one waits for its running call), so no
     // task is queued any more; those still queued die with the receiver.
     std::lock_guard receiverLock(m_receiverMutex);
-    delete m_pReceiver;
-    m_pReceiver = nullptr;
+    DropReceiver();
+    m_Tasks.clear();
 }
 
 BOOL CFGMIL::ReopenBoard()
@@ -665,7 +673,8 @@ void CFGMIL::OnError()
         else
             Post([text] { AfxMessageBox(text); });
     } else {
-        PostStatus(parts.join(QStringLiteral(" - ")));
+        const QString text = parts.join(QStringLiteral(" - "));
+        Post([this, text] { PostStatus(text); });
     }
 }
 
@@ -677,7 +686,32 @@ void CFGMIL::Post(std::function<void()> task)
     }
     std::lock_guard receiverLock(m_receiverMutex);
     if (m_pReceiver)
-        QMetaObject::invokeMethod(m_pReceiver, std::move(task), Qt::QueuedConnection);
+        m_Tasks.push_back(std::move(task));
+}
+
+void CFGMIL::DropReceiver()
+{
+    // Later, not now: Exit may run inside a queued task, inside the timer's
+    // own signal. Stopped and forgotten, it runs nothing more.
+    if (auto* timer = qobject_cast<QTimer*>(m_pReceiver)) {
+        timer->stop();
+        timer->deleteLater();
+    }
+    m_pReceiver = nullptr;
+}
+
+void CFGMIL::RunQueuedTasks()
+{
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard receiverLock(m_receiverMutex);
+        tasks.swap(m_Tasks);
+    }
+    for (auto& task : tasks) {
+        if (!m_bInitialised)
+            return; // Exit ran inside an earlier task
+        task();
+    }
 }
 
 void CFGMIL::PostStatus(const QString& text)

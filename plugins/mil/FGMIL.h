@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class CDC;
 class CDIB;
@@ -151,8 +152,13 @@ private:
     void OnGrabEnd();
     void OnError();
     // Runs task on the user-interface thread: at once when called there,
-    // else queued to the receiver (dropped once Exit destroyed it).
+    // else queued for the receiver, a timer on the user-interface thread
+    // that runs the queue (dropped once Exit destroyed it). The queue is the
+    // plug-in's own, so a hook hands nothing to the toolkit.
     void Post(std::function<void()> task);
+    void RunQueuedTasks();
+    // Under the receiver mutex.
+    void DropReceiver();
     void PostStatus(const QString& text);
 
     int m_nMode = 0;
@@ -207,4 +213,5 @@ private:
     StatusPoster m_StatusPoster;
     std::mutex m_receiverMutex;
     QObject* m_pReceiver = nullptr;
+    std::vector<std::function<void()>> m_Tasks;
 };
