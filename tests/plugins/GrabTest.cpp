@@ -148,7 +148,7 @@ TEST_F(MilTest, ZoomChangesAreAnnouncedOnce)
     window->show();
     QApplication::processEvents();
     const QImage shot = window->grab().toImage();
-    shot.save(testsupport::OutputFolder() + "/mil-live-zoom2.png");
+    SaveScreenshot(shot, "mil-live-zoom2.png");
     // Zoom 2: the 64 x 48 frame covers 128 x 96, black beyond it.
     EXPECT_NE(shot.pixelColor(120, 90), QColor(Qt::black));
     EXPECT_EQ(shot.pixelColor(140, 110), QColor(Qt::black));

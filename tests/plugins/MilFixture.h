@@ -10,10 +10,12 @@
 #include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/util/FolderUtils.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,6 +37,19 @@ inline mil::MilConfig SmallBoard(int boardType = mil::BoardMeteorII, long family
     config.boardType = boardType;
     config.family = family;
     return config;
+}
+
+// Leaves a picture in the test output for a person to look at. Not under
+// ThreadSanitizer: the image writers run threads of libraries it cannot see
+// into, and their reports would hide the plug-in's own.
+inline void SaveScreenshot(const QImage& image, const QString& name)
+{
+#if !defined(__SANITIZE_THREAD__)
+    image.save(testsupport::OutputFolder() + "/" + name);
+#else
+    (void)image;
+    (void)name;
+#endif
 }
 
 // Frame number and channel of an image's top row.

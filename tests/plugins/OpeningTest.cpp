@@ -100,7 +100,7 @@ TEST_F(MilTest, WithoutDigitizerOldLibrariesRunTheDemoAndNewOnesFail)
         const DWORD grass = image.GetPixel(10, 470);
         EXPECT_GT(sky >> 16 & 0xFF, sky & 0xFF); // more blue than red
         EXPECT_GT(grass >> 8 & 0xFF, grass >> 16 & 0xFF);
-        image.Write(testsupport::OutputFolder() + "/mil-demo.png");
+        SaveScreenshot(image.CopyHDIB(), "mil-demo.png");
     }
 }
 
