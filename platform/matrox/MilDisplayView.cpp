@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -15,6 +18,11 @@ CMilDisplayView::CMilDisplayView(QWidget* window, MilId buffer) : QWidget(window
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(window->rect());
     window->installEventFilter(this);
+    // The library thread only counts frames into the buffer; the view looks
+    // for a new one here, on the user-interface thread.
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] { CheckForFrame(); });
+    timer->start(10);
 }
 
 void CMilDisplayView::SetZoom(int zoom)
@@ -47,41 +55,62 @@ void CMilDisplayView::paintEvent(QPaintEvent*)
     CMilSimulator& library = CMilSimulator::Instance();
     const int width = int(library.BufInquire(m_buffer, BufSizeX));
     const int height = int(library.BufInquire(m_buffer, BufSizeY));
-    const int bands = int(library.BufInquire(m_buffer, BufBands));
+    const int bands = int(library.BufInquire(m_buffer, BufBands)) == 3 ? 3 : 1;
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     if (width < 1 || height < 1)
         return;
-    QImage picture(width, height, bands == 3 ? QImage::Format_BGR888 : QImage::Format_Grayscale8);
-    library.BufRead(m_buffer, [&](const unsigned char* pixels, int pitch) {
-        const std::size_t rowBytes = std::size_t(width) * std::size_t(bands == 3 ? 3 : 1);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(picture.scanLine(y), pixels + std::size_t(y) * std::size_t(pitch) * rowBytes / std::size_t(width),
-                        rowBytes);
-    });
-    QRect target(0, 0, width, height);
+    QSize size(width, height);
     if (m_fit)
-        target = rect();
+        size = this->size();
     else if (m_zoom > 0)
-        target.setSize(QSize(width * m_zoom, height * m_zoom));
+        size = QSize(width * m_zoom, height * m_zoom);
     else
-        target.setSize(QSize(width / -m_zoom, height / -m_zoom));
-    painter.drawImage(target, picture);
-    if (!m_overlay)
+        size = QSize(std::max(1, width / -m_zoom), std::max(1, height / -m_zoom));
+    size = size.boundedTo(this->size());
+    if (size.isEmpty())
         return;
-    QImage overlay(width, height, QImage::Format_ARGB32);
-    library.BufRead(m_overlay, [&](const unsigned char* pixels, int pitch) {
-        for (int y = 0; y < height; ++y) {
-            const unsigned char* row = pixels + std::size_t(y) * std::size_t(pitch) * 3;
-            auto* out = reinterpret_cast<QRgb*>(overlay.scanLine(y));
-            for (int x = 0; x < width; ++x) {
-                const unsigned char* p = row + x * 3;
-                const bool key = p[0] == 0 && p[1] == 0 && p[2] == 0; // the key colour shows the video
-                out[x] = key ? qRgba(0, 0, 0, 0) : qRgb(p[2], p[1], p[0]);
+    // Scaled here, nearest pixel, into the window's own format: a plain copy
+    // for the painter, which then needs no converting or scaling threads.
+    QImage picture(size, QImage::Format_RGB32);
+    const double fx = double(width) / (m_fit ? this->width() : width * (m_zoom > 0 ? m_zoom : 1.0 / -m_zoom));
+    const double fy = double(height) / (m_fit ? this->height() : height * (m_zoom > 0 ? m_zoom : 1.0 / -m_zoom));
+    library.BufRead(m_buffer, [&](const unsigned char* pixels, int pitch) {
+        for (int y = 0; y < size.height(); ++y) {
+            const int sy = std::min(height - 1, int(y * fy));
+            const unsigned char* row = pixels + std::size_t(sy) * std::size_t(pitch) * std::size_t(bands);
+            auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                const unsigned char* p = row + std::size_t(std::min(width - 1, int(x * fx))) * std::size_t(bands);
+                out[x] = bands == 3 ? qRgb(p[2], p[1], p[0]) : qRgb(p[0], p[0], p[0]);
             }
         }
     });
-    painter.drawImage(target, overlay);
+    if (m_overlay) {
+        library.BufRead(m_overlay, [&](const unsigned char* pixels, int pitch) {
+            for (int y = 0; y < size.height(); ++y) {
+                const int sy = std::min(height - 1, int(y * fy));
+                const unsigned char* row = pixels + std::size_t(sy) * std::size_t(pitch) * 3;
+                auto* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
+                for (int x = 0; x < size.width(); ++x) {
+                    const unsigned char* p = row + std::size_t(std::min(width - 1, int(x * fx))) * 3;
+                    if (p[0] || p[1] || p[2]) // the key colour (black) shows the video
+                        out[x] = qRgb(p[2], p[1], p[0]);
+                }
+            }
+        });
+    }
+    painter.drawImage(0, 0, picture);
+}
+
+void CMilDisplayView::CheckForFrame()
+{
+    const long generation = CMilSimulator::Instance().BufGeneration(m_buffer) +
+                            (m_overlay ? CMilSimulator::Instance().BufGeneration(m_overlay) : 0);
+    if (generation != m_generation) {
+        m_generation = generation;
+        update();
+    }
 }
 
 } // namespace mil

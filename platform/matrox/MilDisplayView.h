@@ -26,7 +26,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CheckForFrame();
+
     MilId m_buffer;
+    long m_generation = -1;
     int m_zoom = 1;
     bool m_fit = false;
     MilId m_overlay = 0;

@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <QImage>
-#include <QMetaObject>
 #include <QPointer>
 
 #include <algorithm>
@@ -22,6 +21,7 @@ struct CMilSimulator::Buffer {
     bool hostAvailable = true;
     std::vector<unsigned char> pixels;
     std::unique_ptr<QImage> dc;
+    long generation = 0;
     int BytesPerPixel() const { return bands * std::max(1, bits / 8); }
 };
 
@@ -308,11 +308,9 @@ void CMilSimulator::DeliverFrame(std::unique_lock<std::recursive_mutex>& lock)
         dig->pending.erase(dig->pending.begin());
         single = true;
     }
-    if (auto it = m_buffers.find(target); it != m_buffers.end())
+    if (auto it = m_buffers.find(target); it != m_buffers.end()) {
         WriteFrame(*it->second, m_frames);
-    for (auto& [id, disp] : m_displays) {
-        if (disp->buffer == target && disp->view)
-            QMetaObject::invokeMethod(disp->view.data(), "update", Qt::QueuedConnection);
+        ++it->second->generation;
     }
     m_changed.notify_all();
     CallHook(*dig, HookGrabStart, lock);
@@ -713,8 +711,10 @@ void CMilSimulator::BufClear(MilId id, double value)
 {
     std::lock_guard lock(m_mutex);
     Record("buf", "clear", id, value);
-    if (auto it = m_buffers.find(id); it != m_buffers.end())
+    if (auto it = m_buffers.find(id); it != m_buffers.end()) {
         std::fill(it->second->pixels.begin(), it->second->pixels.end(), static_cast<unsigned char>(value));
+        ++it->second->generation;
+    }
 }
 
 long CMilSimulator::BufInquire(MilId id, long code)
@@ -763,6 +763,7 @@ void CMilSimulator::BufCopy(MilId source, MilId dest)
     const int bpp = from.BytesPerPixel();
     if (bpp != to.BytesPerPixel())
         return;
+    ++to.generation;
     const int w = std::min(from.width, to.width);
     const int h = std::min(from.height, to.height);
     for (int y = 0; y < h; ++y)
@@ -820,12 +821,8 @@ void CMilSimulator::BufControl(MilId id, long code, double value)
                                              QImage::Format_BGR888);
     else if (code == BufDcDelete)
         buffer.dc.reset();
-    else if (code == BufModified) {
-        for (auto& [dispId, disp] : m_displays) {
-            if (disp->overlay == id && disp->view)
-                QMetaObject::invokeMethod(disp->view.data(), "update", Qt::QueuedConnection);
-        }
-    }
+    else if (code == BufModified)
+        ++buffer.generation;
 }
 
 QImage* CMilSimulator::BufDeviceContext(MilId id)
@@ -834,6 +831,13 @@ QImage* CMilSimulator::BufDeviceContext(MilId id)
     Record("buf", "inquire", BufDc);
     auto it = m_buffers.find(id);
     return it == m_buffers.end() ? nullptr : it->second->dc.get();
+}
+
+long CMilSimulator::BufGeneration(MilId id) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_buffers.find(id);
+    return it == m_buffers.end() ? 0 : it->second->generation;
 }
 
 void CMilSimulator::BufRead(MilId id, const std::function<void(const unsigned char*, int)>& reader)

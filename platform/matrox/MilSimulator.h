@@ -162,6 +162,8 @@ public:
     // The device context made by BufControl(BufDcCreate): an image over the
     // buffer's pixels (3-band buffers), null before or after.
     QImage* BufDeviceContext(MilId buf);
+    // Counts the writes into a buffer (frames, clears, copies, modified marks).
+    long BufGeneration(MilId buf) const;
     // Runs reader with the buffer's pixels while no frame is written into it.
     void BufRead(MilId buf, const std::function<void(const unsigned char* pixels, int pitch)>& reader);
 

@@ -61,7 +61,7 @@ TEST_P(RealTime, LiveVideoSnapshotsAndChannelsAlternateWhileFramesArrive)
         Pump(40);
         ASSERT_EQ(board->Snapshot(&image), 1);
         if (c.grabEndMode == mil::Enable)
-            Pump(60); // the pending image is filled by the grab-end task
+            Pump(60); // the grab-end task would fill a pending image (none on this family)
         EXPECT_TRUE(IsWholeFrame(image)) << round;
         board->SetInpChannel(BYTE(round % 3));
         ASSERT_EQ(board->Snapshot(nullptr), 1);
@@ -100,7 +100,8 @@ TEST_P(RealTime, EverySingleGrabIsAnnouncedOnce)
         const size_t before = Calls("dig", "grab").size();
         ASSERT_EQ(board->Snapshot(&image), 1);
         grabs += int(Calls("dig", "grab").size() - before);
-        Pump(60);
+        for (int waited = 0; waited < 2000 && Count23() < grabs; waited += 10)
+            Pump(10);
         EXPECT_TRUE(IsWholeFrame(image)) << round;
         EXPECT_EQ(Count23(), grabs) << round;
     }
