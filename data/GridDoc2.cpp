@@ -10,7 +10,11 @@
 #include "platform/util/FolderUtils.h"
 #include "platform/xml/XMLArchive.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 IMPLEMENT_DYNCREATE(CGridDoc2, CDataDoc)
 
@@ -111,6 +115,7 @@ void CGridDoc2::SaveColumnConfig()
         ini.SetString(section, m_Titles[i], QString::number(shown));
         ini.SetString(section, m_Titles[i] + QStringLiteral("Width"), QString::number(width));
     }
+    QDir().mkpath(QFileInfo(m_strConfigPath).absolutePath());
     ini.Save(m_strConfigPath);
 }
 

@@ -1,5 +1,7 @@
 #include "data/MaskMatch.h"
 
+#include <algorithm>
+
 namespace {
 
 // Results of matching a part of the mask.

@@ -122,10 +122,10 @@ void CMyListCtrl::SortByColumn(int column)
         --n;
     if (n < 2)
         return;
-    std::vector<GridSortKey> keys(std::size_t(n));
+    std::vector<GridSortKey> keys(static_cast<std::size_t>(n));
     for (int r = 0; r < n; ++r)
         keys[std::size_t(r)] = GridSortKey::FromCell(GetCellText(r, column));
-    std::vector<int> order(std::size_t(n));
+    std::vector<int> order(static_cast<std::size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     const bool ascending = g_sortAscending;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {

@@ -31,6 +31,14 @@ public:
     {
         return col == 1 ? QString::number(m_area) : col == 2 ? QStringLiteral("f,1") : QString();
     }
+    void Serialize(CArchive& ar) override
+    {
+        CXMLArchive* xml = CXMLArchive::FromArchive(ar);
+        if (CXMLArchiveNode* node = xml ? xml->GetNode(QStringLiteral("TableRowObj")) : nullptr) {
+            CBaseObj::Serialize(ar);
+            node->Close();
+        }
+    }
     double m_area = 0;
 };
 IMPLEMENT_SERIAL(TableRowObj, CBaseObj, 1)
@@ -74,6 +82,7 @@ TEST(DataDoc, CurrentIndexClampsAndVisibleLookups)
 TEST(DataDoc, XmlKeepsKnownObjectsAndSkipsOthers)
 {
     QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
     {
         CGridDoc2 doc;
         doc.AddObject(new TableRowObj(4.5));
@@ -89,6 +98,7 @@ TEST(DataDoc, XmlKeepsKnownObjectsAndSkipsOthers)
     // An unknown class and a comment between the objects are skipped.
     xml.replace("</TableRowObj><TableRowObj>", "</TableRowObj><Unknown/><!--c--><TableRowObj>");
     QBuffer in(&xml);
+    in.open(QIODevice::ReadOnly);
     CGridDoc2 loaded;
     CXMLArchive ar(QStringLiteral("mem.xml"), CArchive::load, &in);
     loaded.Serialize(ar);
@@ -108,7 +118,7 @@ TEST(GridDoc, ExportsCsvAndAsciiWithHeaderAndCrLf)
     doc->WriteTable(ascii, QStringLiteral("\r"));
     EXPECT_TRUE(ascii.startsWith("Index\rArea[Units]\rForm\r\n0\r10\rf,1\r\n"));
 
-    const QString path = QDir(OutputFolder()).filePath(QStringLiteral("grid-export.csv"));
+    const QString path = QDir(testsupport::OutputFolder()).filePath(QStringLiteral("grid-export.csv"));
     CommonDialogRecorder::Instance().QueueFile(path);
     doc->OnExportCsv();
     QFile file(path);
