@@ -1,0 +1,282 @@
+#include "data/GridDoc2.h"
+
+#include "data/MyListCtrl.h"
+#include "platform/dialogs/CommonDialogs.h"
+#include "platform/messages/RegisteredMessages.h"
+#include "platform/messages/WindowMessages.h"
+#include "platform/msgbox/MessageBox.h"
+#include "platform/profile/IniFile.h"
+#include "platform/strings/StringTable.h"
+#include "platform/util/FolderUtils.h"
+#include "platform/xml/XMLArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+IMPLEMENT_DYNCREATE(CGridDoc2, CDataDoc)
+
+namespace {
+constexpr WORD kTrackKind = 7;
+constexpr WORD kFrequencyKind = 10;
+
+QString CsvField(const QString& text, const QString& separator)
+{
+    if (separator != QLatin1String(",") || !(text.contains(u',') || text.contains(u'"') || text.contains(u'\n')
+                                             || text.contains(u'\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+} // namespace
+
+CGridDoc2::CGridDoc2() : m_strConfigPath(GetTorvexDataFolder() + QStringLiteral("GridConfig.ini")) {}
+
+CGridDoc2::~CGridDoc2()
+{
+    CGridDoc2::DeleteContents();
+    static const UINT deleteDocument = RegisterWindowMessage(LoadStringResource(IDS_DELETE_DOCUMENT));
+    SendMessageToMainWindow(deleteDocument, 0, reinterpret_cast<LPARAM>(this));
+}
+
+void CGridDoc2::DeleteContents()
+{
+    m_Titles.clear();
+    m_Shown.clear();
+    m_Widths.clear();
+    CDataDoc::DeleteContents();
+}
+
+void CGridDoc2::AddObject(CBaseObj* obj)
+{
+    if (GetObjectCount() == 0 && obj)
+        m_nRowKind = obj->m_ID;
+    CDataDoc::AddObject(obj);
+}
+
+void CGridDoc2::Serialize(CArchive& ar)
+{
+    CXMLArchive* xml = CXMLArchive::FromArchive(ar);
+    if (!xml)
+        return;
+    CXMLArchiveNode* node = xml->GetNode(QStringLiteral("CGridDoc2"));
+    if (!node)
+        return;
+    node->DataNodeStringArray(QStringLiteral("m_Titles"), m_Titles);
+    CDataDoc::Serialize(ar);
+    if (!xml->IsStoring() && GetObjectCount() > 0)
+        m_nRowKind = GetObject(0)->m_ID;
+    node->Close();
+}
+
+void CGridDoc2::UpdateColumnTitles()
+{
+    if (GetObjectCount() == 0)
+        return;
+    m_Titles.clear();
+    GetObject(0)->GetColumnTitles(m_Titles, DWORD(GetMode()));
+}
+
+QString CGridDoc2::ConfigSection() const
+{
+    if (GetObjectCount() > 0 && GetObject(0)->m_ID == kTrackKind)
+        return GetMode() == 1 ? QStringLiteral("TracksSingle") : QStringLiteral("Tracks");
+    return QStringLiteral("SegObj");
+}
+
+void CGridDoc2::LoadColumnConfig()
+{
+    m_Shown.clear();
+    m_Widths.clear();
+    if (GetObjectCount() == 0)
+        return;
+    CIniFile ini;
+    ini.Load(m_strConfigPath);
+    const QString section = ConfigSection();
+    for (const QString& title : m_Titles) {
+        m_Shown.push_back(BYTE(ini.GetInt(section, title, 1) != 0));
+        m_Widths.push_back(WORD(ini.GetInt(section, title + QStringLiteral("Width"), 10 * int(title.size()))));
+    }
+}
+
+void CGridDoc2::SaveColumnConfig()
+{
+    if (GetObjectCount() == 0)
+        return;
+    CIniFile ini;
+    ini.Load(m_strConfigPath);
+    const QString section = ConfigSection();
+    for (int i = 0; i < m_Titles.size(); ++i) {
+        const int shown = std::size_t(i) < m_Shown.size() ? m_Shown[std::size_t(i)] : 1;
+        const int width = std::size_t(i) < m_Widths.size() ? m_Widths[std::size_t(i)] : 10 * int(m_Titles[i].size());
+        ini.SetString(section, m_Titles[i], QString::number(shown));
+        ini.SetString(section, m_Titles[i] + QStringLiteral("Width"), QString::number(width));
+    }
+    QDir().mkpath(QFileInfo(m_strConfigPath).absolutePath());
+    ini.Save(m_strConfigPath);
+}
+
+void CGridDoc2::CountShownColumns()
+{
+    int n = 0;
+    for (BYTE shown : m_Shown)
+        if (shown)
+            ++n;
+    m_nShownColumns = n;
+}
+
+void CGridDoc2::UpdateDocumentTitle()
+{
+    switch (m_nTableMode) {
+    case 0:
+        SetTitle(QStringLiteral("Count Result: %1").arg(GetVisibleCount()));
+        break;
+    case 1:
+        SetTitle(QStringLiteral("Area Measurement"));
+        break;
+    case 2:
+        SetTitle(QStringLiteral("AOI Measurement"));
+        break;
+    default:
+        SetTitle(QStringLiteral("Table"));
+    }
+}
+
+void CGridDoc2::BroadcastDataChanged()
+{
+    static const UINT dataChanged = RegisterWindowMessage(LoadStringResource(IDS_DATACHANGED));
+    SendMessageToDescendants(AfxGetMainWnd(), dataChanged, 0, reinterpret_cast<LPARAM>(this));
+}
+
+CBaseObj* CGridDoc2::CurrentRowObject()
+{
+    const int current = std::max(GetCurrentIndex(), 0);
+    return current < GetObjectCount() ? GetObject(current) : nullptr;
+}
+
+void CGridDoc2::WriteTable(QByteArray& out, const QString& separator)
+{
+    const int columns = std::min<int>(m_Titles.size(), int(m_Shown.size()));
+    int lastShown = -1;
+    for (int i = 0; i < columns; ++i)
+        if (m_Shown[std::size_t(i)])
+            lastShown = i;
+    QString text;
+    for (int i = 0; i < columns; ++i) {
+        if (!m_Shown[std::size_t(i)])
+            continue;
+        text += CsvField(m_Titles[i], separator);
+        if (i != lastShown)
+            text += separator;
+    }
+    text += QStringLiteral("\r\n");
+    if (GetMode() != 0 && GetObjectCount() > 0 && GetObject(0)->m_ID != kFrequencyKind) {
+        if (CBaseObj* obj = CurrentRowObject()) {
+            for (int r = 0; r < obj->GetRowCount(); ++r) {
+                for (int i = 0; i < columns; ++i) {
+                    if (!m_Shown[std::size_t(i)])
+                        continue;
+                    text += i == 0 ? QString::number(r) : CsvField(obj->GetText(i, r), separator);
+                    text += separator;
+                }
+                text += QStringLiteral("\r\n");
+            }
+        }
+    } else {
+        for (int r = 0; r < GetObjectCount(); ++r) {
+            bool first = true;
+            for (int i = 0; i < columns; ++i) {
+                if (!m_Shown[std::size_t(i)])
+                    continue;
+                if (!first)
+                    text += separator;
+                first = false;
+                text += i == 0 ? QString::number(r) : CsvField(GetObject(r)->GetText(i), separator);
+            }
+            text += QStringLiteral("\r\n");
+        }
+    }
+    out += text.toUtf8();
+}
+
+void CGridDoc2::Export(const QString& ext, const QString& filter, const QString& separator)
+{
+    if (GetObjectCount() == 0) {
+        AfxMessageBox(LoadStringResource(IDS_NO_OBJECTS));
+        return;
+    }
+    FileDialogRequest request;
+    request.open = false;
+    request.defaultExt = ext;
+    request.filter = filter;
+    request.title = QStringLiteral("Create File");
+    QString preset = GetPathName();
+    if (preset.contains(u'.') && preset.size() >= 3)
+        preset = preset.left(preset.size() - 3) + ext.toLower();
+    request.fileName = preset;
+    QStringList chosen;
+    if (!ShowFileDialog(request, chosen) || chosen.isEmpty())
+        return;
+    QFile file(chosen.first());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        AfxMessageBox(LoadStringResource(IDS_CANNOT_OPEN_FOR_WRITING));
+        return;
+    }
+    QByteArray text;
+    WriteTable(text, separator);
+    file.write(text);
+}
+
+void CGridDoc2::OnExportCsv()
+{
+    Export(QStringLiteral("CSV"), QStringLiteral("Comma-separated Files (*.csv) |*.csv||"), QStringLiteral(","));
+}
+
+void CGridDoc2::OnExportAscii()
+{
+    // A lone carriage return between fields, as the files have always had.
+    Export(QStringLiteral("txt"), QStringLiteral("ASCII File (*.txt) |*.txt||"), QStringLiteral("\r"));
+}
+
+void CGridDoc2::OnExportExcel()
+{
+    static const UINT runMacro = RegisterWindowMessage(LoadStringResource(IDS_RUNMACRO));
+    SendMessageToMainWindow(runMacro, 0, reinterpret_cast<LPARAM>(this));
+}
+
+short CGridDoc2::Count()
+{
+    if (GetMode() == 0)
+        return short(GetVisibleCount());
+    CBaseObj* obj = CurrentRowObject();
+    return obj ? short(obj->GetRowCount()) : short(0);
+}
+
+QString CGridDoc2::Title(short n) const
+{
+    if (n > Columns())
+        return QStringLiteral("NULL");
+    if (n < 1)
+        return QString();
+    int shown = 0;
+    for (int i = 0; i < m_Titles.size() && std::size_t(i) < m_Shown.size(); ++i)
+        if (m_Shown[std::size_t(i)] && ++shown == n)
+            return m_Titles[i];
+    return QString();
+}
+
+QVariant CGridDoc2::Value(short row, short col)
+{
+    // Indices below 1 would read outside the cells.
+    if (row > Count() || col > Columns() || row < 1 || col < 1)
+        return QStringLiteral("NULL");
+    if (col == 1)
+        return QVariant::fromValue<short>(row);
+    if (!m_pList)
+        return QStringLiteral("NULL");
+    m_pList->SetCurrentCell(row - 1, col - 1);
+    return m_pList->GetCurrentCellText();
+}
