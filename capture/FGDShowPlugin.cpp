@@ -20,8 +20,10 @@ extern "C" void Grabbix_PostStatusText(void* grabberWindow, const char* text)
 {
     if (!grabberWindow || !text)
         return;
-    auto* window = static_cast<CLiveWnd*>(static_cast<QWidget*>(grabberWindow));
-    if (CFGDShow* grabber = window->GetGrabber())
+    // The plug-in hands back the window the library gave it; any other
+    // widget carries no grabber and the text is dropped.
+    auto* window = qobject_cast<CLiveWnd*>(static_cast<QWidget*>(grabberWindow));
+    if (CFGDShow* grabber = window ? window->GetGrabber() : nullptr)
         grabber->PostStatusText(QString::fromUtf8(text));
 }
 
