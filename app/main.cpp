@@ -1,6 +1,8 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/OrvanApp.h"
+#include "analysis/BV.h"
 #include "app/shell/ShellGrabber.h"
+#include "app/shell/ShellSegmentation.h"
 #include "app/shell/StartScreen.h"
 #include "capture/Grabbix.h"
 
@@ -12,7 +14,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Torvex"));
     QApplication::setApplicationVersion(QStringLiteral(TORVEX_VERSION));
     CMainFrame::SetSplashStarter([](CMainFrame* frame) { StartStartScreen(frame); });
+    CBV bv;
+    CShellSegmentation segmentation(bv);
     COrvanApp theApp;
+    theApp.SetSegmentation(&segmentation);
     CShellGrabber grabber;
     theApp.SetGrabber(&grabber);
     const int result = theApp.Run();

@@ -45,7 +45,8 @@ public:
 class IClassesFile {
 public:
     virtual ~IClassesFile() = default;
-    // FALSE when the file is missing, empty or unreadable.
+    // A missing or empty file is an empty set (TRUE); FALSE when the file
+    // is damaged.
     virtual BOOL LoadFile(const QString& path) { return TRUE; }
     virtual BOOL SaveFile(const QString& path) { return TRUE; }
 };

@@ -1,0 +1,42 @@
+#pragma once
+// The application's view of the segmentation engine: answers the shell's
+// segmentation seams over one CBV, so the engine needs no shell header.
+
+#include "analysis/BV.h"
+#include "platform/framework/ShellSeams.h"
+#include "platform/profiles/ProfileServices.h"
+
+class CShellSegmentation : public IShellSegmentation, public ISegmentationProfiles, public IClassesFile {
+public:
+    explicit CShellSegmentation(CBV& bv) : m_bv(bv) {}
+
+    DWORD GetFormType() const override { return m_bv.Settings().m_FormThres.m_dwType; }
+    void SetFormType(DWORD type) override { m_bv.Settings().m_FormThres.m_dwType = type; }
+    DWORD GetFormType2() const override { return m_bv.Settings().m_FormThres.m_dwType2; }
+    void SetFormType2(DWORD type2) override { m_bv.Settings().m_FormThres.m_dwType2 = type2; }
+    void SetFormParameterAndModel(double parameter, double model) override;
+    // Empties the class list; the regions belong to the engine's later work.
+    void RemoveAllRegionsAndClasses() override { m_bv.m_Classes.RemoveAll(); }
+    ISegmentationProfiles* GetProfiles() override { return this; }
+    IClassesFile* GetClassesFile() override { return this; }
+
+    void SetProfileFile(const QString& folder) override { m_bv.SetProfileFile(folder); }
+    void LoadSettings() override { m_bv.LoadSettings(); }
+    BOOL SaveSettings() override { return m_bv.SaveSettings(); }
+    BOOL SelectProfile(const QString& name) override { return m_bv.SelectProfile(name); }
+    BOOL SaveProfile(const QString& name) override
+    {
+        m_bv.SaveProfile(name);
+        return TRUE;
+    }
+    void DeleteProfile(const QString& name) override { m_bv.DeleteProfile(name); }
+    bool IsSettingsChanged() const override { return m_bv.m_bModified; }
+
+    // FALSE only for a damaged file (the set is then empty); a missing or
+    // empty file is an empty set.
+    BOOL LoadFile(const QString& path) override;
+    BOOL SaveFile(const QString& path) override { return m_bv.m_Classes.SaveFile(path); }
+
+private:
+    CBV& m_bv;
+};
