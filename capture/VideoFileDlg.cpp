@@ -82,16 +82,16 @@ CVideoFileDlg::CVideoFileDlg(CFGDShow* grabber, QWidget* parent) : CDialog(IDD, 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
     auto* row = new QHBoxLayout;
-    for (const PlayerButton& spec : kButtons) {
+    for (const PlayerButton& entry : kButtons) {
         auto* button = new QToolButton(this);
-        SetControlId(button, spec.id);
-        button->setIcon(ButtonIcon(spec));
+        SetControlId(button, entry.id);
+        button->setIcon(ButtonIcon(entry));
         button->setIconSize(QSize(16, 16));
-        button->setToolTip(QString::fromLatin1(spec.tip));
+        button->setToolTip(QString::fromLatin1(entry.tip));
         button->setAutoFillBackground(true);
         button->setPalette(palette);
         row->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, id = spec.id] {
+        connect(button, &QToolButton::clicked, this, [this, id = entry.id] {
             switch (id) {
             case IDC_FIRST: OnFirst(); break;
             case IDC_PREVIOUS: OnPrevious(); break;
