@@ -78,11 +78,11 @@ void ShellFixture::TearDown()
         Stop();
 }
 
-void ShellFixture::Start(IShellGrabber* grabber)
+void ShellFixture::Start(IShellGrabber* grabber, IShellSegmentation* engine)
 {
     m_app = std::make_unique<CTestOrvanApp>();
     m_app->SetGrabber(grabber ? grabber : &m_grabber);
-    m_app->SetSegmentation(&m_engine);
+    m_app->SetSegmentation(engine ? engine : &m_engine);
     ASSERT_TRUE(m_app->InitInstance());
     Frame()->SetMacroHost(&m_macro);
 }

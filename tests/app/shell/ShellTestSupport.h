@@ -118,8 +118,8 @@ protected:
     void TearDown() override;
 
     // Starts the application; the INI file may be prepared before. A null
-    // grabber takes the stand-in m_grabber.
-    void Start(IShellGrabber* grabber = nullptr);
+    // grabber or engine takes the stand-in m_grabber or m_engine.
+    void Start(IShellGrabber* grabber = nullptr, IShellSegmentation* engine = nullptr);
     // Ends it as closing the program does (close, ExitInstance, delete).
     void Stop();
     static QString DataRoot();
