@@ -1,6 +1,7 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/OrvanApp.h"
 #include "analysis/BV.h"
+#include "analysis/OverflowBeep.h"
 #include "app/shell/ShellGrabber.h"
 #include "app/shell/ShellSegmentation.h"
 #include "app/shell/StartScreen.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Torvex"));
     QApplication::setApplicationVersion(QStringLiteral(TORVEX_VERSION));
     CMainFrame::SetSplashStarter([](CMainFrame* frame) { StartStartScreen(frame); });
+    // A contour that outgrows its buffer is announced with the system beep.
+    SetOverflowBeep([] { QApplication::beep(); });
     CBV bv;
     CShellSegmentation segmentation(bv);
     COrvanApp theApp;
