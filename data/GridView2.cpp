@@ -6,6 +6,7 @@
 #include "data/NumberFormat.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/WinApp.h"
 #include "platform/messages/MessageMap.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
@@ -36,6 +37,7 @@ constexpr WORD kViewEllipseKind = 13;
 constexpr WORD kViewTrackKind = 7;
 constexpr WORD kViewFrequencyKind = 10;
 constexpr WORD kViewDefectKind = 6;
+const QString kGridSection = QStringLiteral("GridView");
 
 // The titles whose values the two summary rows add up, by sum slot.
 const QStringList& ObjectSumTitles()
@@ -155,6 +157,11 @@ void CGridView2::OnInitialUpdate()
     }
     if (CMDIChildWnd* frame = GetParentFrame())
         frame->installEventFilter(this);
+    if (CWinApp* app = AfxGetApp()) {
+        m_lSelectionI = app->GetProfileString(kGridSection, QStringLiteral("SelectionI"), QString::number(m_lSelectionI)).toLong();
+        m_lSelectionII = app->GetProfileString(kGridSection, QStringLiteral("SelectionII"), QString::number(m_lSelectionII)).toLong();
+        m_nNuclei = app->GetProfileInt(kGridSection, QStringLiteral("Nuclei"), m_nNuclei);
+    }
 
     m_pList = new CMyListCtrl(this);
     m_pTable = new QTableView(this);
@@ -439,4 +446,9 @@ void CGridView2::OnDestroy()
         m_PersistentFrame.SaveFrameState();
     if (QWidget* main = AfxGetMainWnd())
         SendMessageToDescendants(main, s_nMsgGridSelected, WPARAM(-1), reinterpret_cast<LPARAM>(static_cast<CDocument*>(doc)));
+    if (CWinApp* app = AfxGetApp()) {
+        app->WriteProfileString(kGridSection, QStringLiteral("SelectionI"), QString::number(m_lSelectionI));
+        app->WriteProfileString(kGridSection, QStringLiteral("SelectionII"), QString::number(m_lSelectionII));
+        app->WriteProfileInt(kGridSection, QStringLiteral("Nuclei"), short(m_nNuclei));
+    }
 }

@@ -67,6 +67,11 @@ public:
     int m_nSummaryKind = 1;
     std::array<double, kSums> m_dSums{};
     BOOL m_bEmbedded = FALSE;
+    // Kept in the profile section "GridView" only ("SelectionI",
+    // "SelectionII", "Nuclei" as 16 bits); no table operation uses them.
+    long m_lSelectionI = -1;
+    long m_lSelectionII = -1;
+    int m_nNuclei = 0;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

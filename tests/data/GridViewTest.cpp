@@ -3,6 +3,7 @@
 #include "data/MyListCtrl.h"
 
 #include "platform/framework/FrameworkIds.h"
+#include "platform/messages/MessageMap.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/xml/XMLArchive.h"
 
@@ -146,4 +147,26 @@ TEST(GridView, DraggedColumnWidthComesBackInTheNextTable)
     }
     GridWindow again(5, {3});
     EXPECT_EQ(again.view->GetTable()->columnWidth(1), 123);
+}
+
+TEST(GridView, ClickedRowIsBroadcastAsGridSelected)
+{
+    QWidget main;
+    AfxSetMainWnd(&main);
+    QWidget listener(&main);
+    std::vector<std::pair<WPARAM, LPARAM>> heard;
+    GridWindow w(5, {30, 10, 20});
+    BindMessage(&listener, CGridView2::s_nMsgGridSelected, [&](WPARAM wp, LPARAM lp) {
+        heard.emplace_back(wp, lp);
+        return LRESULT(0);
+    });
+    CMyListCtrl::ResetSortState();
+    w.ClickHeader(1); // rows now 10, 20, 30: the third row is object 1
+    w.ClickCell(2, 1);
+    const LPARAM doc = reinterpret_cast<LPARAM>(static_cast<CDocument*>(w.doc.get()));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), (std::pair<WPARAM, LPARAM>(0, doc)));
+    w.CloseView(); // closing tells the others that nothing is selected
+    EXPECT_EQ(heard.back(), (std::pair<WPARAM, LPARAM>(WPARAM(-1), doc)));
+    AfxSetMainWnd(nullptr);
 }
