@@ -128,6 +128,8 @@ CGridView2::CGridView2()
     s_nMsgGridSelected = RegisterWindowMessage(LoadStringResource(IDS_GRIDSELECTED));
     BeginCommandMap();
     OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
+    OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     BindMessage(this, s_nMsgHitObject, [this](WPARAM w, LPARAM l) {
         if (l != reinterpret_cast<LPARAM>(this))
             OnHitObject(int(w), dynamic_cast<CGridDoc2*>(reinterpret_cast<CDocument*>(l)));
@@ -405,6 +407,18 @@ void CGridView2::OnHitObject(int index, CGridDoc2* hitDoc)
         }
     }
     m_pTable->clearSelection();
+}
+
+void CGridView2::OnPrint(QPainter* painter, CPrintInfo*)
+{
+    if (!m_pTable)
+        return;
+    // One screen pixel prints at its size on the screen, in both directions.
+    const double scale = double(painter->device()->logicalDpiX()) / double(logicalDpiX());
+    painter->save();
+    painter->scale(scale, scale);
+    m_pTable->render(painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter->restore();
 }
 
 void CGridView2::OnEditCopy()

@@ -12,6 +12,7 @@
 //   counted from 1, a track's points counted from 0).
 // - Clicking a header sorts by that column (again: reversed); the "Class"
 //   column shows the row's class colour, odd rows are shaded.
+// - Print and Print Preview go through the framework's printing.
 // - Copy (ID_EDIT_COPY) puts the current cell's text on the clipboard.
 // - Closing the view stores the column widths in the document, which writes
 //   them to its column configuration when the view goes.
@@ -56,6 +57,8 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
 
+    // The table as on screen, each screen pixel at its screen size.
+    void OnPrint(QPainter* painter, CPrintInfo* pInfo) override;
     void OnEditCopy();
     // Selects the row of object index (another view's hit).
     void OnHitObject(int index, CGridDoc2* doc);

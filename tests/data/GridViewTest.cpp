@@ -8,6 +8,8 @@
 #include "platform/xml/XMLArchive.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QTableView>
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -169,4 +172,29 @@ TEST(GridView, ClickedRowIsBroadcastAsGridSelected)
     w.CloseView(); // closing tells the others that nothing is selected
     EXPECT_EQ(heard.back(), (std::pair<WPARAM, LPARAM>(WPARAM(-1), doc)));
     AfxSetMainWnd(nullptr);
+}
+
+TEST(GridView, PrintingPaintsTheTableAtTheDevicesScale)
+{
+    GridWindow w(5, {30, 10, 20});
+    const auto printAt = [&](int dpmm) {
+        QImage page(800, 600, QImage::Format_RGB32);
+        page.setDotsPerMeterX(dpmm * 1000);
+        page.setDotsPerMeterY(dpmm * 1000);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        w.view->OnPrint(&painter, nullptr);
+        painter.end();
+        // The rightmost column of the page that is not blank.
+        int right = 0;
+        for (int x = 0; x < page.width(); ++x)
+            for (int y = 0; y < page.height(); ++y)
+                if (page.pixel(x, y) != qRgb(255, 255, 255))
+                    right = x;
+        return right;
+    };
+    const int screenDpmm = int(std::lround(w.view->logicalDpiX() / 25.4));
+    const int once = printAt(screenDpmm);
+    EXPECT_GT(once, 0);
+    EXPECT_GT(printAt(screenDpmm * 2), once + once / 2);
 }
