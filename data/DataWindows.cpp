@@ -2,9 +2,13 @@
 
 #include "data/ChartDoc.h"
 #include "data/ChartView.h"
+#include "data/GridDoc2.h"
+#include "data/GridView2.h"
 
 bool RegisterDataWindows()
 {
     return CRuntimeClass::FromName(QStringLiteral("CChartDoc")) == RUNTIME_CLASS(CChartDoc) &&
-           CRuntimeClass::FromName(QStringLiteral("CChartView")) == RUNTIME_CLASS(CChartView);
+           CRuntimeClass::FromName(QStringLiteral("CChartView")) == RUNTIME_CLASS(CChartView) &&
+           CRuntimeClass::FromName(QStringLiteral("CGridDoc2")) == RUNTIME_CLASS(CGridDoc2) &&
+           CRuntimeClass::FromName(QStringLiteral("CGridView2")) == RUNTIME_CLASS(CGridView2);
 }

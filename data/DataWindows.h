@@ -5,5 +5,5 @@
 // framework. The program calls this at start: it keeps the library linked,
 // so its classes are registered by name before the templates are made.
 
-// True when the chart document and view can be created by name.
+// True when the chart and grid documents and views can be created by name.
 bool RegisterDataWindows();
