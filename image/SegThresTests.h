@@ -71,3 +71,25 @@ inline bool SegThresInRangeGrey(const sSegThresLimits& l, BYTE grey)
 }
 inline bool SegThresIsMark(const sSegThresLimits& l, COLORREF c) { return c == l.mark; }
 inline bool SegThresIsMarkGrey(const sSegThresLimits& l, BYTE grey) { return grey == GetGValue(l.mark); }
+
+// A threshold given by nothing but its limits: the four tests are the inline
+// tests of those limits. handOut false hides the limits, so a scan calls the
+// tests instead of testing inline.
+class CSegThresLimitsTests : public ISegThresTests {
+public:
+    explicit CSegThresLimitsTests(const sSegThresLimits& limits, bool handOut = true)
+        : m_limits(limits), m_bHandOut(handOut)
+    {
+    }
+    BOOL IsInRange(COLORREF c) const override { return SegThresInRange(m_limits, c); }
+    BOOL IsMarkColor(COLORREF c) const override { return SegThresIsMark(m_limits, c); }
+    BOOL IsInRangeGrey(BYTE g) const override { return SegThresInRangeGrey(m_limits, g); }
+    BOOL IsMarkGrey(BYTE g) const override { return SegThresIsMarkGrey(m_limits, g); }
+    bool GetLimits(sSegThresLimits& limits) const override
+    {
+        limits = m_limits;
+        return m_bHandOut;
+    }
+    sSegThresLimits m_limits;
+    bool m_bHandOut;
+};

@@ -16,25 +16,9 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
 
-class BandThreshold : public ISegThresTests {
+class BandThreshold : public CSegThresLimitsTests {
 public:
-    BandThreshold()
-    {
-        m_limits.lower = RGB(150, 150, 150);
-        m_limits.upper = RGB(255, 255, 255);
-        m_limits.mode = 2;
-        m_limits.mark = RGB(255, 0, 0);
-    }
-    BOOL IsInRange(COLORREF c) const override { return SegThresInRange(m_limits, c); }
-    BOOL IsMarkColor(COLORREF c) const override { return SegThresIsMark(m_limits, c); }
-    BOOL IsInRangeGrey(BYTE g) const override { return SegThresInRangeGrey(m_limits, g); }
-    BOOL IsMarkGrey(BYTE g) const override { return SegThresIsMarkGrey(m_limits, g); }
-    bool GetLimits(sSegThresLimits& limits) const override
-    {
-        limits = m_limits;
-        return true;
-    }
-    sSegThresLimits m_limits;
+    BandThreshold() : CSegThresLimitsTests({RGB(150, 150, 150), RGB(255, 255, 255), 2, RGB(255, 0, 0)}) {}
 };
 
 // A dark noisy frame: no pixel passes the threshold.

@@ -58,23 +58,9 @@ CDIB& RegionMask()
     return mask;
 }
 
-class BandThreshold : public ISegThresTests {
+class BandThreshold : public CSegThresLimitsTests {
 public:
-    BandThreshold()
-    {
-        m_limits.lower = RGB(100, 100, 100);
-        m_limits.upper = RGB(255, 255, 255);
-    }
-    BOOL IsInRange(COLORREF c) const override { return SegThresInRange(m_limits, c); }
-    BOOL IsMarkColor(COLORREF c) const override { return SegThresIsMark(m_limits, c); }
-    BOOL IsInRangeGrey(BYTE g) const override { return SegThresInRangeGrey(m_limits, g); }
-    BOOL IsMarkGrey(BYTE g) const override { return SegThresIsMarkGrey(m_limits, g); }
-    bool GetLimits(sSegThresLimits& limits) const override
-    {
-        limits = m_limits;
-        return true;
-    }
-    sSegThresLimits m_limits;
+    BandThreshold() : CSegThresLimitsTests({RGB(100, 100, 100), RGB(255, 255, 255), 2, 0}) {}
 };
 
 class CountingResult : public IAOIStatResult {

@@ -17,26 +17,13 @@ constexpr COLORREF kAccepted = RGB(200, 200, 200);
 constexpr COLORREF kMark = RGB(255, 0, 0);
 
 // A band threshold 128..255 with a red mark; inline limits on request.
-class FakeThreshold : public ISegThresTests {
+// Bright pixels pass; the mark colour is kMark.
+class FakeThreshold : public CSegThresLimitsTests {
 public:
-    explicit FakeThreshold(bool giveLimits) : m_giveLimits(giveLimits)
+    explicit FakeThreshold(bool giveLimits)
+        : CSegThresLimitsTests({RGB(128, 128, 128), RGB(255, 255, 255), 2, kMark}, giveLimits)
     {
-        m_limits.lower = RGB(128, 128, 128);
-        m_limits.upper = RGB(255, 255, 255);
-        m_limits.mode = 2;
-        m_limits.mark = kMark;
     }
-    BOOL IsInRange(COLORREF c) const override { return SegThresInRange(m_limits, c); }
-    BOOL IsMarkColor(COLORREF c) const override { return SegThresIsMark(m_limits, c); }
-    BOOL IsInRangeGrey(BYTE g) const override { return SegThresInRangeGrey(m_limits, g); }
-    BOOL IsMarkGrey(BYTE g) const override { return SegThresIsMarkGrey(m_limits, g); }
-    bool GetLimits(sSegThresLimits& limits) const override
-    {
-        limits = m_limits;
-        return m_giveLimits;
-    }
-    sSegThresLimits m_limits;
-    bool m_giveLimits;
 };
 
 // Row 0 of the fixture: rejected x3, mark, accepted, mark, rejected,

@@ -23,25 +23,12 @@
 namespace {
 
 // A band threshold; inline limits on request.
-class BandThreshold : public ISegThresTests {
+class BandThreshold : public CSegThresLimitsTests {
 public:
-    BandThreshold(COLORREF lower, COLORREF upper, bool giveLimits) : m_giveLimits(giveLimits)
+    BandThreshold(COLORREF lower, COLORREF upper, bool giveLimits)
+        : CSegThresLimitsTests({lower, upper, 2, 0}, giveLimits)
     {
-        m_limits.lower = lower;
-        m_limits.upper = upper;
-        m_limits.mode = 2;
     }
-    BOOL IsInRange(COLORREF c) const override { return SegThresInRange(m_limits, c); }
-    BOOL IsMarkColor(COLORREF c) const override { return SegThresIsMark(m_limits, c); }
-    BOOL IsInRangeGrey(BYTE g) const override { return SegThresInRangeGrey(m_limits, g); }
-    BOOL IsMarkGrey(BYTE g) const override { return SegThresIsMarkGrey(m_limits, g); }
-    bool GetLimits(sSegThresLimits& limits) const override
-    {
-        limits = m_limits;
-        return m_giveLimits;
-    }
-    sSegThresLimits m_limits;
-    bool m_giveLimits;
 };
 
 class RecordingResult : public IAOIStatResult {
