@@ -1,0 +1,451 @@
+#include "image/DIBDoc.h"
+
+#include "analysis/SegThres.h"
+#include "image/AOIDoc.h"
+#include "image/ImageFilterSettings.h"
+#include "image/ImageFilters.h"
+#include "image/SegThresTests.h"
+#include "image/SegmentationEngine.h"
+#include "platform/dialogs/FileDialog.h"
+#include "platform/framework/MDIFrameWnd.h"
+#include "platform/framework/View.h"
+#include "platform/framework/WinApp.h"
+#include "platform/image/DIB.h"
+#include "platform/messages/RegisteredMessages.h"
+#include "platform/messages/WindowMessages.h"
+#include "platform/msgbox/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+IMPLEMENT_DYNAMIC(CDIBDoc, CDocument)
+
+namespace {
+
+// The region document shared by the image documents when no engine was
+// handed over (tests, or the program before object analysis is there).
+CAOIDoc& FallbackAOIDoc()
+{
+    static CAOIDoc doc;
+    return doc;
+}
+
+void ShowStatus(const QString& text)
+{
+    if (CWinApp* app = AfxGetApp())
+        if (CMDIFrameWnd* frame = app->GetMainFrame())
+            frame->SetMessageText(text);
+}
+
+// Runs fn with the image filter settings replaced by (kernel, iterations),
+// putting the stored settings back afterwards.
+template <class Fn>
+void WithMorphologySettings(int kernel, int iterations, Fn fn)
+{
+    sImageFilterSettings& s = ImageFilterSettings();
+    const sImageFilterSettings saved = s;
+    s.kernelWidth = kernel;
+    s.iterations = iterations;
+    fn();
+    s = saved;
+}
+
+} // namespace
+
+CDIBDoc::CDIBDoc() = default;
+
+CDIBDoc::~CDIBDoc()
+{
+    *m_pAlive = false;
+    static const UINT deleteMsg = RegisterWindowMessage(QStringLiteral("DELETE_DOCUMENT"));
+    if (AfxGetMainWnd())
+        SendMessageToMainWindow(deleteMsg, 0, LPARAM(this));
+    FreeImages();
+}
+
+// ---- files and images ----
+
+BOOL CDIBDoc::OnOpenDocument(const QString& path)
+{
+    Undo(2);
+    CDIB* target = nullptr;
+    std::unique_ptr<CDIB> created;
+    if (m_bVideoDoc && m_Images.size() > 1)
+        target = m_Images.back().get();
+    else if (!m_bAppend && GetCurrentImage())
+        target = GetCurrentImage();
+    else {
+        created = std::make_unique<CDIB>();
+        target = created.get();
+    }
+    // A read failure leaves the target as it was, so the earlier image stays.
+    const BOOL ok = target->Read(path);
+    SetModifiedFlag(FALSE);
+    if (!ok) {
+        ShowMessageBox(QStringLiteral("Couldn't load Image: %1").arg(path), {}, MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    if (!m_bVideoDoc)
+        SetPathName(path, TRUE);
+    if (created)
+        AddImage(std::move(created));
+    const CSize size = GetImageSize();
+    m_nImageWidth = size.cx;
+    m_nImageHeight = size.cy;
+    GetAOIDoc()->SetImageSize(size.cx, size.cy, TRUE);
+    return TRUE;
+}
+
+BOOL CDIBDoc::OnSaveDocument(const QString& path)
+{
+    CDIB* image = GetCurrentImage();
+    if (!image)
+        return FALSE;
+    // No probe that opens the target first: CDIB::Write replaces the file
+    // only once the whole image was written, so a failing save keeps it.
+    const int format = path.toUpper().endsWith(QLatin1String("TIF")) ? DIB_FORMAT_TIFF : DIB_FORMAT_DEFAULT;
+    const BOOL ok = image->Write(path, nullptr, 0, format);
+    SetModifiedFlag(FALSE);
+    if (!ok) {
+        ShowMessageBox(QStringLiteral("Couldn't save DIB ") + image->GetLastError(), {}, MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CDIBDoc::OnCloseDocument() { CDocument::OnCloseDocument(); }
+
+BOOL CDIBDoc::OnFileLoad(int append)
+{
+    CFileDialog dlg(true, QStringLiteral("bmp"), {}, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                    QStringLiteral("Image Files|*.bmp;*.jpg;*.jp2;*.tif;*.png;*.pga;*.pcx;*.wmf;*.jbg;*.pgx||"));
+    dlg.m_ofn.lpstrTitle = QStringLiteral("Load");
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    const BOOL savedAppend = m_bAppend;
+    if (append == 1)
+        m_bAppend = TRUE;
+    OnOpenDocument(dlg.GetPathName());
+    m_bAppend = savedAppend;
+    m_bSmoothed = FALSE;
+    return TRUE;
+}
+
+void CDIBDoc::OnFileSave()
+{
+    CFileDialog dlg(false, QStringLiteral("bmp"), {}, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    QStringLiteral("Bitmap Files (*.bmp) |*.bmp||"));
+    dlg.m_ofn.lpstrTitle = QStringLiteral("Speichern");
+    if (dlg.DoModal() == IDOK)
+        OnSaveDocument(dlg.GetPathName());
+}
+
+void CDIBDoc::OnFileSaveAs()
+{
+    CFileDialog dlg(false, QStringLiteral("bmp"), {}, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    QStringLiteral("Bitmap Files (*.bmp) |*.bmp|Tagged Image Format (*.tif) |*.tif|JPEG Files "
+                                   "(*.jpg) |*.jpg|JPEG2000 Files (*.jp2) |*.jp2||"));
+    dlg.m_ofn.lpstrTitle = QStringLiteral("Speichern unter");
+    if (dlg.DoModal() == IDOK)
+        OnSaveDocument(dlg.GetPathName());
+}
+
+BOOL CDIBDoc::AcquireTWAIN(const QImage& dib)
+{
+    CDIB* target = nullptr;
+    std::unique_ptr<CDIB> created;
+    if (m_bVideoDoc && m_Images.size() > 1)
+        target = m_Images.back().get();
+    else if (GetCurrentImage())
+        target = GetCurrentImage();
+    else {
+        created = std::make_unique<CDIB>();
+        target = created.get();
+    }
+    if (!target->CreateFromHANDLE(dib))
+        return FALSE;
+    if (created)
+        AddImage(std::move(created));
+    const CSize size = GetImageSize();
+    GetAOIDoc()->SetImageSize(size.cx, size.cy, TRUE);
+    SetPathName(QStringLiteral("Image from TWAIN"), FALSE);
+    UpdateAllViews(nullptr);
+    m_bSmoothed = FALSE;
+    return TRUE;
+}
+
+int CDIBDoc::GetCurrentIndex()
+{
+    if (m_nCurrent > int(m_Images.size()) - 1)
+        m_nCurrent = int(m_Images.size()) - 1;
+    if (m_nCurrent < 0)
+        m_nCurrent = 0;
+    return m_nCurrent;
+}
+
+CDIB* CDIBDoc::GetCurrentImage()
+{
+    if (m_Images.empty())
+        return nullptr;
+    return m_Images[std::size_t(GetCurrentIndex())].get();
+}
+
+void CDIBDoc::AddImage(std::unique_ptr<CDIB> image)
+{
+    m_Images.push_back(std::move(image));
+    m_nCurrent = int(m_Images.size()) - 1;
+}
+
+CSize CDIBDoc::GetImageSize()
+{
+    CDIB* image = GetCurrentImage();
+    return image ? CSize(int(image->GetWidth()), int(image->GetHeight())) : CSize(0, 0);
+}
+
+void CDIBDoc::DeleteImage(int i)
+{
+    if (m_Images.size() <= 1) {
+        ShowMessageBox(QStringLiteral("You cannot delete the last image"));
+        return;
+    }
+    if (i < 0 || i >= int(m_Images.size()))
+        return;
+    m_Images.erase(m_Images.begin() + i);
+}
+
+void CDIBDoc::FreeImages()
+{
+    if (m_pObjDataDoc && m_pLiveView)
+        CloseObjDataDoc();
+    m_pObjDataDoc = nullptr;
+    m_Images.clear();
+    Undo(2);
+    m_bAppend = FALSE;
+    m_nMouseMode = DIBDOC_MOUSE_NORMAL;
+}
+
+void CDIBDoc::CloseObjDataDoc() {}
+
+// ---- undo ----
+
+void CDIBDoc::SaveUndo(BOOL force)
+{
+    CDIB* image = GetCurrentImage();
+    if (!image)
+        return;
+    if (force || m_Undo.empty())
+        m_Undo.push_back(std::make_unique<CDIB>(*image));
+}
+
+void CDIBDoc::Undo(int mode)
+{
+    if (m_Undo.empty())
+        return;
+    switch (mode) {
+    case 0:
+        if (CDIB* image = GetCurrentImage())
+            *image = *m_Undo.back();
+        m_Undo.pop_back();
+        break;
+    case 1:
+        if (CDIB* image = GetCurrentImage())
+            *image = *m_Undo.back();
+        break;
+    case 2:
+        m_Undo.clear();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- views ----
+
+void CDIBDoc::UpdateViews(CView* sender, LPARAM hint, CObject* hintObject)
+{
+    if (!m_pLiveView) {
+        UpdateAllViews(sender, hint, hintObject);
+        return;
+    }
+    m_pLiveView->OnUpdate(nullptr, 0, nullptr);
+    m_pLiveView->update();
+}
+
+void CDIBDoc::InvalidateViews(BOOL full)
+{
+    if (full) {
+        UpdateViews();
+        return;
+    }
+    if (CView* first = GetFirstView())
+        first->update();
+    if (m_pLiveView)
+        m_pLiveView->update();
+}
+
+void CDIBDoc::DetachView(CView* view) { RemoveView(view); }
+
+CAOIDoc* CDIBDoc::GetAOIDoc() const
+{
+    if (ISegmentationEngine* engine = GetBV())
+        if (CAOIDoc* doc = engine->GetAOIDoc())
+            return doc;
+    return &FallbackAOIDoc();
+}
+
+// ---- live video ----
+
+BOOL CDIBDoc::InitVideoImage()
+{
+    if (m_Images.empty())
+        AddImage(std::make_unique<CDIB>());
+    m_bVideoDoc = TRUE;
+    m_Images[0]->InitDIB(640, 480, 24);
+    m_nCurrent = 0;
+    return TRUE;
+}
+
+CSize CDIBDoc::GetVideoSize() { return GetImageSize(); }
+
+BOOL CDIBDoc::Snapshot(int pump)
+{
+    if (!m_bVideoDoc)
+        return TRUE;
+    while (m_Images.size() > 1)
+        DeleteImage(int(m_Images.size()) - 1);
+    Undo(2);
+    m_bSizeChecked = TRUE;
+    CDIB* image = GetCurrentImage();
+    if (!image || image->GetWidth() == 0 || image->GetHeight() == 0) {
+        // The callers go on using the document: close it afterwards.
+        CloseLater();
+        return FALSE;
+    }
+    const CSize size = GetImageSize();
+    if (size.cx != m_nImageWidth || size.cy != m_nImageHeight) {
+        GetAOIDoc()->SetImageSize(size.cx, size.cy, TRUE);
+        UpdateViews();
+        m_nImageWidth = size.cx;
+        m_nImageHeight = size.cy;
+    }
+    if (pump == 1) {
+        InvalidateViews(FALSE);
+        QCoreApplication::processEvents();
+    }
+    m_bSmoothed = FALSE;
+    return TRUE;
+}
+
+void CDIBDoc::FreezeVideo()
+{
+    if (m_bVideoDoc)
+        Snapshot(1);
+}
+
+void CDIBDoc::ContinuousGrab()
+{
+    if (!m_bVideoDoc)
+        return;
+    if (!m_bSizeChecked) {
+        m_bSizeChecked = TRUE;
+        UpdateViews();
+    }
+}
+
+void CDIBDoc::CloseLater()
+{
+    QTimer::singleShot(0, [this, alive = m_pAlive]() {
+        if (*alive)
+            OnCloseDocument();
+    });
+}
+
+// ---- filters ----
+
+void CDIBDoc::Soften()
+{
+    ShowStatus(QStringLiteral("Smooth Filter running"));
+    SmoothImage(GetCurrentImage(), SMOOTH_GAUSSIAN);
+}
+
+void CDIBDoc::Median() { SmoothImage(GetCurrentImage(), SMOOTH_MEDIAN); }
+
+void CDIBDoc::Sharpen() { LaplaceImage(GetCurrentImage()); }
+
+void CDIBDoc::Dilate() { MorphologyImage(GetCurrentImage(), ThresholdMode() == 1 ? MORPH_OP_DILATE : MORPH_OP_ERODE); }
+
+void CDIBDoc::Erode() { MorphologyImage(GetCurrentImage(), ThresholdMode() == 1 ? MORPH_OP_ERODE : MORPH_OP_DILATE); }
+
+int CDIBDoc::ThresholdMode() const
+{
+    ISegmentationEngine* engine = GetBV();
+    return engine ? engine->GetThresholdMode() : 0;
+}
+
+void CDIBDoc::ExtractHeads()
+{
+    ISegmentationEngine* engine = GetBV();
+    CDIB* image = GetCurrentImage();
+    if (!engine || !image)
+        return;
+    const CDIB copy(*image);
+    int first = MORPH_OP_OPEN;
+    int second = MORPH_OP_CLOSE;
+    if (engine->GetThresholdMode() == 1)
+        std::swap(first, second);
+    WithMorphologySettings(3, 1, [&] { MorphologyImage(image, first); });
+    MorphologyImage(image, second);
+    const int w = int(image->GetWidth());
+    const int h = int(image->GetHeight());
+    const ISegThresTests* tests = &engine->GetSegThres();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const DWORD original = copy.GetPixel(x, y);
+            if (tests->IsInRange(image->GetPixel(x, y)) && tests->IsInRange(original))
+                image->SetPixel(x, y, original);
+        }
+}
+
+// ---- work image ----
+
+void CDIBDoc::CreateWorkImage()
+{
+    if (m_pWorkImage)
+        return;
+    const CSize size = GetImageSize();
+    m_pWorkImage = std::make_unique<CDIB>();
+    m_pWorkImage->InitDIB(size.cx, size.cy, 8);
+}
+
+void CDIBDoc::DeleteWorkImage() { m_pWorkImage.reset(); }
+
+void CDIBDoc::BuildThresholdMask(const ISegThresTests& threshold)
+{
+    CDIB* image = GetCurrentImage();
+    CDIB* work = m_pWorkImage.get();
+    if (!image || !work)
+        return;
+    const int w = std::min(int(image->GetWidth()), int(work->GetWidth()));
+    const int h = std::min(int(image->GetHeight()), int(work->GetHeight()));
+    const int bpp = int(image->GetBitCount()) / 8;
+    if (w <= 0 || h <= 0 || bpp < 1)
+        return;
+    const std::size_t srcStride = image->GetStorageWidth();
+    const std::size_t dstStride = work->GetStorageWidth();
+    const BYTE* src = image->GetLPDIBBITS();
+    BYTE* dst = work->GetLPDIBBITS();
+    // Both images keep their rows bottom-up in the same order, so row r of
+    // one lies over row r of the other.
+    sSegThresLimits limits;
+    const bool inlineTest = threshold.GetLimits(limits);
+    for (int r = 0; r < h; ++r) {
+        const BYTE* s = src + srcStride * std::size_t(r);
+        BYTE* d = dst + dstStride * std::size_t(r);
+        for (int x = 0; x < w; ++x, s += bpp) {
+            const COLORREF c = bpp == 1 ? COLORREF(s[0]) * 0x010101u : RGB(s[2], s[1], s[0]);
+            const bool pass = inlineTest ? SegThresInRange(limits, c) : threshold.IsInRange(c) != FALSE;
+            d[x] = pass ? 0 : 255;
+        }
+    }
+}

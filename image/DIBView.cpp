@@ -1,0 +1,233 @@
+#include "image/DIBView.h"
+
+#include "image/AOIDoc.h"
+#include "image/DIBDoc.h"
+#include "platform/framework/CmdUI.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/WinApp.h"
+#include "platform/image/DIB.h"
+#include "platform/msgbox/MessageBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QResizeEvent>
+
+IMPLEMENT_DYNCREATE(CDIBView, CScrollView)
+
+namespace {
+int ReadViewInt(const char* key, int def)
+{
+    CWinApp* app = AfxGetApp();
+    return app ? app->GetProfileInt(QStringLiteral("DIBView"), QLatin1String(key), def) : def;
+}
+void WriteViewInt(const char* key, int value)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt(QStringLiteral("DIBView"), QLatin1String(key), value);
+}
+} // namespace
+
+CDIBView::CDIBView(QWidget* parent) : CScrollView(parent)
+{
+    m_bShrinkToFit = ReadViewInt("ShrinkToFit", 1);
+    m_bDrawRulers = ReadViewInt("DrawRulers", 0);
+    m_crMark = COLORREF(ReadViewInt("MarkRectColor", 0));
+    BeginCommandMap();
+    OnCommand(ID_DIBVIEW_SHOW_OBJECTS, [this] {
+        m_bShowObjects = !m_bShowObjects;
+        update();
+    });
+    OnUpdateCommandUI(ID_DIBVIEW_SHOW_OBJECTS, [this](CCmdUI* ui) { ui->SetCheck(m_bShowObjects ? 1 : 0); });
+    OnCommand(ID_DIBVIEW_COPY, [this] { CopyImage(); });
+    OnCommand(ID_DIBVIEW_PASTE, [this] { PasteImage(); });
+}
+
+CDIBView::~CDIBView()
+{
+    WriteViewInt("ShrinkToFit", m_bShrinkToFit);
+    WriteViewInt("DrawRulers", m_bDrawRulers);
+    WriteViewInt("MarkRectColor", int(m_crMark));
+}
+
+CDIBDoc* CDIBView::GetDocument() const { return dynamic_cast<CDIBDoc*>(CScrollView::GetDocument()); }
+
+CSize CDIBView::ClientSize() const { return {width(), height()}; }
+
+void CDIBView::OnInitialUpdate()
+{
+    CDIBDoc* doc = GetDocument();
+    if (doc && doc->GetImageCount() == 0) {
+        auto image = std::make_unique<CDIB>();
+        image->InitDIB(100, 100, 24);
+        doc->AddImage(std::move(image));
+    }
+    CScrollView::OnInitialUpdate();
+    if (!m_bEmbedded)
+        FitFrame(m_nImageWidth, m_nImageHeight);
+}
+
+void CDIBView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
+{
+    CDIBDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    const CSize size = doc->GetVideoSize();
+    m_nImageWidth = size.cx;
+    m_nImageHeight = size.cy;
+    RecalcMargins();
+    CSize total = size;
+    if (m_bDrawRulers)
+        total = CSize(total.cx + 50, total.cy + 40);
+    if (m_bShrinkToFit)
+        SetScaleToFitSize(total);
+    else
+        SetScrollSizes(kMapText, total);
+    update();
+    (void)sender;
+    (void)hint;
+    (void)hintObject;
+}
+
+void CDIBView::OnDraw(QPainter* painter)
+{
+    CDIBDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    CDIB* image = doc->GetWorkImage() ? doc->GetWorkImage() : doc->GetCurrentImage();
+    if (!image)
+        return;
+    if (!m_bShrinkToFit) {
+        painter->save();
+        painter->translate(m_nLeft, m_nTop);
+        image->PaintDIB(*painter);
+        painter->restore();
+    } else {
+        // Shrink to fit: the image fills the client area inside the margins.
+        painter->resetTransform();
+        const CRect r = GetImageRect();
+        image->StretchDIB(*painter, CRect(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1));
+    }
+}
+
+void CDIBView::RecalcMargins()
+{
+    if (m_bDrawRulers) {
+        m_nLeft = 35;
+        m_nTop = 30;
+        m_nRight = 15;
+        m_nBottom = 10;
+    } else {
+        m_nLeft = m_nTop = m_nRight = m_nBottom = 0;
+    }
+    if (m_nImageWidth <= 0 || m_nImageHeight <= 0)
+        return;
+    const CSize client = ClientSize();
+    if (m_bShrinkToFit) {
+        const float imageAspect = float(m_nImageWidth) / float(m_nImageHeight);
+        const float clientAspect = client.cy == 0 ? 1.0f : float(client.cx) / float(client.cy);
+        if (imageAspect <= clientAspect) {
+            const int scaled = int(float(client.cy) * imageAspect);
+            const int half = (client.cx - scaled) / 2;
+            m_nLeft += half;
+            m_nRight += half;
+        } else {
+            const int scaled = int(float(client.cx) / imageAspect);
+            const int half = (client.cy - scaled) / 2;
+            m_nTop += half;
+            m_nBottom += half;
+        }
+    } else {
+        if (client.cx > m_nImageWidth + m_nLeft + m_nRight + 1)
+            m_nLeft = m_nRight = (client.cx - m_nImageWidth) / 2;
+        if (client.cy > m_nImageHeight + m_nTop + m_nBottom + 1)
+            m_nTop = m_nBottom = (client.cy - m_nImageHeight) / 2;
+    }
+}
+
+CRect CDIBView::GetImageRect() const
+{
+    if (!m_bShrinkToFit)
+        return {m_nLeft, m_nTop, m_nLeft + m_nImageWidth, m_nTop + m_nImageHeight};
+    const CSize client = ClientSize();
+    return {m_nLeft + 1, m_nTop + 1, client.cx - (m_nRight + 1), client.cy - (m_nBottom + 1)};
+}
+
+void CDIBView::FitFrame(int width, int height)
+{
+    const CSize client = ClientSize();
+    if (client.cx == width && client.cy == height)
+        return;
+    CMDIChildWnd* frame = GetParentFrame();
+    if (!frame || width <= 0 || height <= 0)
+        return;
+    if (width < client.cx || height < client.cy) {
+        const QSize extra = frame->size() - size();
+        frame->resize(width + extra.width(), height + extra.height());
+    }
+}
+
+void CDIBView::SetShrinkToFit(BOOL on)
+{
+    m_bShrinkToFit = on;
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void CDIBView::SetDrawRulers(BOOL on)
+{
+    m_bDrawRulers = on;
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void CDIBView::SetThresholdMode(BOOL on)
+{
+    if (CDIBDoc* doc = GetDocument())
+        doc->m_nMouseMode = on ? DIBDOC_MOUSE_THRESHOLD : DIBDOC_MOUSE_NORMAL;
+}
+
+void CDIBView::CloseToolWindows()
+{
+    if (CDIBDoc* doc = GetDocument())
+        doc->m_nMouseMode =
+            doc->m_nMouseMode == DIBDOC_MOUSE_ADD_OBJECT ? DIBDOC_MOUSE_EDIT_OBJECTS : DIBDOC_MOUSE_NORMAL;
+}
+
+void CDIBView::CopyImage()
+{
+    CDIBDoc* doc = GetDocument();
+    CDIB* image = doc ? doc->GetCurrentImage() : nullptr;
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard) {
+        ShowMessageBox(QStringLiteral("Cannot open Clipboard"));
+        return;
+    }
+    if (image)
+        clipboard->setImage(image->CopyHDIB());
+}
+
+void CDIBView::PasteImage()
+{
+    CDIBDoc* doc = GetDocument();
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!doc || !clipboard) {
+        ShowMessageBox(QStringLiteral("Cannot open Clipboard"));
+        return;
+    }
+    const QMimeData* data = clipboard->mimeData();
+    CDIB* image = doc->GetCurrentImage();
+    if (!data || !data->hasImage() || !image) {
+        ShowMessageBox(QStringLiteral("Clipboard data with wrong format"));
+        return;
+    }
+    image->ReplaceHDIB(qvariant_cast<QImage>(data->imageData()));
+    doc->UpdateAllViews(nullptr);
+}
+
+void CDIBView::resizeEvent(QResizeEvent* event)
+{
+    if (m_nImageWidth > 0 && m_nImageHeight > 0)
+        RecalcMargins();
+    CScrollView::resizeEvent(event);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// CDIBView: the scroll view that shows the current image of an image
+// document, 1:1 with scroll bars or shrunk to the window (shrink to fit),
+// with optional room for rulers around it. The document's work image, while
+// it exists, is shown instead of the current image. The application uses
+// the subclass CDIBVwEx, which draws regions and objects over the image.
+//
+// Margins: 35, 30, 15, 10 (left, top, right, bottom) with rulers, else 0,
+// plus the centring of the image in the window.
+
+#include "platform/framework/ScrollView.h"
+#include "platform/types/Rect.h"
+
+class CDIBDoc;
+
+// Command ids of the image view.
+enum : UINT {
+    ID_DIBVIEW_SHOW_OBJECTS = 33045,
+    ID_DIBVIEW_COPY = 57634,
+    ID_DIBVIEW_PASTE = 57637,
+};
+
+class CDIBView : public CScrollView {
+    Q_OBJECT
+    DECLARE_DYNCREATE(CDIBView)
+public:
+    explicit CDIBView(QWidget* parent = nullptr);
+    ~CDIBView() override;
+
+    CDIBDoc* GetDocument() const;
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    void OnDraw(QPainter* painter) override;
+
+    // Margins for the image in the current client area.
+    void RecalcMargins();
+    // Where the image lies in the client area.
+    CRect GetImageRect() const;
+    // Resizes the frame so the client area fits an image of that size.
+    void FitFrame(int width, int height);
+    void SetShrinkToFit(BOOL on);
+    void SetDrawRulers(BOOL on);
+    // Mouse mode 8 while a threshold preview runs, else 0.
+    void SetThresholdMode(BOOL on);
+    // Closes the add-object and class-learning windows; mode 64 becomes 128,
+    // any other mode 0.
+    virtual void CloseToolWindows();
+
+    // Image as a bitmap onto the clipboard / from the clipboard; other
+    // clipboard data gives "Clipboard data with wrong format".
+    void CopyImage();
+    void PasteImage();
+
+    BOOL m_bShrinkToFit = TRUE;
+    BOOL m_bDrawRulers = FALSE;
+    BOOL m_bShowObjects = TRUE;
+    int m_nImageWidth = 0;
+    int m_nImageHeight = 0;
+    int m_nLeft = 0;
+    int m_nTop = 0;
+    int m_nRight = 0;
+    int m_nBottom = 0;
+    BOOL m_bEmbedded = FALSE;
+    COLORREF m_crMark = 0;
+    CRect m_rcMark;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    CSize ClientSize() const;
+};

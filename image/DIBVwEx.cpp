@@ -1,0 +1,3 @@
+#include "image/DIBVwEx.h"
+
+IMPLEMENT_DYNCREATE(CDIBVwEx, CDIBView)
