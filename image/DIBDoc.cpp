@@ -1,6 +1,7 @@
 #include "image/DIBDoc.h"
 
 #include "analysis/SegThres.h"
+#include "image/AOI2.h"
 #include "image/AOIDoc.h"
 #include "image/ImageFilterSettings.h"
 #include "image/ImageFilters.h"
@@ -18,6 +19,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <cfloat>
+#include <cmath>
 
 IMPLEMENT_DYNAMIC(CDIBDoc, CDocument)
 
@@ -448,4 +452,85 @@ void CDIBDoc::BuildThresholdMask(const ISegThresTests& threshold)
             d[x] = pass ? 0 : 255;
         }
     }
+}
+
+// ---- analyses ----
+
+CAOI* CDIBDoc::AutoThresholdRegion(std::unique_ptr<CAOI>& temporary)
+{
+    CAOI* active = GetAOIDoc()->GetActiveAOI(FALSE);
+    const CSize size = GetImageSize();
+    if (active || qint64(size.cx) * size.cy <= 480000)
+        return active;
+    // The centred 800 x 600 rectangle, clipped to images smaller than it.
+    CRect box((size.cx - 800) / 2, (size.cy - 600) / 2, 0, 0);
+    box.right = box.left + 800;
+    box.bottom = box.top + 600;
+    box.left = std::max(box.left, 0);
+    box.top = std::max(box.top, 0);
+    box.right = std::min(box.right, int(size.cx));
+    box.bottom = std::min(box.bottom, int(size.cy));
+    temporary = std::make_unique<CAOI2>(box);
+    return temporary.get();
+}
+
+sSegThresLimits CDIBDoc::AutoThresholdByArea()
+{
+    ISegmentationEngine* engine = GetBV();
+    CDIB* image = GetCurrentImage();
+    sSegThresLimits resultLimits;
+    if (!engine || !image) {
+        if (engine)
+            engine->GetSegThres().GetLimits(resultLimits);
+        return resultLimits;
+    }
+    CSegThres& thres = engine->GetSegThres();
+    CSegThres result(thres);
+    double areaLower = 0.0;
+    double areaUpper = 0.0;
+    double areaMean = 0.0;
+    engine->GetAreaLimits(areaLower, areaUpper, areaMean);
+    if (engine->IsFieldMode())
+        engine->DeinterlaceAOI(image, GetAOIDoc()->GetActiveAOI(TRUE));
+    SaveUndo(TRUE);
+    double best = DBL_MAX;
+    result.Copy(thres);
+    engine->SetStartLimits();
+    std::unique_ptr<CAOI> temporary;
+    CAOI* region = AutoThresholdRegion(temporary);
+    static const int steps[4][2] = {{5, 0}, {0, -5}, {-5, 5}, {5, -5}};
+    const int mode = std::clamp(int(thres.m_wMode), 0, 3);
+    int misses = 0;
+    for (int run = 0;; ++run) {
+        engine->EscapeMarkColor(image, region);
+        if (!engine->ShiftLimits(steps[mode][0], steps[mode][1]))
+            break;
+        engine->SegmentObjects(image, region);
+        double sum = 0.0;
+        int n = 0;
+        for (double area : engine->GetSegmentedAreas())
+            if (area >= areaLower && area <= areaUpper) {
+                sum += area;
+                ++n;
+            }
+        const double mean = n > 0 ? sum / n : 0.0;
+        const double diff = std::fabs(mean - 0.7 * areaMean);
+        if (best > diff) {
+            best = diff;
+            result.Copy(thres);
+        }
+        if (2.0 * best < diff && ++misses >= 3)
+            break;
+        ShowStatus(QString::asprintf("Run:%d RGB:%d %d %d - RGB: %d %d %d - Area (Avg) %.2lf", run,
+                                     GetRValue(result.m_crLower), GetGValue(result.m_crLower),
+                                     GetBValue(result.m_crLower), GetRValue(result.m_crUpper),
+                                     GetGValue(result.m_crUpper), GetBValue(result.m_crUpper), mean));
+        Undo(1);
+    }
+    temporary.reset();
+    engine->ClearSegmentedObjects();
+    Undo(0);
+    thres.Copy(result);
+    thres.GetLimits(resultLimits);
+    return resultLimits;
 }

@@ -16,12 +16,14 @@
 
 #include "image/Points.h"
 #include "image/RubberPolygon.h"
+#include "image/SegThresTests.h"
 #include "platform/framework/Document.h"
 #include "platform/types/WinTypes.h"
 
 #include <memory>
 #include <vector>
 
+class CAOI;
 class CAOIDoc;
 class CDIB;
 class CObjDataDoc;
@@ -112,6 +114,17 @@ public:
     void Dilate();
     void Erode();
     void ExtractHeads();
+
+    // ---- analyses ----
+    // Searches the engine's threshold for the limits whose segmented
+    // objects come nearest to 0.7 times the mean of the form threshold's
+    // area limits; the engine's threshold takes it and it is returned. The
+    // image is left as it was. Without an engine the limits are unchanged.
+    sSegThresLimits AutoThresholdByArea();
+    // The region AutoThresholdByArea searches: the active region; for a
+    // large image (over 480000 pixels) without one the 800 x 600 rectangle
+    // centred in the image and clipped to it (into temporary); else NULL.
+    CAOI* AutoThresholdRegion(std::unique_ptr<CAOI>& temporary);
 
     // ---- work image ----
     void CreateWorkImage();

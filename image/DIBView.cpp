@@ -1,7 +1,12 @@
 #include "image/DIBView.h"
 
+#include "image/AOI2.h"
+#include "image/AOI3.h"
 #include "image/AOIDoc.h"
+#include "image/AOIEllipse.h"
+#include "image/SegmentationEngine.h"
 #include "image/DIBDoc.h"
+#include "image/FontUI.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/WinApp.h"
@@ -14,6 +19,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QResizeEvent>
+
+#include <cmath>
 
 IMPLEMENT_DYNCREATE(CDIBView, CScrollView)
 
@@ -35,12 +42,25 @@ CDIBView::CDIBView(QWidget* parent) : CScrollView(parent)
     m_bShrinkToFit = ReadViewInt("ShrinkToFit", 1);
     m_bDrawRulers = ReadViewInt("DrawRulers", 0);
     m_crMark = COLORREF(ReadViewInt("MarkRectColor", 0));
+    m_Font = QFont(QStringLiteral("Arial"));
+    m_Font.setPixelSize(12);
+    m_Font.setWeight(QFont::Normal);
+    CFontUI::ReadFont(QStringLiteral("DIBView"), QStringLiteral("Font"), m_Font);
     BeginCommandMap();
     OnCommand(ID_DIBVIEW_SHOW_OBJECTS, [this] {
         m_bShowObjects = !m_bShowObjects;
         update();
     });
     OnUpdateCommandUI(ID_DIBVIEW_SHOW_OBJECTS, [this](CCmdUI* ui) { ui->SetCheck(m_bShowObjects ? 1 : 0); });
+    for (UINT id : {ID_DIBVIEW_ROI_RECT, ID_DIBVIEW_ROI_PARALLELOGRAM, ID_DIBVIEW_ROI_ELLIPSE, ID_DIBVIEW_ROI_FREEHAND,
+                    ID_DIBVIEW_INSERT_CUT})
+        OnCommand(id, [this, id] { BeginCaptureLoop(id); });
+    OnCommand(ID_DIBVIEW_ESCAPE, [this] {
+        if (CDIBDoc* doc = GetDocument(); doc && doc->m_nMouseMode == DIBDOC_MOUSE_LOOP) {
+            doc->m_nMouseMode = m_nSavedMouseMode;
+            CheckCaptureLoop();
+        }
+    });
     OnCommand(ID_DIBVIEW_COPY, [this] { CopyImage(); });
     OnCommand(ID_DIBVIEW_PASTE, [this] { PasteImage(); });
 }
@@ -50,6 +70,7 @@ CDIBView::~CDIBView()
     WriteViewInt("ShrinkToFit", m_bShrinkToFit);
     WriteViewInt("DrawRulers", m_bDrawRulers);
     WriteViewInt("MarkRectColor", int(m_crMark));
+    CFontUI::WriteFont(QStringLiteral("DIBView"), QStringLiteral("Font"), m_Font);
 }
 
 CDIBDoc* CDIBView::GetDocument() const { return dynamic_cast<CDIBDoc*>(CScrollView::GetDocument()); }
@@ -230,4 +251,116 @@ void CDIBView::resizeEvent(QResizeEvent* event)
     if (m_nImageWidth > 0 && m_nImageHeight > 0)
         RecalcMargins();
     CScrollView::resizeEvent(event);
+}
+
+// ---- drawing loops ----
+
+namespace {
+int LoopPointsMode(UINT command)
+{
+    switch (command) {
+    case ID_DIBVIEW_ROI_RECT: return 3;
+    case ID_DIBVIEW_ROI_PARALLELOGRAM: return 4;
+    case ID_DIBVIEW_ROI_ELLIPSE: return 6;
+    case ID_DIBVIEW_ROI_FREEHAND: return 5;
+    case ID_DIBVIEW_INSERT_CUT:
+    case ID_DIBVIEW_CALIBRATION: return 2;
+    default: return -1;
+    }
+}
+} // namespace
+
+BOOL CDIBView::BeginCaptureLoop(UINT command)
+{
+    CDIBDoc* doc = GetDocument();
+    const int mode = LoopPointsMode(command);
+    if (!doc || mode < 0 || m_nLoopCommand != 0)
+        return FALSE;
+    if (command != ID_DIBVIEW_INSERT_CUT)
+        doc->FreezeVideo();
+    if (command == ID_DIBVIEW_ROI_FREEHAND) {
+        doc->m_RubberPolygon.RemoveAll();
+        doc->m_RubberPolygon.SetLastDrawnIndex(0);
+    }
+    doc->m_Points.Start(mode);
+    m_nSavedMouseMode = doc->m_nMouseMode;
+    doc->m_nMouseMode = DIBDOC_MOUSE_LOOP;
+    m_nLoopCommand = command;
+    m_nLoopPass = 0;
+    setCursor(Qt::CrossCursor);
+    return TRUE;
+}
+
+void CDIBView::CheckCaptureLoop()
+{
+    CDIBDoc* doc = GetDocument();
+    if (!doc || m_nLoopCommand == 0 || doc->m_nMouseMode == DIBDOC_MOUSE_LOOP)
+        return;
+    // The parallelogram keeps two loops: however the first ended, the
+    // second starts.
+    if (m_nLoopCommand == ID_DIBVIEW_ROI_PARALLELOGRAM && m_nLoopPass == 0) {
+        m_nLoopPass = 1;
+        doc->m_nMouseMode = DIBDOC_MOUSE_LOOP;
+        return;
+    }
+    const UINT command = m_nLoopCommand;
+    m_nLoopCommand = 0;
+    unsetCursor();
+    doc->m_nMouseMode = m_nSavedMouseMode;
+    FinishCaptureLoop(command);
+}
+
+void CDIBView::FinishCaptureLoop(UINT command)
+{
+    CDIBDoc* doc = GetDocument();
+    CPoints& points = doc->m_Points;
+    CAOIDoc* aois = doc->GetAOIDoc();
+    switch (command) {
+    case ID_DIBVIEW_ROI_RECT:
+        if (points.IsComplete()) {
+            auto aoi = std::make_unique<CAOI2>();
+            aoi->SetRectFromPoints(points[0].x, points[0].y, points[1].x, points[1].y);
+            aois->AddAOI(std::move(aoi));
+        }
+        break;
+    case ID_DIBVIEW_ROI_PARALLELOGRAM:
+        if (points.IsComplete()) {
+            auto aoi = std::make_unique<CAOI3>();
+            aoi->SetCorners(points.Points());
+            aois->AddAOI(std::move(aoi));
+        }
+        break;
+    case ID_DIBVIEW_ROI_ELLIPSE:
+        if (points.IsComplete()) {
+            auto aoi = std::make_unique<CAOIEllipse>();
+            aoi->SetRectFromPoints(points[0].x, points[0].y, points[1].x, points[1].y);
+            if (aoi->GetRect().Width() != 0 && aoi->GetRect().Height() != 0)
+                aois->AddAOI(std::move(aoi));
+        }
+        break;
+    case ID_DIBVIEW_ROI_FREEHAND:
+        if (doc->m_RubberPolygon.GetSize() > 2)
+            aois->AddPolygonAOI(doc->m_RubberPolygon);
+        doc->m_RubberPolygon.RemoveAll();
+        doc->m_RubberPolygon.SetLastDrawnIndex(0);
+        break;
+    case ID_DIBVIEW_INSERT_CUT:
+        // The cut goes to the count's table once that is linked.
+        doc->m_nMouseMode = DIBDOC_MOUSE_EDIT_OBJECTS;
+        break;
+    case ID_DIBVIEW_CALIBRATION:
+        if (points.GetSize() >= 2) {
+            const double dx = points[1].x - points[0].x;
+            const double dy = points[1].y - points[0].y;
+            const int length = std::max(1, int(std::sqrt(dx * dx + dy * dy)));
+            const CSize size = doc->GetImageSize();
+            if (ISegmentationEngine* engine = doc->GetBV())
+                engine->EditCalibration(size.cx, size.cy, length);
+        }
+        break;
+    default:
+        break;
+    }
+    points.Start(points.m_nMode);
+    update();
 }

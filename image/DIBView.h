@@ -11,6 +11,8 @@
 #include "platform/framework/ScrollView.h"
 #include "platform/types/Rect.h"
 
+#include <QFont>
+
 class CDIBDoc;
 
 // Command ids of the image view.
@@ -18,6 +20,13 @@ enum : UINT {
     ID_DIBVIEW_SHOW_OBJECTS = 33045,
     ID_DIBVIEW_COPY = 57634,
     ID_DIBVIEW_PASTE = 57637,
+    ID_DIBVIEW_CALIBRATION = 45002,
+    ID_DIBVIEW_ROI_RECT = 45042,
+    ID_DIBVIEW_ROI_PARALLELOGRAM = 45043,
+    ID_DIBVIEW_ROI_ELLIPSE = 45044,
+    ID_DIBVIEW_ROI_FREEHAND = 45045,
+    ID_DIBVIEW_INSERT_CUT = 33074,
+    ID_DIBVIEW_ESCAPE = 33114,
 };
 
 class CDIBView : public CScrollView {
@@ -47,6 +56,17 @@ public:
     // any other mode 0.
     virtual void CloseToolWindows();
 
+    // The drawing loops (rectangle, parallelogram, ellipse and freehand
+    // regions, cut, calibration line) as a state machine: BeginCaptureLoop
+    // starts the document's points in the command's mode and sets mouse
+    // mode 1; the extended view's mouse handlers add the points and leave
+    // mode 1 (Escape, command 33114, too), and CheckCaptureLoop then runs
+    // the command's step after the loop. FALSE when the command is no loop.
+    BOOL BeginCaptureLoop(UINT command);
+    // Runs the after-loop step once the mouse mode has left 1.
+    void CheckCaptureLoop();
+    BOOL IsCaptureLoopRunning() const { return m_nLoopCommand != 0; }
+
     // Image as a bitmap onto the clipboard / from the clipboard; other
     // clipboard data gives "Clipboard data with wrong format".
     void CopyImage();
@@ -64,8 +84,15 @@ public:
     BOOL m_bEmbedded = FALSE;
     COLORREF m_crMark = 0;
     CRect m_rcMark;
+    // Font of the view's texts, kept as "DIBView"/"Font".
+    QFont m_Font;
 
 protected:
+    void FinishCaptureLoop(UINT command);
+    UINT m_nLoopCommand = 0;
+    int m_nLoopPass = 0;
+    int m_nSavedMouseMode = 0;
+
     void resizeEvent(QResizeEvent* event) override;
     CSize ClientSize() const;
 };

@@ -5,6 +5,7 @@
 #include "app/shell/MainFrame.h"
 #include "controls/host/ControlLibraries.h"
 #include "data/DataWindows.h"
+#include "image/ImageWindows.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/MDIChildWnd.h"
@@ -204,6 +205,7 @@ BOOL COrvanApp::InitInstance()
     // templates are made and the first window opens.
     LoadControlLibraries();
     RegisterDataWindows();
+    RegisterImageWindows();
     CreateAppTemplates();
 
     // Profiles of "orvan.xml"; a current profile that cannot be selected is

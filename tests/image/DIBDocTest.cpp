@@ -242,3 +242,33 @@ TEST_F(ImageDocument, BildMembersAnswerByName)
 }
 
 } // namespace
+
+namespace {
+
+using AutoThreshold = ImageWindowFixture;
+
+// Objects that never reach the target: the search runs until the limits
+// reach their end, searches the clipped 800 x 600 rectangle of a wide, low
+// image, and leaves the image as it was.
+TEST_F(AutoThreshold, RunsToTheEndOfTheLimitsAndKeepsTheImage)
+{
+    FakeEngine engine;
+    engine.m_Thres.m_wMode = 0;
+    SetSegmentationEngine(&engine);
+    CDIBDocEx* doc = Open(WriteImage(QStringLiteral("big.bmp"), 1000, 500, RGB(9, 9, 9), RGB(99, 99, 99)));
+    ASSERT_NE(doc, nullptr);
+    engine.m_AOIDoc.ResetActiveAOI();
+    const CDIB before(*doc->GetCurrentImage());
+
+    const sSegThresLimits limits = doc->AutoThresholdByArea();
+    // Lower limit from 1 in steps of 5 up to 255: 51 shifts that change it.
+    EXPECT_EQ(engine.m_nSegments, 51);
+    EXPECT_EQ(engine.m_lastRegion, CRect(100, 0, 900, 500));
+    // Every run ties with the first, which stays the best.
+    EXPECT_EQ(limits.lower, COLORREF(0x060606));
+    EXPECT_EQ(engine.m_Thres.m_crLower, COLORREF(0x060606));
+    EXPECT_EQ(doc->GetCurrentImage()->GetPixel(0, 0), before.GetPixel(0, 0));
+    EXPECT_EQ(doc->GetUndoCount(), 0);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // the window as the user sees it 1:1 and shrunk to fit, and the clipboard.
 #include "tests/image/ImageWindowFixture.h"
 
+#include "image/FontUI.h"
 #include "tests/common/TestSupport.h"
 
 #include <QClipboard>
@@ -96,6 +97,143 @@ TEST_F(ImageView, ClipboardRoundTripAndWrongFormat)
     view->PasteImage();
     EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Clipboard data with wrong format"));
     EXPECT_EQ(doc->GetCurrentImage()->GetPixel(0, 0), RGB(0, 255, 0));
+}
+
+} // namespace
+
+namespace {
+
+using FontText = ImageWindowFixture;
+
+TEST_F(FontText, ReadsFourFieldsAndRefusesTheRest)
+{
+    struct Case {
+        const char* text;
+        BOOL ok;
+    };
+    const Case cases[] = {
+        {"Arial,10,700,1", TRUE},
+        {"Arial,10,700", FALSE},
+        {"", FALSE},
+        {"Abcdefghijklmnopqrstuvwxyzabcdef,10,400,0", FALSE}, // 32-letter face
+        {"Abcdefghijklmnopqrstuvwxyzabcde,10,400,0", TRUE},   // 31 letters
+    };
+    for (const Case& c : cases) {
+        m_app->WriteProfileString(QStringLiteral("DIBView"), QStringLiteral("Font"), QLatin1String(c.text));
+        QFont font(QStringLiteral("Courier"));
+        font.setPixelSize(9);
+        EXPECT_EQ(CFontUI::ReadFont(QStringLiteral("DIBView"), QStringLiteral("Font"), font, 96), c.ok) << c.text;
+        if (!c.ok)
+            EXPECT_EQ(font.family(), QStringLiteral("Courier")) << c.text;
+    }
+    m_app->WriteProfileString(QStringLiteral("DIBView"), QStringLiteral("Font"), QStringLiteral("Arial,10,700,1"));
+    QFont font;
+    ASSERT_TRUE(CFontUI::ReadFont(QStringLiteral("DIBView"), QStringLiteral("Font"), font, 96));
+    EXPECT_EQ(font.family(), QStringLiteral("Arial"));
+    EXPECT_EQ(font.pixelSize(), 13); // 10 points at 96 dpi
+    EXPECT_EQ(font.weight(), QFont::Bold);
+    EXPECT_TRUE(font.italic());
+    CFontUI::WriteFont(QStringLiteral("DIBView"), QStringLiteral("Font"), font, 96);
+    EXPECT_EQ(m_app->GetProfileString(QStringLiteral("DIBView"), QStringLiteral("Font")),
+              QStringLiteral("Arial,9,700,1")); // 13 px back to whole points
+}
+
+TEST_F(FontText, SizeSteps)
+{
+    const CFontUI ui;
+    const int cases[][3] = {{12, 1, 13}, {13, 1, 15}, {31, -1, 29}, {32, 1, 36}, {47, -1, 43}, {48, 1, 56}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ui.GetFontSizeStep(c[0], c[1]), c[2]) << c[0];
+}
+
+} // namespace
+
+namespace {
+
+// The drawing loops driven as the extended view's mouse handlers drive
+// them: points added, then the mouse mode leaves 1.
+class DrawingLoop : public ImageWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ImageWindowFixture::SetUp();
+        SetSegmentationEngine(&m_engine);
+        m_doc = Open(WriteImage(QStringLiteral("l.bmp"), 100, 80, RGB(1, 2, 3), RGB(4, 5, 6)));
+        ASSERT_NE(m_doc, nullptr);
+        m_view = ViewOf(m_doc);
+        m_doc->m_nMouseMode = DIBDOC_MOUSE_EDIT_OBJECTS;
+    }
+    void EndLoop()
+    {
+        m_doc->m_nMouseMode = 0;
+        m_view->CheckCaptureLoop();
+    }
+    void Points(std::initializer_list<CPoint> points)
+    {
+        for (const CPoint& p : points)
+            m_doc->m_Points.AddPoint(p.x, p.y);
+    }
+    int Regions() const { return m_engine.m_AOIDoc.GetAOICount(); }
+
+    FakeEngine m_engine;
+    CDIBDocEx* m_doc = nullptr;
+    CDIBVwEx* m_view = nullptr;
+};
+
+TEST_F(DrawingLoop, RectangleNeedsTwoPointsAndRestoresTheMode)
+{
+    ASSERT_TRUE(m_view->ExecuteCommand(ID_DIBVIEW_ROI_RECT));
+    EXPECT_EQ(m_doc->m_nMouseMode, int(DIBDOC_MOUSE_LOOP));
+    EXPECT_EQ(m_doc->m_Points.m_nMode, 3);
+    Points({{10, 10}});
+    EndLoop();
+    EXPECT_EQ(Regions(), 0);
+    EXPECT_FALSE(m_view->IsCaptureLoopRunning());
+
+    m_view->ExecuteCommand(ID_DIBVIEW_ROI_RECT);
+    Points({{10, 10}, {40, 30}});
+    EndLoop();
+    ASSERT_EQ(Regions(), 1);
+    EXPECT_EQ(m_engine.m_AOIDoc.GetActiveAOI(FALSE)->GetRect().Width(), 30);
+    EXPECT_EQ(m_doc->m_nMouseMode, int(DIBDOC_MOUSE_EDIT_OBJECTS)); // restored
+    EXPECT_EQ(m_doc->m_Points.GetSize(), 0);
+}
+
+TEST_F(DrawingLoop, ParallelogramEscapeMovesToTheSecondLoop)
+{
+    m_view->ExecuteCommand(ID_DIBVIEW_ROI_PARALLELOGRAM);
+    m_view->ExecuteCommand(ID_DIBVIEW_ESCAPE); // first loop ends, second starts
+    EXPECT_TRUE(m_view->IsCaptureLoopRunning());
+    EXPECT_EQ(m_doc->m_nMouseMode, int(DIBDOC_MOUSE_LOOP));
+    Points({{10, 10}, {50, 10}});
+    m_view->ExecuteCommand(ID_DIBVIEW_ESCAPE);
+    EXPECT_FALSE(m_view->IsCaptureLoopRunning());
+    EXPECT_EQ(Regions(), 0); // two points are not a parallelogram
+    EXPECT_EQ(m_doc->m_nMouseMode, int(DIBDOC_MOUSE_EDIT_OBJECTS));
+
+    m_view->ExecuteCommand(ID_DIBVIEW_ROI_PARALLELOGRAM);
+    Points({{10, 10}, {50, 10}});
+    EndLoop();
+    Points({{60, 40}});
+    EndLoop();
+    EXPECT_EQ(Regions(), 1);
+}
+
+TEST_F(DrawingLoop, EllipseOfZeroWidthIsNotAddedAndCalibrationMeasuresAtLeastOne)
+{
+    m_view->ExecuteCommand(ID_DIBVIEW_ROI_ELLIPSE);
+    Points({{20, 10}, {20, 40}});
+    EndLoop();
+    EXPECT_EQ(Regions(), 0);
+
+    ASSERT_TRUE(m_view->BeginCaptureLoop(ID_DIBVIEW_CALIBRATION));
+    Points({{30, 30}, {30, 30}});
+    EndLoop();
+    EXPECT_EQ(m_engine.m_nCalibrationLength, 1);
+    m_view->BeginCaptureLoop(ID_DIBVIEW_CALIBRATION);
+    Points({{0, 0}, {30, 40}});
+    EndLoop();
+    EXPECT_EQ(m_engine.m_nCalibrationLength, 50);
 }
 
 } // namespace

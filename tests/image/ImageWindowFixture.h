@@ -5,6 +5,7 @@
 
 #include "analysis/Classes.h"
 #include "analysis/SegThres.h"
+#include "image/AOI2.h"
 #include "image/AOIDoc.h"
 #include "image/CountTable.h"
 #include "image/DIBDocEx.h"
@@ -28,21 +29,32 @@
 class FakeEngine : public ISegmentationEngine {
 public:
     CAOIDoc* GetAOIDoc() override { return &m_AOIDoc; }
-    void EscapeMarkColor(CDIB*, CAOI*) override { ++m_nEscapes; }
+    // Changes the image as the real escape may, so callers must undo it.
+    void EscapeMarkColor(CDIB* image, CAOI*) override
+    {
+        ++m_nEscapes;
+        image->SetPixel(0, 0, 0x123456);
+    }
     BOOL IsFieldMode() const override { return FALSE; }
     void DeinterlaceAOI(CDIB*, CAOI*) override {}
     void InvertAOI(CDIB*, CAOI*) override {}
-    int SegmentObjects(CDIB*, CAOI*) override { return 0; }
+    int SegmentObjects(CDIB*, CAOI* region) override
+    {
+        auto* rect = dynamic_cast<CAOI2*>(region);
+        m_lastRegion = rect ? rect->GetRect() : CRect();
+        ++m_nSegments;
+        return 0;
+    }
     std::vector<double> GetSegmentedAreas() const override { return {}; }
     void ClearSegmentedObjects() override {}
     void MeasureObjects(CDIB*, CAOI*, CObjDataDoc*, int) override { ++m_nMeasures; }
     BOOL IsClassificationOn() const override { return FALSE; }
     CClasses* GetClassPrototypes() override { return &m_Classes; }
-    void EditCalibration(int, int, int) override {}
+    void EditCalibration(int, int, int length) override { m_nCalibrationLength = length; }
     void SetSettingsChanged() override {}
     CSegThres& GetSegThres() override { return m_Thres; }
     int GetThresholdMode() const override { return m_Thres.m_wMode; }
-    void SetStartLimits() override {}
+    void SetStartLimits() override { m_Thres.m_crLower = 0x010101; }
     BOOL ShiftLimits(int l, int u) override { return m_Thres.ShiftLimits(l, u); }
     void AutoThreshold(CDIB*, CAOI*) override {}
     BOOL HasTypeFlag(DWORD) const override { return FALSE; }
@@ -53,6 +65,9 @@ public:
     CSegThres m_Thres;
     int m_nEscapes = 0;
     int m_nMeasures = 0;
+    int m_nSegments = 0;
+    int m_nCalibrationLength = 0;
+    CRect m_lastRegion;
 };
 
 // A table handle is only passed back to the fake, never dereferenced.
