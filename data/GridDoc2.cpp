@@ -1,6 +1,12 @@
 #include "data/GridDoc2.h"
 
+#include "controls/host/DZRChart.h"
+#include "data/ChartDoc.h"
 #include "data/MyListCtrl.h"
+#include "data/StatDlg.h"
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "platform/variant/SafeArray.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/messages/RegisteredMessages.h"
 #include "platform/messages/WindowMessages.h"
@@ -21,6 +27,17 @@ IMPLEMENT_DYNCREATE(CGridDoc2, CDataDoc)
 namespace {
 constexpr WORD kTrackKind = 7;
 constexpr WORD kFrequencyKind = 10;
+constexpr UINT kExportAsciiCommand = 32862;
+constexpr UINT kExportCsvCommand = 32863;
+constexpr UINT kExportExcelCommand = 32864;
+constexpr UINT kShowChartCommand = 33106;
+constexpr UINT kShowClassStatisticCommand = 32847;
+
+CGridDoc2::ClassStatisticReader& StatisticReader()
+{
+    static CGridDoc2::ClassStatisticReader reader;
+    return reader;
+}
 
 QString CsvField(const QString& text, const QString& separator)
 {
@@ -33,7 +50,15 @@ QString CsvField(const QString& text, const QString& separator)
 }
 } // namespace
 
-CGridDoc2::CGridDoc2() : m_strConfigPath(GetTorvexDataFolder() + QStringLiteral("GridConfig.ini")) {}
+CGridDoc2::CGridDoc2() : m_strConfigPath(GetTorvexDataFolder() + QStringLiteral("GridConfig.ini"))
+{
+    BeginCommandMap();
+    OnCommand(kExportAsciiCommand, [this] { OnExportAscii(); });
+    OnCommand(kExportCsvCommand, [this] { OnExportCsv(); });
+    OnCommand(kExportExcelCommand, [this] { OnExportExcel(); });
+    OnCommand(kShowChartCommand, [this] { OnShowChart(); });
+    OnCommand(kShowClassStatisticCommand, [this] { OnShowHistogram(); });
+}
 
 CGridDoc2::~CGridDoc2()
 {
@@ -279,4 +304,72 @@ QVariant CGridDoc2::Value(short row, short col)
         return QStringLiteral("NULL");
     m_pList->SetCurrentCell(row - 1, col - 1);
     return m_pList->GetCurrentCellText();
+}
+
+void CGridDoc2::SetClassStatisticReader(ClassStatisticReader reader)
+{
+    StatisticReader() = std::move(reader);
+}
+
+void CGridDoc2::OnShowChart()
+{
+    if (!m_pChartTemplate || Columns() < 9)
+        return;
+    CDocument* doc = m_pChartTemplate->CreateNewDocument();
+    auto* chart = dynamic_cast<CChartDoc*>(doc);
+    if (!chart) {
+        delete doc;
+        return;
+    }
+    CMDIChildWnd* frame = m_pChartTemplate->CreateNewFrame(chart);
+    if (!frame) {
+        chart->OnCloseDocument();
+        return;
+    }
+    m_pChartTemplate->InitialUpdateFrame(frame, chart, TRUE);
+    _DZRChart* ctrl = chart->GetChartCtrl();
+    if (!ctrl)
+        return;
+    const short count = Count();
+    ctrl->Setxmin(0.0);
+    ctrl->Setxmax(double(count));
+    ctrl->SetXType(0);
+    ctrl->Setymin(0.0);
+    ctrl->Setymax(10.0);
+    ctrl->SetXTitle(QStringLiteral("Position"));
+    ctrl->SetYTitle(QStringLiteral("Speed"));
+    ctrl->AddCurve(QStringLiteral("Speed1"), 0xFF);
+    CSafeArray values(VT_R4, DWORD(std::max<short>(count, 0)));
+    for (short row = 1; row <= count; ++row) {
+        const QVariant value = Value(row, 9);
+        const float f = value.typeId() == QMetaType::QString ? value.toString().toFloat() : value.toFloat();
+        values.PutElement({LONG(row - 1)}, CVariant(f));
+    }
+    ctrl->AddData(CVariant(values), 0);
+    chart->UpdateAllViews(nullptr);
+}
+
+void CGridDoc2::OnShowHistogram()
+{
+    const ClassStatisticReader& reader = StatisticReader();
+    if (GetObjectCount() == 0 || !reader.isRegionStatistic || !reader.isRegionStatistic(*GetObject(0)))
+        return;
+    CStatDlg dlg(AfxGetMainWnd());
+    const int classes = reader.classCount(*GetObject(0));
+    for (int r = 0; r < GetObjectCount(); ++r) {
+        const CBaseObj& obj = *GetObject(r);
+        if (!reader.isRegionStatistic(obj))
+            continue;
+        for (int c = 0; c < classes && c < reader.classCount(obj); ++c) {
+            const LONG area = LONG(reader.classArea(obj, c));
+            if (r == 0) {
+                dlg.m_Labels.append(reader.className(obj, c));
+                dlg.m_Values.push_back(area);
+            } else {
+                dlg.m_Values[std::size_t(c)] += area;
+            }
+        }
+    }
+    dlg.m_strTitle = QStringLiteral("Class Statistic");
+    dlg.DoModal();
 }

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 class CDocTemplate;
@@ -52,6 +53,37 @@ public:
     void OnExportAscii();
     void OnExportCsv();
     void OnExportExcel();
+    // A line chart of column 9 over the rows (chart template and at least 9
+    // shown columns).
+    void OnShowChart();
+    // The class areas of region statistics, summed over the rows, in the
+    // statistics dialog.
+    void OnShowHistogram();
+
+    // What the class statistic reads of a region statistic; the library
+    // that knows region statistics installs it.
+    struct ClassStatisticReader {
+        std::function<bool(const CBaseObj&)> isRegionStatistic;
+        // The colour classes plus the rest class.
+        std::function<int(const CBaseObj&)> classCount;
+        std::function<QString(const CBaseObj&, int)> className;
+        std::function<double(const CBaseObj&, int)> classArea;
+    };
+    static void SetClassStatisticReader(ClassStatisticReader reader);
+
+    // Tables whose objects the image views draw give what is drawn (a bit
+    // mask) and in which colours; the others answer FALSE.
+    virtual BOOL GetDrawSettings(DWORD& mask, std::vector<COLORREF>& colours) const
+    {
+        (void)mask;
+        (void)colours;
+        return FALSE;
+    }
+    virtual void SetDrawSettings(DWORD mask, const std::vector<COLORREF>& colours)
+    {
+        (void)mask;
+        (void)colours;
+    }
 
     QString ConfigSection() const;
     const QString& GetConfigPath() const { return m_strConfigPath; }

@@ -1,11 +1,14 @@
 #include "data/GridView2.h"
 
 #include "data/Data.h"
+#include "data/GridDlg.h"
 #include "data/GridDoc2.h"
 #include "data/MyListCtrl.h"
 #include "data/NumberFormat.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/PropertySheet.h"
+#include "platform/kit/ColorDlg.h"
 #include "platform/framework/WinApp.h"
 #include "platform/messages/MessageMap.h"
 #include "platform/messages/WindowMessages.h"
@@ -29,6 +32,28 @@ UINT CGridView2::s_nMsgHitObject = 0;
 UINT CGridView2::s_nMsgGridSelected = 0;
 
 namespace {
+
+constexpr UINT kConfigurationCommand = 33012;
+
+// Whether the view's columns are still the document's shown columns.
+bool SameShownColumns(const CGridDoc2& doc, const std::vector<int>& shown)
+{
+    std::size_t k = 0;
+    for (int i = 0; i < int(doc.m_Titles.size()) && i < int(doc.m_Shown.size()); ++i) {
+        if (!doc.m_Shown[std::size_t(i)])
+            continue;
+        if (k == std::size_t(CMyListCtrl::MaxColumns))
+            break;
+        if (k >= shown.size() || shown[k] != i)
+            return false;
+        ++k;
+    }
+    return k == shown.size();
+}
+
+const char* const kDrawPartNames[] = {"Centroid", "Contour", "Holes", "BoundingBox", "MainAxis", "Lines", "Tips", "Nodes"};
+const char* const kDrawColourNames[] = {"Contour", "Holes", "Centroid", "Tips", "Nodes"};
+
 
 constexpr WORD kViewSeriesKind = 1;
 constexpr WORD kViewFilterKind = 9;
@@ -130,6 +155,7 @@ CGridView2::CGridView2()
     OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
     OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+    OnCommand(kConfigurationCommand, [this] { OnConfiguration(); });
     BindMessage(this, s_nMsgHitObject, [this](WPARAM w, LPARAM l) {
         if (l != reinterpret_cast<LPARAM>(this))
             OnHitObject(int(w), dynamic_cast<CGridDoc2*>(reinterpret_cast<CDocument*>(l)));
@@ -250,7 +276,8 @@ void CGridView2::OnUpdate(CView*, LPARAM hint, CObject*)
         return;
     m_pList->SetRowCount(1);
     doc->CountShownColumns();
-    if (hint == 0 || m_pList->GetColumnCount() != std::min(doc->m_nShownColumns, int(CMyListCtrl::MaxColumns)))
+    if (hint == 0 || m_pList->GetColumnCount() != std::min(doc->m_nShownColumns, int(CMyListCtrl::MaxColumns))
+        || !SameShownColumns(*doc, m_shownColumns))
         RebuildColumns();
     m_dSums.fill(0.0);
     if (doc->GetMode() == 0)
@@ -465,4 +492,49 @@ void CGridView2::OnDestroy()
         app->WriteProfileString(kGridSection, QStringLiteral("SelectionII"), QString::number(m_lSelectionII));
         app->WriteProfileInt(kGridSection, QStringLiteral("Nuclei"), short(m_nNuclei));
     }
+}
+
+void CGridView2::OnConfiguration()
+{
+    CGridDoc2* doc = GetDocument();
+    if (!doc)
+        return;
+    CPropertySheet sheet(QStringLiteral("Configuration"), this);
+    auto* columns = new CGridDlg;
+    columns->m_Names = doc->m_Titles;
+    columns->m_Flags.assign(doc->m_Shown.begin(), doc->m_Shown.end());
+    columns->m_Flags.resize(std::size_t(doc->m_Titles.size()), 1);
+    sheet.AddPage(columns);
+    DWORD mask = 0;
+    std::vector<COLORREF> colours;
+    const bool drawn = doc->GetDrawSettings(mask, colours);
+    CGridDlg* parts = nullptr;
+    CColorDlg* colourPage = nullptr;
+    if (drawn) {
+        parts = new CGridDlg;
+        for (int i = 0; i < 8; ++i) {
+            parts->m_Names.append(QString::fromLatin1(kDrawPartNames[i]));
+            parts->m_Flags.push_back(BYTE((mask >> i) & 1u));
+        }
+        sheet.AddPage(parts);
+        colourPage = new CColorDlg;
+        for (const char* name : kDrawColourNames)
+            colourPage->m_arrItemNames.append(QString::fromLatin1(name));
+        colourPage->m_arrColors = colours;
+        sheet.AddPage(colourPage);
+    }
+    if (sheet.DoModal() != IDOK)
+        return;
+    for (std::size_t i = 0; i < doc->m_Shown.size() && i < columns->m_Flags.size(); ++i)
+        doc->m_Shown[i] = columns->m_Flags[i];
+    if (drawn) {
+        DWORD newMask = 0;
+        for (std::size_t i = 0; i < parts->m_Flags.size() && i < 32; ++i)
+            if (parts->m_Flags[i])
+                newMask |= DWORD(1) << i;
+        doc->SetDrawSettings(newMask, colourPage->m_arrColors);
+        static const UINT toDibView = RegisterWindowMessage(QStringLiteral("MSG_TO_DIBVIEW"));
+        SendMessageToDescendants(AfxGetMainWnd(), toDibView, 0, 0);
+    }
+    doc->UpdateAllViews(nullptr, 1);
 }

@@ -13,6 +13,7 @@
 // - Clicking a header sorts by that column (again: reversed); the "Class"
 //   column shows the row's class colour, odd rows are shaded.
 // - Print and Print Preview go through the framework's printing.
+// - Configuration (33012) chooses the shown columns; OK updates the views.
 // - Copy (ID_EDIT_COPY) puts the current cell's text on the clipboard.
 // - Closing the view stores the column widths in the document, which writes
 //   them to its column configuration when the view goes.
@@ -60,6 +61,9 @@ public:
     // The table as on screen, each screen pixel at its screen size.
     void OnPrint(QPainter* painter, CPrintInfo* pInfo) override;
     void OnEditCopy();
+    // The configuration sheet (command 33012): shown columns, and for tables
+    // whose objects the image views draw the drawn parts and their colours.
+    void OnConfiguration();
     // Selects the row of object index (another view's hit).
     void OnHitObject(int index, CGridDoc2* doc);
 
