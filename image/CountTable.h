@@ -20,6 +20,9 @@ public:
     // the engine; gridFrame asks for the grid frame of a form's live view.
     virtual CObjDataDoc* CreateTable(ISegmentationEngine* engine, bool gridFrame) = 0;
     virtual CDocument* AsDocument(CObjDataDoc* table) = 0;
+    // False once the user closed the table (the image document then makes
+    // a new one instead of touching the old).
+    virtual bool IsOpen(CObjDataDoc* table) = 0;
     // Empties the table.
     virtual void EmptyTable(CObjDataDoc* table) = 0;
     // Table mode 0: the title reads "Count Result: N".

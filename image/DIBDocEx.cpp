@@ -185,6 +185,8 @@ BOOL CDIBDocEx::Count()
         // The engine reads the frame region only.
         engine->AutoThreshold(image, const_cast<CAOI2*>(&GetAOIDoc()->GetImageFrame()));
     }
+    if (m_pObjDataDoc && !tables->IsOpen(m_pObjDataDoc))
+        m_pObjDataDoc = nullptr;
     const bool created = m_pObjDataDoc == nullptr;
     if (created) {
         m_pObjDataDoc = tables->CreateTable(engine, m_pLiveView != nullptr);

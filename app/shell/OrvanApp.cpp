@@ -6,6 +6,7 @@
 #include "controls/host/ControlLibraries.h"
 #include "data/DataWindows.h"
 #include "image/ImageWindows.h"
+#include "image/ObjDataCountTable.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/MDIChildWnd.h"
@@ -76,6 +77,8 @@ COrvanApp::~COrvanApp()
 {
     if (&GetSampleApp() == &m_SampleApp)
         SetSampleApp(nullptr);
+    if (GetCountTable() == m_pCountTable.get())
+        SetCountTable(nullptr);
     // The templates kept aside belong to the application.
     delete m_pDatabaseTemplate;
     delete m_pTrackingFormTemplate;
@@ -207,6 +210,9 @@ BOOL COrvanApp::InitInstance()
     RegisterDataWindows();
     RegisterImageWindows();
     CreateAppTemplates();
+    m_pCountTable = std::make_unique<CObjDataCountTable>(m_SRC.GetTemplate(1), m_SRC.GetTemplate(2),
+                                                         m_SRC.GetTemplate(4), m_SRC.GetTemplate(0));
+    SetCountTable(m_pCountTable.get());
 
     // Profiles of "orvan.xml"; a current profile that cannot be selected is
     // made again from the settings in force.

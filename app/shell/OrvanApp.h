@@ -17,12 +17,15 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class CMainFrame;
 class CMultiDocTemplate;
 class CDIBMultiDocTemplate;
 class CView;
+
+class ICountTable;
 
 class COrvanApp : public CWinApp {
     DECLARE_DYNAMIC(COrvanApp)
@@ -115,6 +118,8 @@ private:
     // What the sample database asks of the application; installed while the
     // application runs.
     CShellSampleApp m_SampleApp{*this};
+    // The count of the image windows fills tables of the object-data template.
+    std::unique_ptr<ICountTable> m_pCountTable;
 };
 
 // The program's application object (null outside its life or when the

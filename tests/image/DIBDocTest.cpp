@@ -6,6 +6,9 @@
 #include "analysis/ObjDataBase.h"
 #include "analysis/ObjectIds.h"
 #include "analysis/VectorNormal.h"
+#include "analysis/ObjDataDoc.h"
+#include "data/GridView2.h"
+#include "image/ObjDataCountTable.h"
 #include "image/SegThresTests.h"
 
 #include <QFile>
@@ -269,6 +272,45 @@ TEST_F(AutoThreshold, RunsToTheEndOfTheLimitsAndKeepsTheImage)
     EXPECT_EQ(engine.m_Thres.m_crLower, COLORREF(0x060606));
     EXPECT_EQ(doc->GetCurrentImage()->GetPixel(0, 0), before.GetPixel(0, 0));
     EXPECT_EQ(doc->GetUndoCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+using CountTable = ImageWindowFixture;
+
+// The count's table as the program makes it: an object-data document of
+// its template, refilled by a second count, made anew once the user closed it.
+TEST_F(CountTable, SecondCountReusesTheOpenTableAndFirstTitleIsTheCount)
+{
+    auto* tableTemplate = new CMultiDocTemplate(2, QStringLiteral("\nGrid\nGrid\n\n\n\n"), RUNTIME_CLASS(CObjDataDoc),
+                                                nullptr, RUNTIME_CLASS(CGridView2));
+    m_app->AddDocTemplate(tableTemplate);
+    CObjDataCountTable tables(tableTemplate, nullptr, nullptr, nullptr);
+    FakeEngine engine;
+    SetSegmentationEngine(&engine);
+    SetCountTable(&tables);
+    CDIBDocEx* doc = Open(WriteImage(QStringLiteral("t.bmp"), 40, 20, kRed, kBlue));
+    ASSERT_NE(doc, nullptr);
+
+    ASSERT_TRUE(doc->Count());
+    QApplication::processEvents();
+    ASSERT_EQ(tableTemplate->GetDocuments().size(), 1u);
+    CDocument* table = tableTemplate->GetDocuments().front();
+    EXPECT_EQ(table->GetTitle(), QStringLiteral("Count Result: 0"));
+    ASSERT_NE(table->GetFirstView(), nullptr);
+
+    ASSERT_TRUE(doc->Count());
+    QApplication::processEvents();
+    ASSERT_EQ(tableTemplate->GetDocuments().size(), 1u);
+    EXPECT_EQ(tableTemplate->GetDocuments().front(), table);
+
+    table->OnCloseDocument();
+    QApplication::processEvents();
+    EXPECT_TRUE(tableTemplate->GetDocuments().empty());
+    ASSERT_TRUE(doc->Count()); // a new table, the closed one untouched
+    EXPECT_EQ(tableTemplate->GetDocuments().size(), 1u);
 }
 
 } // namespace

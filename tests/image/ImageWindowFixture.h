@@ -79,6 +79,7 @@ public:
         return reinterpret_cast<CObjDataDoc*>(&m_token);
     }
     CDocument* AsDocument(CObjDataDoc*) override { return nullptr; }
+    bool IsOpen(CObjDataDoc*) override { return true; }
     void EmptyTable(CObjDataDoc*) override { ++m_nEmptied; }
     void SetCountMode(CObjDataDoc*) override {}
     std::vector<CObjDataBase*> MeasuredObjects(CObjDataDoc*) override { return {}; }
