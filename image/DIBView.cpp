@@ -8,6 +8,8 @@
 #include "image/DIBDoc.h"
 #include "image/FontUI.h"
 #include "platform/framework/CmdUI.h"
+#include "platform/framework/FrameworkIds.h"
+#include "platform/framework/PrintInfo.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/WinApp.h"
 #include "platform/image/DIB.h"
@@ -17,7 +19,9 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 #include <QResizeEvent>
 
 #include <cmath>
@@ -61,6 +65,8 @@ CDIBView::CDIBView(QWidget* parent) : CScrollView(parent)
             CheckCaptureLoop();
         }
     });
+    OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     OnCommand(ID_DIBVIEW_COPY, [this] { CopyImage(); });
     OnCommand(ID_DIBVIEW_PASTE, [this] { PasteImage(); });
 }
@@ -120,7 +126,11 @@ void CDIBView::OnDraw(QPainter* painter)
     CDIB* image = doc->GetWorkImage() ? doc->GetWorkImage() : doc->GetCurrentImage();
     if (!image)
         return;
-    if (!m_bShrinkToFit) {
+    const bool printing = painter->device() && painter->device()->devType() == QInternal::Printer;
+    if (printing) {
+        // The page mapping of OnPrepareDC scales the image to the page.
+        image->StretchDIB(*painter, CRect(0, 0, m_nImageWidth, m_nImageHeight));
+    } else if (!m_bShrinkToFit) {
         painter->save();
         painter->translate(m_nLeft, m_nTop);
         image->PaintDIB(*painter);
@@ -131,6 +141,23 @@ void CDIBView::OnDraw(QPainter* painter)
         const CRect r = GetImageRect();
         image->StretchDIB(*painter, CRect(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1));
     }
+}
+
+void CDIBView::OnPrepareDC(QPainter* painter, CPrintInfo* pInfo)
+{
+    if (!GetDocument())
+        return;
+    if (!pInfo || !pInfo->m_pPrinter) {
+        CScrollView::OnPrepareDC(painter, pInfo);
+        return;
+    }
+    const QPrinter* printer = pInfo->m_pPrinter;
+    const CRect source(0, 0, std::max(m_nImageWidth, 1), std::max(m_nImageHeight, 1));
+    const int pageWidth = printer->width();
+    const int pageHeight = int(double(source.Height()) * pageWidth * printer->logicalDpiY() /
+                               (double(source.Width()) * printer->logicalDpiX()));
+    painter->setWindow(source.ToQRect());
+    painter->setViewport(0, 0, pageWidth, pageHeight);
 }
 
 void CDIBView::RecalcMargins()

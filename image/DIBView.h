@@ -41,6 +41,9 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     void OnDraw(QPainter* painter) override;
+    // Printing: the image fills the page width with the printer's pixel
+    // aspect; on screen the scroll view's preparation.
+    void OnPrepareDC(QPainter* painter, CPrintInfo* pInfo = nullptr) override;
 
     // Margins for the image in the current client area.
     void RecalcMargins();

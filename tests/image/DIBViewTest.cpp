@@ -3,10 +3,12 @@
 #include "tests/image/ImageWindowFixture.h"
 
 #include "image/FontUI.h"
+#include "platform/framework/FrameworkIds.h"
 #include "tests/common/TestSupport.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 
@@ -234,6 +236,27 @@ TEST_F(DrawingLoop, EllipseOfZeroWidthIsNotAddedAndCalibrationMeasuresAtLeastOne
     Points({{0, 0}, {30, 40}});
     EndLoop();
     EXPECT_EQ(m_engine.m_nCalibrationLength, 50);
+}
+
+} // namespace
+
+namespace {
+
+using ImagePrinting = ImageWindowFixture;
+
+TEST_F(ImagePrinting, PrintsThePageToPdf)
+{
+    CDIBDocEx* doc = Open(WriteImage(QStringLiteral("p.bmp"), 64, 32, RGB(255, 0, 0), RGB(0, 0, 255)));
+    ASSERT_NE(doc, nullptr);
+    const QString pdf = QDir(testsupport::OutputFolder()).filePath(QStringLiteral("image-window-print.pdf"));
+    QDir().mkpath(testsupport::OutputFolder());
+    QFile::remove(pdf);
+    CommonDialogRecorder::Instance().QueuePrintToFile(pdf);
+    ASSERT_TRUE(ViewOf(doc)->ExecuteCommand(ID_FILE_PRINT));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+    EXPECT_GT(file.size(), 500);
 }
 
 } // namespace
