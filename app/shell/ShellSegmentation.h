@@ -15,8 +15,12 @@ public:
     DWORD GetFormType2() const override { return m_bv.Settings().m_FormThres.m_dwType2; }
     void SetFormType2(DWORD type2) override { m_bv.Settings().m_FormThres.m_dwType2 = type2; }
     void SetFormParameterAndModel(double parameter, double model) override;
-    // Empties the class list; the regions belong to the engine's later work.
-    void RemoveAllRegionsAndClasses() override { m_bv.m_Classes.RemoveAll(); }
+    void RemoveAllRegionsAndClasses() override
+    {
+        m_bv.m_AOIDoc.RemoveAllAOIs();
+        m_bv.m_Classes.RemoveAll();
+    }
+    IRegionFile* GetRegionFile() override { return &m_bv.m_AOIDoc; }
     ISegmentationProfiles* GetProfiles() override { return this; }
     IClassesFile* GetClassesFile() override { return this; }
 
