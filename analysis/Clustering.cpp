@@ -9,8 +9,9 @@
 double CClustering::PixelArea(const CObjData* o)
 {
     const double f = CBaseObj::m_Calibration.Factor;
-    const double area = o->GetArea();
-    return f != 0.0 ? area / f / f : area;
+    if (f == 0.0) // the calibrated area would be 0: take the pixels
+        return double(o->m_lArea - o->m_lHoleArea);
+    return o->GetArea() / f / f;
 }
 
 BOOL CClustering::CanMerge(const CObjData* a, const CObjData* b) const

@@ -5,7 +5,7 @@
 // one CObjCluster that owns both; the cluster is compared again with every
 // later object, so clusters grow until nothing later qualifies. Areas are
 // compared in pixels (the calibrated area divided by the factor squared; a
-// factor of 0 takes the area as it is).
+// factor of 0 takes the pixel area as it is).
 
 #include "platform/types/Rect.h"
 #include "platform/types/WinTypes.h"
