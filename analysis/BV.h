@@ -92,9 +92,10 @@ public:
     // Moves every mark-coloured pixel of the region's rectangle off the mark
     // colour (green byte changed); null region: the active region.
     void EscapeMarkColor(Device* image, CAOI* aoi, const CSegThres& threshold);
-    // On the active region's rectangle, less its last row and column.
-    void DeinterlaceAOI(Device* image);
-    void InvertAOI(Device* image);
+    // On the region's rectangle (null: the active region), less its last row
+    // and column.
+    void DeinterlaceAOI(Device* image, CAOI* aoi = nullptr);
+    void InvertAOI(Device* image, CAOI* aoi = nullptr);
 
     // ---- measurement (BVMeasure.cpp) ----
     // The full measurement of the image inside the region into records of

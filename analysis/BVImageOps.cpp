@@ -78,11 +78,12 @@ void CBV::EscapeMarkColor(Device* image, CAOI* aoi, const CSegThres& threshold)
     }
 }
 
-void CBV::DeinterlaceAOI(Device* image)
+void CBV::DeinterlaceAOI(Device* image, CAOI* aoi)
 {
     if (!image)
         return;
-    CAOI* aoi = m_AOIDoc.GetActiveAOI(TRUE);
+    if (!aoi)
+        aoi = m_AOIDoc.GetActiveAOI(TRUE);
     if (!aoi || aoi->m_nWidth < 2 || aoi->m_nHeight < 2)
         return;
     const int x = aoi->m_x, y = aoi->m_y, w = aoi->m_nWidth, h = aoi->m_nHeight;
@@ -101,11 +102,12 @@ void CBV::DeinterlaceAOI(Device* image)
     }
 }
 
-void CBV::InvertAOI(Device* image)
+void CBV::InvertAOI(Device* image, CAOI* aoi)
 {
     if (!image)
         return;
-    CAOI* aoi = m_AOIDoc.GetActiveAOI(TRUE);
+    if (!aoi)
+        aoi = m_AOIDoc.GetActiveAOI(TRUE);
     if (!aoi || aoi->m_nWidth < 2 || aoi->m_nHeight < 2)
         return;
     const PixelSpan s =

@@ -6,6 +6,26 @@
 #include "platform/framework/ShellSeams.h"
 #include "platform/profiles/ProfileServices.h"
 
+class QProgressBar;
+
+// What the engine shows while it measures: a progress bar in the first pane
+// of the main frame's status bar, the wait cursor, the program's message
+// box and the system beep.
+class CShellEngineUi : public IEngineUi {
+public:
+    ~CShellEngineUi() override;
+    void BeginProgress() override;
+    void SetProgress(int percent) override;
+    void EndProgress() override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    int MessageBox(const QString& text, UINT type) override;
+    void Beep() override;
+
+private:
+    QProgressBar* m_pProgress = nullptr;
+};
+
 class CShellSegmentation : public IShellSegmentation, public ISegmentationProfiles, public IClassesFile {
 public:
     explicit CShellSegmentation(CBV& bv) : m_bv(bv) {}
