@@ -243,7 +243,7 @@ int CBV::MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int prog
         }
         const bool pass = form.IsInRange(o->GetArea(), 2) && form.IsInRange(o->GetFormFactor(), 3) &&
                           form.IsInRange(o->GetLength(), 4) && form.IsInRange(o->GetWidth(), 5) &&
-                          form.IsInRange(double(o->GetMeanColor()), int(Col::Colours)) &&
+                          form.IsInRange(double(o->GetMeanColor()), 8) &&
                           form.IsInRange(o->GetHomogeneity(), 11) && form.IsInRange(o->GetConvexity(), 12) &&
                           form.IsInRange(o->GetExtra(), 16) && form.IsInRange(o->GetExtraInt(), 18) &&
                           form.IsInRange(o->GetHitBoundary(), 19);

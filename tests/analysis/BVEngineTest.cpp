@@ -5,25 +5,12 @@
 #include "data/BaseObj.h"
 #include "image/AOI2.h"
 #include "platform/image/DIB.h"
+#include "tests/analysis/EngineImages.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// White 24-bit image; objects are painted dark (the default threshold
-// takes pixels at or below 0x50 in every channel).
-void WhiteImage(CDIB& image, int w, int h)
-{
-    ASSERT_TRUE(image.InitDIB(w, h, 24));
-    image.SetAllGray(255);
-}
-
-void FillRect(CDIB& image, int x, int y, int w, int h, DWORD colour = 0x101010)
-{
-    for (int yy = y; yy < y + h; ++yy)
-        for (int xx = x; xx < x + w; ++xx)
-            image.SetPixel(xx, yy, colour);
-}
 
 struct FakeGrabber : IGrabberQuery {
     bool init = false;
