@@ -95,6 +95,18 @@ double HomogeneityOf(const CDataArray& hist)
     return double(below) / double(total) * 100.0;
 }
 
+// The record of one object contour: position, area and form, border.
+std::unique_ptr<CObjData> MakeRecord(const CKontur& contour, int movement, const CAOI* aoi)
+{
+    auto record = std::make_unique<CObjDataII>();
+    record->SetTypeBits(Col::PosX | Col::PosY | Col::Area | Col::Form, 1);
+    record->m_nMoving = movement;
+    record->SetFromContour(contour);
+    record->SetTypeBits(Col::Border, 1);
+    record->m_bHitBoundary = contour.HitsAOIBorder(aoi) == 1;
+    return record;
+}
+
 } // namespace
 
 int CBV::MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int progress)
@@ -151,6 +163,7 @@ int CBV::MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int prog
 
     backup = std::make_unique<CImageBackup>(image, aoi->GetRect());
 
+    const bool cutting = settings.m_ObjectFilter.m_nConCutType == 1;
     std::vector<ScannedPolygon> objects;
     std::vector<ScannedPolygon> holes;
     const int movementDistance = std::max(form.m_nMovementDetection, 1);
@@ -166,7 +179,6 @@ int CBV::MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int prog
             }
             continue;
         }
-        scanned.polygon.CopyPoints(m_Kontur.m_Polygon, m_Kontur.m_nCount);
         if (!m_arrSegObj.empty()) {
             double nearest = std::numeric_limits<double>::max();
             for (const sSegObj& o : m_arrSegObj) {
@@ -175,6 +187,14 @@ int CBV::MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int prog
             }
             scanned.movement = std::sqrt(nearest) >= movementDistance ? 2 : 1;
         }
+        if (!cutting) {
+            // Nothing will change the outline: the record takes the traced
+            // contour as it is, without rebuilding it from its points.
+            if (m_Kontur.m_nArea > 0)
+                records.push_back(MakeRecord(m_Kontur, scanned.movement, aoi));
+            continue;
+        }
+        scanned.polygon.CopyPoints(m_Kontur.m_Polygon, m_Kontur.m_nCount);
         objects.push_back(std::move(scanned));
     }
     m_arrSegObj.clear();
@@ -182,20 +202,13 @@ int CBV::MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int prog
     restored = true;
 
     CutObjects(objects, holes, wantHoles);
+    CBaseObj::m_Calibration = settings.m_Calibration;
 
     for (const ScannedPolygon& o : objects) {
         CKontur8 contour(o.polygon);
         contour.MeasureChainCode();
-        if (contour.m_nArea <= 0)
-            continue;
-        auto record = std::make_unique<CObjDataII>();
-        record->SetTypeBits(Col::PosX | Col::PosY | Col::Area | Col::Form, 1);
-        record->m_nMoving = o.movement;
-        record->SetFromContour(contour);
-        record->SetTypeBits(Col::Border, 1);
-        record->m_bHitBoundary = contour.HitsAOIBorder(aoi) == 1;
-        CBaseObj::m_Calibration = settings.m_Calibration;
-        records.push_back(std::move(record));
+        if (contour.m_nArea > 0)
+            records.push_back(MakeRecord(contour, o.movement, aoi));
     }
     for (const ScannedPolygon& h : holes) {
         CKontur8 contour(h.polygon);
