@@ -1,16 +1,48 @@
 #pragma once
-// CBV: the segmentation engine. This side of it holds the settings: the
+// CBV: the segmentation engine. It finds the objects of an image inside a
+// region of interest with the current threshold, traces each once (the
+// contour is painted into the image in the mark colour, so the row scan
+// skips it afterwards) and measures them into records. It needs no window:
+// progress, wait cursor and message boxes go through IEngineUi.
+//
+// The settings side holds: the
 // current CBVSettings with named profiles in "bv.xml" (root "BV_Profiles"),
 // the class prototypes, the field mode of the image ("Image"/"FieldMode" of
 // the application's INI file) and the modified flag that says the settings
 // changed since they were stored under a profile name.
 
 #include "analysis/BVSettings.h"
+#include "analysis/Chain.h"
 #include "analysis/Classes.h"
+#include "analysis/EngineServices.h"
+#include "analysis/Kontur8.h"
+#include "image/AOIDoc.h"
+#include "image/RPolygon.h"
 #include "platform/profiles/ProfileStore.h"
 #include "platform/types/WinTypes.h"
 
 #include <QString>
+
+#include <memory>
+#include <vector>
+
+class CAOI;
+class CObjData;
+class Device;
+class IObjectDocument;
+
+// One object found by the quick object scan.
+struct sSegObj {
+    int x = 0; // contour centroid
+    int y = 0;
+    int startX = 0; // start pixel of the trace; the quick scan writes 0
+    int startY = 0;
+    int area = 0;      // pixels, from the chain code (at least 1)
+    int perimeter = 0; // pixels, from the chain code
+    double areaInUnits = 0.0;
+    int border = 0; // 1 when the contour touches the region's border
+    int spare = 0;
+};
 
 // The calibration dialog, supplied by the application. Edit shows the
 // calibration with the image size and reference length in pixels and
@@ -41,6 +73,54 @@ public:
     void EditCalibration(int width, int height, int referenceLength);
     void SetCalibrationEditor(ICalibrationEditor* editor) { m_pCalibrationEditor = editor; }
 
+    // ---- scanning (BVScan.cpp) ----
+    // Fills m_arrSegObj with the objects of the image inside the region
+    // (null: the active region, else the image frame); marks their contours.
+    void SegmentObjects(Device* image, CAOI* aoi);
+    // Continues the region scan at pt and leaves the next closed contour in
+    // m_Kontur; FALSE when the region is exhausted. The tracer's source and
+    // capacity must be set.
+    BOOL FindNextObject(CPoint& pt, CAOI* aoi, CSegThres* threshold);
+    // 1 on, 0 automatic (a grabber of width 768 or 576), anything else off.
+    BOOL IsFieldMode() const;
+    // Deletes the chart groups, empties the hole lists, resets the tracer.
+    void ClearObjects();
+    // Required tracer capacity for the image; the tracer only grows.
+    void EnsureTracerCapacity(const Device* image);
+
+    // ---- image preparations (BVImageOps.cpp) ----
+    // Moves every mark-coloured pixel of the region's rectangle off the mark
+    // colour (green byte changed); null region: the active region.
+    void EscapeMarkColor(Device* image, CAOI* aoi, const CSegThres& threshold);
+    // On the region's rectangle (null: the active region), less its last row
+    // and column.
+    void DeinterlaceAOI(Device* image, CAOI* aoi = nullptr);
+    void InvertAOI(Device* image, CAOI* aoi = nullptr);
+
+    // ---- measurement (BVMeasure.cpp) ----
+    // The full measurement of the image inside the region into records of
+    // the current model; null document: the records are made and deleted.
+    // The number of accepted objects.
+    int MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int progress);
+
+    // One traced object or hole between the scan and the records, with the
+    // movement value of an object (0 no previous frame, 1 near an object of
+    // the previous frame, 2 moved).
+    struct ScannedPolygon {
+        CRPolygon polygon;
+        int movement = 0;
+    };
+    // Cuts touching objects apart by "ConCutType" (0 none, 1 concavity).
+    void CutObjects(std::vector<ScannedPolygon>& objects, std::vector<ScannedPolygon>& holes, bool withHoles);
+    // Colour, homogeneity and holes of one record, as the form asks.
+    void AnalyseObject(Device* image, CObjData* object, CAOI* aoi);
+    // Every hole chain whose start lies inside the object region.
+    void AssignHoles(CObjData* object, const CAOI& objectRegion);
+
+    void SetUi(IEngineUi* ui) { m_pUi = ui ? ui : &s_NoUi; }
+    IEngineUi& Ui() const { return *m_pUi; }
+    void SetGrabberQuery(IGrabberQuery* grabber) { m_pGrabber = grabber ? grabber : &s_NoGrabber; }
+
     CBVSettings& Settings() { return m_Profiles.Current(); }
     const CBVSettings& Settings() const { return m_Profiles.Current(); }
 
@@ -48,7 +128,22 @@ public:
     CClasses m_Classes;
     int m_nFieldMode = 0;
     BOOL m_bModified = FALSE;
+    BOOL m_bClassify = FALSE;
+
+    CKontur8 m_Kontur;
+    std::vector<std::unique_ptr<CObject>> m_arrObjects; // line-data chart groups
+    CAOIDoc m_AOIDoc;
+    std::vector<CChain8> m_arrHoleChains;
+    std::vector<int> m_arrHoleAreas;
+    std::vector<sSegObj> m_arrSegObj;
+    int m_nNotMovedCount = 0;
+    // True while a measurement shows its progress.
+    bool m_bProgress = false;
 
 private:
+    static IEngineUi s_NoUi;
+    static IGrabberQuery s_NoGrabber;
+    IEngineUi* m_pUi = &s_NoUi;
+    IGrabberQuery* m_pGrabber = &s_NoGrabber;
     ICalibrationEditor* m_pCalibrationEditor = nullptr;
 };

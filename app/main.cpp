@@ -1,6 +1,7 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/OrvanApp.h"
 #include "analysis/BV.h"
+#include "analysis/BVImageEngine.h"
 #include "analysis/OverflowBeep.h"
 #include "app/shell/ShellGrabber.h"
 #include "app/shell/ShellSegmentation.h"
@@ -18,7 +19,12 @@ int main(int argc, char** argv)
     // A contour that outgrows its buffer is announced with the system beep.
     SetOverflowBeep([] { QApplication::beep(); });
     CBV bv;
+    CShellEngineUi engineUi;
+    bv.SetUi(&engineUi);
     CShellSegmentation segmentation(bv);
+    // The image windows count, invert and deinterlace through the engine.
+    CBVImageEngine imageEngine(bv);
+    SetSegmentationEngine(&imageEngine);
     COrvanApp theApp;
     theApp.SetSegmentation(&segmentation);
     CShellGrabber grabber;
@@ -27,5 +33,6 @@ int main(int argc, char** argv)
     // Frame threads end and the profile is written while widgets still exist.
     if (grabber.IsInit())
         GetFG()->Exit();
+    SetSegmentationEngine(nullptr);
     return result;
 }

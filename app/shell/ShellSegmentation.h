@@ -6,6 +6,26 @@
 #include "platform/framework/ShellSeams.h"
 #include "platform/profiles/ProfileServices.h"
 
+class QProgressBar;
+
+// What the engine shows while it measures: a progress bar in the first pane
+// of the main frame's status bar, the wait cursor, the program's message
+// box and the system beep.
+class CShellEngineUi : public IEngineUi {
+public:
+    ~CShellEngineUi() override;
+    void BeginProgress() override;
+    void SetProgress(int percent) override;
+    void EndProgress() override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    int MessageBox(const QString& text, UINT type) override;
+    void Beep() override;
+
+private:
+    QProgressBar* m_pProgress = nullptr;
+};
+
 class CShellSegmentation : public IShellSegmentation, public ISegmentationProfiles, public IClassesFile {
 public:
     explicit CShellSegmentation(CBV& bv) : m_bv(bv) {}
@@ -15,8 +35,12 @@ public:
     DWORD GetFormType2() const override { return m_bv.Settings().m_FormThres.m_dwType2; }
     void SetFormType2(DWORD type2) override { m_bv.Settings().m_FormThres.m_dwType2 = type2; }
     void SetFormParameterAndModel(double parameter, double model) override;
-    // Empties the class list; the regions belong to the engine's later work.
-    void RemoveAllRegionsAndClasses() override { m_bv.m_Classes.RemoveAll(); }
+    void RemoveAllRegionsAndClasses() override
+    {
+        m_bv.m_AOIDoc.RemoveAllAOIs();
+        m_bv.m_Classes.RemoveAll();
+    }
+    IRegionFile* GetRegionFile() override { return &m_bv.m_AOIDoc; }
     ISegmentationProfiles* GetProfiles() override { return this; }
     IClassesFile* GetClassesFile() override { return this; }
 

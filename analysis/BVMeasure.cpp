@@ -1,0 +1,323 @@
+// The full measurement of one image: scan and trace every object inside the
+// region (holes too), restore the image, optionally cut touching objects,
+// turn each object into a record, measure what the form parameters ask for,
+// filter, and hand the records to the document.
+//
+// Every way out — also an invalid-argument error of a measure — ends the
+// progress bar and the wait cursor, empties the hole lists, frees the
+// records not yet handed over and restores a still-marked image; the error
+// then reaches the caller.
+
+#include "analysis/BV.h"
+
+#include "analysis/Clustering.h"
+#include "analysis/ConcavityCut.h"
+#include "analysis/ObjDataII.h"
+#include "analysis/ObjectDocument.h"
+#include "analysis/ObjectIds.h"
+#include "data/BaseObj.h"
+#include "image/AOI.h"
+#include "image/AOI4.h"
+#include "data/DataArray.h"
+#include "image/Color_Double.h"
+#include "image/ContourOps.h"
+#include "image/PolygonCorners.h"
+#include "image/RPolygon.h"
+#include "platform/image/Device.h"
+#include "platform/object/InvalidArgException.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace Col = ObjectColumnMask;
+
+namespace {
+
+// The region's rectangle of the image, copied row by row before the scan
+// marks contours into it, and pasted back once.
+class CImageBackup {
+public:
+    CImageBackup(Device* image, const CRect& r)
+        : m_image(image), m_x0(std::max(int(r.left), 0)), m_x1(std::min(int(r.right), int(image->GetWidth()))),
+          m_y0(std::max(int(r.top), 0)), m_y1(std::min(int(r.bottom), int(image->GetHeight())))
+    {
+        if (m_x0 >= m_x1 || m_y0 >= m_y1)
+            return;
+        m_rowBytes = std::size_t(m_x1 - m_x0) * image->GetBytes();
+        m_bits.resize(m_rowBytes * std::size_t(m_y1 - m_y0));
+        for (int y = m_y0; y < m_y1; ++y)
+            std::memcpy(&m_bits[std::size_t(y - m_y0) * m_rowBytes], image->GetPixelAddr(m_x0, y), m_rowBytes);
+    }
+    void Restore()
+    {
+        for (int y = m_y0; y < m_y1; ++y)
+            std::memcpy(m_image->GetPixelAddr(m_x0, y), &m_bits[std::size_t(y - m_y0) * m_rowBytes], m_rowBytes);
+    }
+
+private:
+    Device* m_image;
+    int m_x0, m_x1, m_y0, m_y1;
+    std::size_t m_rowBytes = 0;
+    std::vector<BYTE> m_bits;
+};
+
+// Homogeneity of the grey histogram inside an object: the share (per cent)
+// of the pixels below the histogram's strongest peak among the bins 0 to
+// 253; 100 when the peak is at 0, when there is none, or when no pixel lies
+// in those bins.
+double HomogeneityOf(const CDataArray& hist)
+{
+    // Smoothed with a window of 5 before the peak is taken.
+    const int n = hist.GetSize();
+    std::vector<double> smooth(std::size_t(n), 0.0);
+    for (int i = 0; i < n; ++i) {
+        double s = 0.0;
+        int c = 0;
+        for (int k = std::max(0, i - 2); k <= std::min(n - 1, i + 2); ++k, ++c)
+            s += hist.GetY(k);
+        smooth[std::size_t(i)] = c ? s / c : 0.0;
+    }
+    int peak = 0;
+    for (int i = 1; i < n; ++i)
+        if (smooth[std::size_t(i)] > smooth[std::size_t(peak)])
+            peak = i;
+    if (peak == 0 || smooth[std::size_t(peak)] <= 0.0)
+        return 100.0;
+    long below = 0, total = 0;
+    for (int i = 0; i < std::min(n, 254); ++i) {
+        total += long(hist.GetY(i));
+        if (i < peak)
+            below += long(hist.GetY(i));
+    }
+    if (total == 0)
+        return 100.0;
+    return double(below) / double(total) * 100.0;
+}
+
+// The record of one object contour: position, area and form, border.
+std::unique_ptr<CObjData> MakeRecord(const CKontur& contour, int movement, const CAOI* aoi)
+{
+    auto record = std::make_unique<CObjDataII>();
+    record->SetTypeBits(Col::PosX | Col::PosY | Col::Area | Col::Form, 1);
+    record->m_nMoving = movement;
+    record->SetFromContour(contour);
+    record->SetTypeBits(Col::Border, 1);
+    record->m_bHitBoundary = contour.HitsAOIBorder(aoi) == 1;
+    return record;
+}
+
+} // namespace
+
+int CBV::MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int progress)
+{
+    if (!image || !aoi)
+        return 0;
+    IEngineUi& ui = *m_pUi;
+    const CBVSettings& settings = Settings();
+    const CFormThres& form = settings.m_FormThres;
+    const DWORD type = form.m_dwType;
+    const DWORD model = form.m_dwModel;
+    const DWORD parameter = form.m_dwParameter;
+    const bool wantHoles = (type & Col::Holes) != 0;
+
+    std::vector<std::unique_ptr<CObjData>> records;
+    std::unique_ptr<CImageBackup> backup;
+    bool restored = false;
+
+    ui.BeginWaitCursor();
+    m_nNotMovedCount = 0;
+    int accepted = 0;
+    if (progress == 1) {
+        ui.BeginProgress();
+        m_bProgress = true;
+    }
+    // Runs on every way out of the measurement.
+    struct Cleanup {
+        CBV& bv;
+        std::unique_ptr<CImageBackup>& backup;
+        bool& restored;
+        ~Cleanup()
+        {
+            if (backup && !restored)
+                backup->Restore();
+            bv.m_arrHoleChains.clear();
+            bv.m_arrHoleAreas.clear();
+            bv.m_Kontur.Reset(TRUE);
+            if (bv.m_bProgress) {
+                bv.m_bProgress = false;
+                bv.m_pUi->EndProgress();
+            }
+            bv.m_pUi->EndWaitCursor();
+        }
+    } cleanup{*this, backup, restored};
+
+    EnsureTracerCapacity(image);
+    CBaseObj::m_Calibration = settings.m_Calibration;
+    CSegThres& threshold = Settings().m_SegThres;
+    m_Kontur.SetSource(image, aoi, &threshold);
+    CPoint pt;
+    aoi->BeginScan(&pt);
+    m_arrHoleChains.clear();
+    m_arrHoleAreas.clear();
+
+    backup = std::make_unique<CImageBackup>(image, aoi->GetRect());
+
+    const bool cutting = settings.m_ObjectFilter.m_nConCutType == 1;
+    std::vector<ScannedPolygon> objects;
+    std::vector<ScannedPolygon> holes;
+    const int movementDistance = std::max(form.m_nMovementDetection, 1);
+    while (FindNextObject(pt, aoi, &threshold)) {
+        m_Kontur.MeasureChainCode();
+        if (!m_Kontur.m_bClosed)
+            continue;
+        ScannedPolygon scanned;
+        if (m_Kontur.m_nArea < 0) {
+            if (wantHoles && form.IsInRange(double(-m_Kontur.m_nArea), 17)) {
+                scanned.polygon.CopyPoints(m_Kontur.m_Polygon, m_Kontur.m_nCount);
+                holes.push_back(std::move(scanned));
+            }
+            continue;
+        }
+        if (!m_arrSegObj.empty()) {
+            double nearest = std::numeric_limits<double>::max();
+            for (const sSegObj& o : m_arrSegObj) {
+                const double dx = o.x - m_Kontur.m_nCenterX, dy = o.y - m_Kontur.m_nCenterY;
+                nearest = std::min(nearest, dx * dx + dy * dy);
+            }
+            scanned.movement = std::sqrt(nearest) >= movementDistance ? 2 : 1;
+        }
+        if (!cutting) {
+            // Nothing will change the outline: the record takes the traced
+            // contour as it is, without rebuilding it from its points.
+            if (m_Kontur.m_nArea > 0)
+                records.push_back(MakeRecord(m_Kontur, scanned.movement, aoi));
+            continue;
+        }
+        scanned.polygon.CopyPoints(m_Kontur.m_Polygon, m_Kontur.m_nCount);
+        objects.push_back(std::move(scanned));
+    }
+    m_arrSegObj.clear();
+    backup->Restore();
+    restored = true;
+
+    CutObjects(objects, holes, wantHoles);
+    CBaseObj::m_Calibration = settings.m_Calibration;
+
+    for (const ScannedPolygon& o : objects) {
+        CKontur8 contour(o.polygon);
+        contour.MeasureChainCode();
+        if (contour.m_nArea > 0)
+            records.push_back(MakeRecord(contour, o.movement, aoi));
+    }
+    for (const ScannedPolygon& h : holes) {
+        CKontur8 contour(h.polygon);
+        contour.MeasureChainCode();
+        m_arrHoleChains.push_back(contour.m_Chain);
+        m_arrHoleChains.back().SetSize(contour.m_nCount);
+        m_arrHoleAreas.push_back(std::abs(contour.m_nArea));
+    }
+
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        CObjData* o = records[n].get();
+        AnalyseObject(image, o, aoi);
+        if (model != 0)
+            continue; // the other models are not measured by this engine yet
+        const bool length = (type & Col::Length) != 0, width = (type & Col::Width) != 0;
+        const bool tips = (type & Col::Tips) != 0;
+        if (length || width || tips) {
+            std::vector<double> moments;
+            GetContourMoments(o->m_Polygon.Points(), moments);
+            if (moments.size() < 8)
+                throw CInvalidArgException("contour moments");
+            o->m_fOrientation = float(moments[7]);
+            o->m_Polygon.GetMinAreaRect(o->m_MinRect);
+            if (length)
+                o->SetTypeBits(Col::Length, 1);
+            if (width)
+                o->SetTypeBits(Col::Width, 1);
+            if (tips) {
+                std::vector<CPoint> corners;
+                if (FindPolygonCorners(o->m_Polygon, corners))
+                    o->SetExtraPoints(corners);
+            }
+        }
+        if (type & Col::Tail) {
+            o->SetTypeBits(Col::Tail, 1);
+            if (o->m_nMoving == 2)
+                o->m_bTail = 1;
+            // The tail search itself is not part of this engine yet.
+            o->SetExtraPoints({});
+            o->SetPixelPoints({});
+        }
+        if (type & Col::Convexity) {
+            o->ComputeHull();
+            o->SetTypeBits(Col::Convexity, 1);
+        }
+        const bool pass = form.IsInRange(o->GetArea(), 2) && form.IsInRange(o->GetFormFactor(), 3) &&
+                          form.IsInRange(o->GetLength(), 4) && form.IsInRange(o->GetWidth(), 5) &&
+                          form.IsInRange(double(o->GetMeanColor()), 8) &&
+                          form.IsInRange(o->GetHomogeneity(), 11) && form.IsInRange(o->GetConvexity(), 12) &&
+                          form.IsInRange(o->GetExtra(), 16) && form.IsInRange(o->GetExtraInt(), 18) &&
+                          form.IsInRange(o->GetHitBoundary(), 19);
+        if (pass) {
+            ++accepted;
+            if (o->m_nMoving == 1)
+                ++m_nNotMovedCount;
+        }
+        if (doc) {
+            o->m_bHidden = pass ? FALSE : TRUE;
+            doc->AddObject(records[n].release());
+            doc->SetObjectHidden(doc->GetObjectCount() - 1, !pass);
+        }
+    }
+    records.clear();
+
+    if (doc && (parameter & 0x20) && (model == 0 || model == 3)) {
+        CClustering clustering;
+        clustering.Run(doc, form.m_nMaxDistance, 0, 0.0);
+    }
+    return accepted;
+}
+
+void CBV::AssignHoles(CObjData* object, const CAOI& objectRegion)
+{
+    for (std::size_t i = 0; i < m_arrHoleChains.size(); ++i) {
+        const CPoint start = m_arrHoleChains[i].m_ptStart;
+        if (objectRegion.PtInAOI(start.x, start.y))
+            object->AddHole(m_arrHoleChains[i], m_arrHoleAreas[i]);
+    }
+}
+
+void CBV::AnalyseObject(Device* image, CObjData* o, CAOI* aoi)
+{
+    const DWORD type = Settings().m_FormThres.m_dwType;
+    const DWORD colours = type & Col::Colours;
+    const bool homogeneity = (type & Col::Homogeneity) != 0;
+    const bool holes = (type & Col::Holes) != 0;
+    const bool nuclei = (type & Col::Nuclei) != 0;
+    const bool mask = (Settings().m_FormThres.m_dwType2 & 1) != 0;
+    if (colours)
+        o->SetTypeBits(colours, 1);
+    if (homogeneity)
+        o->SetTypeBits(Col::Homogeneity, 1);
+    if (!(colours || homogeneity || holes || nuclei || mask))
+        return;
+    o->SetTypeBits(Col::Holes, 1);
+    CAOI4 region;
+    if (!region.SetPolygon(o->m_Polygon))
+        return;
+    if (holes)
+        AssignHoles(o, region);
+    if (homogeneity) {
+        CDataArray hist(CDataArray::Long);
+        hist.SetSize(256, 0);
+        region.GetGrayHistogram(image, &hist);
+        o->SetHomogeneity(HomogeneityOf(hist));
+    }
+    if (colours || homogeneity) {
+        Color_Double mean, deviation;
+        region.GetColorStatistics(image, &mean, &deviation);
+        o->m_MeanColor = RGB(BYTE(mean.red), BYTE(mean.green), BYTE(mean.blue));
+    }
+}

@@ -1,0 +1,131 @@
+#include "analysis/ConcavityCut.h"
+
+#include "analysis/BV.h"
+#include "image/GeometryUtils.h"
+#include "image/LineRaster.h"
+#include "image/RPolygon.h"
+
+#include <cmath>
+
+namespace {
+double Opening(const sConvexityDefect& d)
+{
+    return std::hypot(double(d.endX - d.startX), double(d.endY - d.startY));
+}
+} // namespace
+
+double ConCutDepthLimit(double conCutThres)
+{
+    const int t = int(conCutThres);
+    if (t < 2)
+        return 5.0;
+    if (t <= 4)
+        return 2.5;
+    if (t <= 8)
+        return 1.0;
+    return 0.5;
+}
+
+int FindCutDefect(const std::vector<sConvexityDefect>& defects, double limit)
+{
+    int best = -1;
+    for (int k = 0; k < int(defects.size()); ++k) {
+        const sConvexityDefect& d = defects[std::size_t(k)];
+        if (d.depth > limit && d.depth <= 10.0 * Opening(d) && (best < 0 || d.depth > defects[std::size_t(best)].depth))
+            best = k;
+    }
+    return best;
+}
+
+CPoint FindCutPartner(const CRPolygon& polygon, const sConvexityDefect& defect,
+                      const std::vector<sConvexityDefect>& defects)
+{
+    const CPoint depth(defect.deepestX, defect.deepestY);
+    if (depth.x == 0 && depth.y == 0)
+        return {0, 0};
+    const double a1 = GetVectorAngle(defect.endX, defect.endY, depth.x, depth.y);
+    const double a2 = GetVectorAngle(defect.startX, defect.startY, depth.x, depth.y);
+    auto facing = [&](const CPoint& p) { return IsAngleBetween(GetVectorAngle(depth.x, depth.y, p.x, p.y), a1, a2); };
+    auto distance = [&](const CPoint& p) { return std::hypot(double(p.x - depth.x), double(p.y - depth.y)); };
+
+    double d1 = 1000.0;
+    CPoint c1(0, 0);
+    for (const sConvexityDefect& e : defects) {
+        const CPoint p(e.deepestX, e.deepestY);
+        if (p == depth || e.depth < 1.0 || e.depth > 10.0 * Opening(e))
+            continue;
+        const double d = distance(p);
+        if (d > 0.0 && d < d1 && facing(p)) {
+            d1 = d;
+            c1 = p;
+        }
+    }
+
+    const int n = polygon.GetSize();
+    const int si = polygon.FindPoint(defect.startX, defect.startY);
+    int ei = polygon.FindPoint(defect.endX, defect.endY);
+    if (ei == 0)
+        ei = n - 1;
+    if (ei >= 0 && ei < si)
+        ei = polygon.FindPointReverse(defect.endX, defect.endY);
+    auto inStretch = [&](int k) {
+        if (si < 0 || ei < 0)
+            return false;
+        return si <= ei ? (k >= si && k <= ei) : (k >= si || k <= ei);
+    };
+    double d2 = 1000.0;
+    CPoint c2(0, 0);
+    for (int k = 0; k < n; ++k) {
+        if (inStretch(k))
+            continue;
+        const CPoint& p = polygon[k];
+        const double d = distance(p);
+        if (d < d2 && facing(p)) {
+            d2 = d;
+            c2 = p;
+        }
+    }
+    return d1 / 2.0 < d2 ? c1 : c2;
+}
+
+std::vector<CPoint> CutLinePoints(const CPoint& a, const CPoint& b)
+{
+    CLineRaster line;
+    line.Create(a.x, a.y, b.x, b.y);
+    return line.GetPoints();
+}
+
+void CBV::CutObjects(std::vector<ScannedPolygon>& objects, std::vector<ScannedPolygon>& holes, bool withHoles)
+{
+    const CObjectFilter& filter = Settings().m_ObjectFilter;
+    if (filter.m_nConCutType != 1)
+        return; // the watershed cut is not part of this engine yet
+    const double limit = ConCutDepthLimit(filter.m_fConCutThres);
+    std::vector<sConvexityDefect> defects;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (m_bProgress)
+            m_pUi->SetProgress(int(i * 100 / objects.size()));
+        for (;;) {
+            const CRPolygon& polygon = objects[i].polygon;
+            if (polygon.GetSize() < 20)
+                break;
+            defects.clear();
+            GetConvexityDefects(polygon.Points(), defects);
+            const int k = FindCutDefect(defects, limit);
+            if (k < 0)
+                break;
+            const sConvexityDefect& d = defects[std::size_t(k)];
+            const CPoint partner = FindCutPartner(polygon, d, defects);
+            if (partner.x == 0 && partner.y == 0)
+                break;
+            std::unique_ptr<CRPolygon> piece =
+                objects[i].polygon.SplitOffByCut(CutLinePoints(CPoint(d.deepestX, d.deepestY), partner));
+            if (!piece)
+                break;
+            ScannedPolygon split;
+            split.polygon.Copy(*piece);
+            split.movement = objects[i].movement;
+            objects.push_back(std::move(split));
+        }
+    }
+}
