@@ -15,6 +15,8 @@
 
 #include <QApplication>
 
+#include <set>
+
 namespace {
 // The by-frame reading is refused for tracks this long.
 constexpr int kMaxByFramePoints = 2000;
@@ -106,6 +108,9 @@ int COrvanDoc::MergeTracks()
 {
     int merges = 0;
     int i = 0;
+    // Joins are decided on the measures the pieces had; the joined tracks
+    // are evaluated once all joins are done.
+    std::set<CTrack*> joined;
     while (i < GetObjectCount()) {
         CTrack* a = GetTrack(i);
         int partner = -1;
@@ -127,11 +132,13 @@ int COrvanDoc::MergeTracks()
             continue;
         }
         a->Append(*GetTrack(partner));
+        joined.erase(GetTrack(partner));
+        joined.insert(a);
         DeleteObject(partner);
         ++merges;
-        // A joined track gets the measures of its new path.
-        a->Evaluate(m_nStopReactThres, 1.0f);
     }
+    for (CTrack* track : joined)
+        track->Evaluate(m_nStopReactThres, 1.0f);
     return merges;
 }
 

@@ -326,7 +326,7 @@ TEST_F(OrvanDocTest, FilteringHidesSlowAndShortTracksAndSavingDropsThem)
     doc.OnNewDocument();
     doc.AddObject(Line(10, 10, 20, 5));  // fast and long
     doc.AddObject(Line(10, 40, 20, 0));  // still
-    doc.AddObject(Line(10, 80, 3, 5));   // short
+    doc.AddObject(Line(10, 80, 3, 4));   // short: 8 pixels
     QTimer::singleShot(0, [] {
         QWidget* dlg = QApplication::activeModalWidget();
         ASSERT_NE(dlg, nullptr);
