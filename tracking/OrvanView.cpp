@@ -200,8 +200,9 @@ void COrvanView::DrawChart(CDC* dc)
             m_TrackChart.DrawTitle(dc, IDS_RESET_ZOOM);
             return;
         }
-        // The gate of the scene: a loaded file is always -40 or newer.
-        if (doc->GetObjectCount() > 0 && doc->m_nVersion >= -40 && m_b3D) {
+        // The gate of the scene: -40 or newer (versions count downwards), which
+        // every loaded file is.
+        if (doc->GetObjectCount() > 0 && doc->m_nVersion <= -40 && m_b3D) {
             Draw3D(dc->GetPainter(), r);
             return;
         }

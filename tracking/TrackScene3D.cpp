@@ -131,7 +131,17 @@ void CTrackScene3D::Paint(QPainter& painter, const QRect& viewport) const
     painter.fillRect(viewport, Qt::black);
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QMatrix4x4 modelView = ModelView();
-    for (const sScenePrimitive& prim : m_Primitives) {
+    // The dots sit on the ends of the lines that leave them; the depth test
+    // keeps them in front, so they come last here.
+    std::vector<const sScenePrimitive*> order;
+    for (const sScenePrimitive& prim : m_Primitives)
+        if (prim.kind != sScenePrimitive::Points)
+            order.push_back(&prim);
+    for (const sScenePrimitive& prim : m_Primitives)
+        if (prim.kind == sScenePrimitive::Points)
+            order.push_back(&prim);
+    for (const sScenePrimitive* next : order) {
+        const sScenePrimitive& prim = *next;
         QPolygonF points;
         for (const QVector3D& v : prim.vertices)
             points << Project(v, viewport);
