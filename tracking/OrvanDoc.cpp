@@ -41,6 +41,12 @@ void WriteLimit(CWinApp* app, const QString& key, double value)
     app->WriteProfileString(kTrackingColon, key, QString::asprintf("%f", value));
 }
 
+QString& OpenFailure()
+{
+    static QString reason;
+    return reason;
+}
+
 std::function<const sWhoThresholds&()>& WhoSource()
 {
     static std::function<const sWhoThresholds&()> source;
@@ -200,12 +206,12 @@ void COrvanDoc::TakeContent(sTrackFileContent& content)
 BOOL COrvanDoc::OnOpenDocument(const QString& path)
 {
     m_strLastError.clear();
+    OpenFailure().clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_strLastError = file.errorString();
+        m_strLastError = OpenFailure() = file.errorString();
         return FALSE;
     }
-    SetPathName(path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         CArchive ar(&file, CArchive::load, path);
@@ -217,9 +223,12 @@ BOOL COrvanDoc::OnOpenDocument(const QString& path)
         m_strLastError = QString::fromUtf8(e.what());
         if (m_strLastError.isEmpty())
             m_strLastError = QStringLiteral("The file is not a track file.");
+        OpenFailure() = m_strLastError;
         return FALSE;
     }
     QApplication::restoreOverrideCursor();
+    // The path only once the file is the document's.
+    SetPathName(path);
     return TRUE;
 }
 
@@ -257,6 +266,16 @@ BOOL COrvanDoc::CanCloseFrame(CMDIChildWnd* frame)
         return FALSE;
     }
     return CGridDoc2::CanCloseFrame(frame);
+}
+
+const QString& COrvanDoc::LastOpenFailure()
+{
+    return OpenFailure();
+}
+
+void COrvanDoc::ClearLastOpenFailure()
+{
+    OpenFailure().clear();
 }
 
 void COrvanDoc::BeginRun()

@@ -88,6 +88,10 @@ public:
     BOOL OnSaveDocument(const QString& path) override;
     BOOL CanCloseFrame(CMDIChildWnd* frame) override;
     const QString& GetLastError() const { return m_strLastError; }
+    // The reason of the last failed open of any tracking document, for the
+    // command that opened; empty after a successful one.
+    static const QString& LastOpenFailure();
+    static void ClearLastOpenFailure();
 
     // Bytes 0 to 67 of a track file from the document's head; the track
     // count is that of the stored tracks.

@@ -11,6 +11,10 @@
 #include "platform/msgbox/MessageBox.h"
 #include "platform/profile/IniFile.h"
 #include "tracking/OrvanDoc.h"
+#include "tracking/OrvanView.h"
+#include "tracking/TrackDocTemplate.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/MDIFrameWnd.h"
 #include "tracking/TrackFile.h"
 #include "tracking/TrackProp.h"
 #include "tracking/TrackThresholds5.h"
@@ -18,6 +22,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -368,4 +373,52 @@ TEST_F(OrvanDocTest, ClassifyTakesTheEditedLimitsAndMarksHyperactivation)
     EXPECT_EQ(doc.m_Limits.nLinearityTrans, 101);
     EXPECT_EQ(doc.GetTrack(0)->m_nHyper, 2);
     EXPECT_NE(doc.GetTrack(0)->m_nWhoClass, 0) << "classified by the scheme";
+}
+
+TEST_F(OrvanDocTest, TheTemplateOpensTrackFilesAndNamesTheFileWhenItCannot)
+{
+    auto* main = new CMDIFrameWnd;
+    m_app->SetMainFrame(main);
+    main->resize(800, 600);
+    main->show();
+    auto* docTemplate = new CTrackDocTemplate(
+        2, QStringLiteral("\nTorvex\nOrvan Document\nTrack Files (*.fow)\n.fow\nOrvan.Document\nOrvan Document"),
+        RUNTIME_CLASS(COrvanDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(COrvanView));
+    m_app->AddDocTemplate(docTemplate);
+    {
+        COrvanDoc source;
+        source.AddObject(Line(10, 20, 6, 3));
+        ASSERT_TRUE(source.OnSaveDocument(PathOf("good.fow")));
+    }
+    QFile bad(PathOf("bad.fow"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(70, '\x07'));
+    bad.close();
+
+    EXPECT_EQ(docTemplate->OpenDocumentFile(PathOf("bad.fow")), nullptr);
+    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().startsWith(PathOf("bad.fow") + QLatin1Char('\n')))
+        << MessageBoxRecorder::Instance().LastText().toStdString();
+    EXPECT_TRUE(docTemplate->GetDocuments().empty());
+
+    auto* doc = dynamic_cast<COrvanDoc*>(docTemplate->OpenDocumentFile(PathOf("good.fow")));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetObjectCount(), 1);
+    EXPECT_NE(dynamic_cast<ITrackingView*>(doc->GetFirstView()), nullptr);
+
+    // Closing while a run is on the stack: the first close stops the run,
+    // the window closes once the run has returned.
+    CMDIChildWnd* frame = doc->GetFirstView()->GetParentFrame();
+    QPointer<CMDIChildWnd> alive(frame);
+    doc->BeginRun();
+    doc->m_bRun = TRUE;
+    frame->close();
+    EXPECT_FALSE(doc->m_bRun);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(frame->isVisible());
+    frame->close();
+    EXPECT_TRUE(frame->isVisible()) << "refused until the run returns";
+    doc->EndRun();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!alive || !alive->isVisible());
+    delete main;
 }
