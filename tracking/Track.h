@@ -24,6 +24,7 @@
 #include "data/Data.h"
 #include "tracking/StopReaction.h"
 #include "tracking/TrackElement.h"
+#include "platform/types/Rect.h"
 
 #include <QString>
 

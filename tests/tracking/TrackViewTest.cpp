@@ -1,0 +1,258 @@
+// The track view and the track window, driven offscreen as a user would:
+// what they paint (screenshots in the test-output folder), zoom with the
+// rubber band, tooltips, clicks, copy and print, and the track window's
+// axes and double click.
+#include "tests/tracking/TrackFixture.h"
+
+#include "data/DC.h"
+#include "platform/framework/WinApp.h"
+#include "platform/messages/MessageMap.h"
+#include "platform/messages/WindowMessages.h"
+#include "platform/strings/StringTable.h"
+#include "tests/common/TestSupport.h"
+#include "tracking/OrvanDoc.h"
+#include "tracking/OrvanView.h"
+#include "tracking/TrackScene3D.h"
+#include "tracking/TrackWnd.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class TrackViewTest : public TrackTest {
+protected:
+    void SetUp() override
+    {
+        TrackTest::SetUp();
+        m_app = std::make_unique<CWinApp>(QStringLiteral("test"));
+        m_app->m_pszProfileName = m_dir.filePath(QStringLiteral("orvan32.ini"));
+        m_doc = std::make_unique<COrvanDoc>();
+        m_doc->OnNewDocument();
+        m_view = new COrvanView;
+        m_doc->AddView(m_view);
+        m_view->resize(400, 300);
+        m_view->show();
+    }
+    void TearDown() override
+    {
+        m_doc->RemoveView(m_view);
+        delete m_view;
+        m_doc.reset();
+        m_app.reset();
+        TrackTest::TearDown();
+    }
+
+    // A track along the points, evaluated, classified as class 3 (blue).
+    CTrack* Add(const std::vector<TrackPoint>& points, int whoClass = 3)
+    {
+        auto track = MakeTrack(points);
+        track->Evaluate(2, 1.0f);
+        track->m_nWhoClass = whoClass;
+        CTrack* raw = track.release();
+        m_doc->AddObject(raw);
+        return raw;
+    }
+
+    void AddSample()
+    {
+        Add(Path(30, [](int i) { return 100 + 10 * i; }, [](int i) { return 100 + 3 * i; }), 3);
+        Add(Path(30, [](int i) { return 500 - 8 * i; }, [](int i) { return 400 - 5 * i; }), 5);
+        m_doc->UpdateStatistics();
+        m_view->OnInitialUpdate();
+    }
+
+    QImage Shot(const char* name)
+    {
+        QImage image = m_view->grab().toImage();
+        EXPECT_TRUE(image.save(testsupport::OutputFolder() + QStringLiteral("/") + QString::fromLatin1(name)));
+        return image;
+    }
+
+    static int CountColour(const QImage& image, QRgb colour)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        return n;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CWinApp> m_app;
+    std::unique_ptr<COrvanDoc> m_doc;
+    COrvanView* m_view = nullptr;
+};
+
+} // namespace
+
+TEST_F(TrackViewTest, PlanePlotShowsEveryTrackOrTheCurrentOneInItsClassColour)
+{
+    AddSample();
+    const QImage all = Shot("track_view_all.png");
+    EXPECT_GT(CountColour(all, qRgb(0, 0, 255)), 50) << "class 3 is blue";
+    EXPECT_GT(CountColour(all, qRgb(0, 255, 0)), 50) << "class 5 is green";
+
+    m_doc->ExecuteCommand(COrvanDoc::ID_TRACK_ALL);
+    m_view->OnUpdate(nullptr, 0, nullptr);
+    const QImage one = Shot("track_view_single.png");
+    EXPECT_GT(CountColour(one, qRgb(0, 0, 255)), 50);
+    EXPECT_EQ(CountColour(one, qRgb(0, 255, 0)), 0) << "only the current track";
+}
+
+TEST_F(TrackViewTest, RoseShowsTheDirectionsAnd3DSceneTheWallsAndTracks)
+{
+    AddSample();
+    m_doc->ExecuteCommand(COrvanDoc::ID_TRACK_CIRCULAR);
+    EXPECT_EQ(m_doc->m_nChartSwitch, 0);
+    const QImage rose = Shot("track_view_rose.png");
+    EXPECT_GT(CountColour(rose, qRgb(0, 0, 255)), 20) << "the active fill is blue by default";
+
+    m_doc->ExecuteCommand(COrvanDoc::ID_TRACK_CIRCULAR);
+    m_view->OnCmdMsg(COrvanView::ID_VIEW_3D, CN_COMMAND, nullptr);
+    const QImage scene = Shot("track_view_3d.png");
+    // The walls, lit grey, and the last point of the first track in the
+    // track colour where the camera puts it.
+    int grey = 0;
+    for (int y = 0; y < scene.height(); ++y)
+        for (int x = 0; x < scene.width(); ++x) {
+            const QColor c = scene.pixelColor(x, y);
+            grey += c.red() == c.green() && c.green() == c.blue() && c.red() > 40 && c.red() < 255;
+        }
+    EXPECT_GT(grey, 5000);
+    CTrackScene3D geometry(1.0, 640, 480);
+    const CTrack* first = m_doc->GetTrack(0);
+    const QPointF last =
+        CTrackScene3D::Project(geometry.Map(*first, first->GetPointCount() - 1), QRect(0, 0, 400, 300));
+    EXPECT_EQ(scene.pixelColor(last.toPoint()), QColor(0, 0, 255)) << last.x() << "," << last.y();
+}
+
+TEST_F(TrackViewTest, RubberBandZoomAndOneToOne)
+{
+    AddSample();
+    m_view->OnCmdMsg(COrvanView::ID_VIEW_ZOOM, CN_COMMAND, nullptr);
+    // QTest takes (0, 0) for the centre: the events are sent as they are.
+    const auto send = [this](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, m_view->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(m_view, &event);
+    };
+    send(QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton);
+    send(QEvent::MouseMove, {120, 200}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {200, 300}, Qt::NoButton);
+    EXPECT_TRUE(m_view->m_bZoomed);
+    EXPECT_FALSE(m_view->m_bZoomPick);
+    EXPECT_EQ(m_view->m_TrackChart.GetXAxis()->m_dMin, 0.0);
+    EXPECT_EQ(m_view->m_TrackChart.GetXAxis()->m_dMax, 320.0);
+    EXPECT_EQ(m_view->m_TrackChart.GetLeftAxis()->m_dMax, 480.0);
+    Shot("track_view_zoomed.png");
+
+    m_view->OnCmdMsg(COrvanView::ID_VIEW_ONE_TO_ONE, CN_COMMAND, nullptr);
+    EXPECT_FALSE(m_view->m_bZoomed);
+    EXPECT_EQ(m_view->m_TrackChart.GetXAxis()->m_dMax, 640.0);
+}
+
+TEST_F(TrackViewTest, TooltipAndClickNameTheTrackUnderTheMouse)
+{
+    Add({{0, 0, 0}, {3, 4, 1040}, {6, 8, 1080}, {9, 12, 1120}});
+    m_view->OnInitialUpdate();
+    m_view->grab();
+    CRect plot;
+    m_view->m_TrackChart.GetPlotRect(&plot);
+    const QPoint near(plot.left + 1, plot.top + 1);
+    QHelpEvent help(QEvent::ToolTip, near, m_view->mapToGlobal(near));
+    QApplication::sendEvent(m_view, &help);
+    EXPECT_EQ(m_view->GetTipText(),
+              QStringLiteral("Track:1\nSpeed(VCL): 187.50\nSpeed(VSL): 187.50\nSpeed(VAP): 187.50\nSTR: 1.00"));
+    EXPECT_TRUE(m_view->IsTipActive());
+    const QPoint far(plot.right - 2, plot.bottom - 2);
+    QHelpEvent away(QEvent::ToolTip, far, m_view->mapToGlobal(far));
+    QApplication::sendEvent(m_view, &away);
+    EXPECT_FALSE(m_view->IsTipActive());
+
+    // A click on the first point tells every window of the main window.
+    QWidget main;
+    QWidget listener(&main);
+    AfxSetMainWnd(&main);
+    WPARAM hit = 99;
+    LPARAM from = 0;
+    BindMessage(&listener, RegisterWindowMessage(LoadStringResource(IDS_HIT_OBJECT)), [&](WPARAM w, LPARAM l) {
+        hit = w;
+        from = l;
+        return LRESULT(0);
+    });
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, near);
+    AfxSetMainWnd(nullptr);
+    EXPECT_EQ(hit, 0u);
+    EXPECT_EQ(from, reinterpret_cast<LPARAM>(static_cast<CDocument*>(m_doc.get())));
+}
+
+TEST_F(TrackViewTest, CopyAndPrintGiveThePicture)
+{
+    AddSample();
+    m_view->OnCmdMsg(ID_EDIT_COPY, CN_COMMAND, nullptr);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasImage());
+    EXPECT_TRUE(data->data(QStringLiteral("application/pdf")).startsWith("%PDF"));
+
+    const QString pdf = testsupport::OutputFolder() + QStringLiteral("/track_view_print.pdf");
+    QPdfWriter writer(pdf);
+    QPainter painter(&writer);
+    CDC dc(&painter);
+    m_view->DrawChart(&dc);
+    painter.end();
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
+TEST_F(TrackViewTest, TrackWindowAxesStartAtZeroAndDoubleClickAsksOnce)
+{
+    CBaseObj::m_Calibration.Factor = 0.5;
+    QWidget parent;
+    auto* wnd = new CTrackWnd(&parent);
+    parent.resize(320, 240);
+    wnd->resize(320, 240);
+    AddSample();
+    wnd->SetDocument(m_doc.get());
+    wnd->UpdateChart();
+    EXPECT_EQ(wnd->GetChart().GetXAxis()->m_dMin, 0.0);
+    EXPECT_EQ(wnd->GetChart().GetXAxis()->m_dMax, 320.0);
+    EXPECT_EQ(wnd->GetChart().GetLeftAxis()->m_dMax, 240.0);
+
+    QImage report(320, 240, QImage::Format_RGB32);
+    report.fill(Qt::black);
+    {
+        QPainter painter(&report);
+        CDC dc(&painter);
+        wnd->DrawTracks(&dc, CRect(0, 0, 320, 240));
+    }
+    report.save(testsupport::OutputFolder() + QStringLiteral("/track_window.png"));
+    EXPECT_EQ(report.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_GT(CountColour(report, qRgb(0, 0, 255)), 20);
+
+    int asked = 0;
+    BindMessage(&parent, RegisterWindowMessage(QStringLiteral("Open Track Wnd")), [&](WPARAM w, LPARAM l) {
+        asked += (w == 0 && l == 0);
+        return LRESULT(0);
+    });
+    parent.show();
+    QTest::mouseDClick(wnd, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(asked, 1);
+
+    // Without a document: white with empty axes.
+    CTrackWnd empty;
+    QImage blank(200, 150, QImage::Format_RGB32);
+    blank.fill(Qt::black);
+    QPainter painter(&blank);
+    CDC dc(&painter);
+    empty.DrawTracks(&dc, CRect(0, 0, 200, 150));
+    EXPECT_EQ(blank.pixelColor(199, 0), QColor(Qt::white));
+}

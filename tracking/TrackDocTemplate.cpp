@@ -1,0 +1,13 @@
+#include "tracking/TrackDocTemplate.h"
+
+#include "platform/msgbox/MessageBox.h"
+#include "tracking/OrvanDoc.h"
+
+CDocument* CTrackDocTemplate::OpenDocumentFile(const QString& path, BOOL makeVisible)
+{
+    COrvanDoc::ClearLastOpenFailure();
+    CDocument* doc = CMultiDocTemplate::OpenDocumentFile(path, makeVisible);
+    if (!doc && !path.isEmpty() && !COrvanDoc::LastOpenFailure().isEmpty())
+        AfxMessageBox(QStringLiteral("%1\n%2").arg(path, COrvanDoc::LastOpenFailure()), MB_ICONEXCLAMATION);
+    return doc;
+}
