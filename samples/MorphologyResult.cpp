@@ -1,7 +1,5 @@
 #include "samples/MorphologyResult.h"
 
-#include "platform/util/NumberUtils.h"
-
 #include <QFile>
 
 namespace {
@@ -70,12 +68,7 @@ bool ReadMorphologyResult(const QString& path, MorphologyPercentages& morphology
     if (s6 > 0)
         for (int c = 5; c <= 6; ++c)
             p[c] = counts[c] / s6 * 100.0;
-    RoundPercentagesTo100(&p[1], &p[2], &p[3], &p[4]);
-    morphology.normal = int(p[1]);
-    morphology.head = int(p[2]);
-    morphology.midpiece = int(p[3]);
-    morphology.tail = int(p[4]);
-    morphology.anomaly = morphology.head + morphology.midpiece + morphology.tail;
+    SetMorphologyPercentages(p[1], p[2], p[3], p[4], morphology);
     morphology.leukocytes = int(p[5]);
     morphology.roundCells = int(p[6]);
     return true;

@@ -61,6 +61,17 @@ void ReadReportTexts(const ConnectionPtr& connection, long patientId, int spermi
         recordset->Close();
 }
 
+void SetMorphologyPercentages(double normal, double head, double midpiece, double tail,
+                              MorphologyPercentages& morphology)
+{
+    RoundPercentagesTo100(&normal, &head, &midpiece, &tail);
+    morphology.normal = int(normal);
+    morphology.head = int(head);
+    morphology.midpiece = int(midpiece);
+    morphology.tail = int(tail);
+    morphology.anomaly = morphology.head + morphology.midpiece + morphology.tail;
+}
+
 void LoadMorphologyPercentages(const ConnectionPtr& connection, long patientId, int spermiogramIndex,
                                MorphologyPercentages& morphology)
 {
@@ -84,12 +95,7 @@ void LoadMorphologyPercentages(const ConnectionPtr& connection, long patientId, 
         if (total != 0)
             for (int i = 0; i < 4; ++i)
                 p[i] = sums[i] * 100.0 / double(total);
-        RoundPercentagesTo100(&p[0], &p[1], &p[2], &p[3]);
-        morphology.normal = int(p[0]);
-        morphology.head = int(p[1]);
-        morphology.midpiece = int(p[2]);
-        morphology.tail = int(p[3]);
-        morphology.anomaly = morphology.head + morphology.midpiece + morphology.tail;
+        SetMorphologyPercentages(p[0], p[1], p[2], p[3], morphology);
     } catch (const CComError& e) {
         ReportComError(connection, e);
     }

@@ -62,6 +62,11 @@ void ReadReportTexts(const ConnectionPtr& connection, long patientId, int spermi
 void LoadMorphologyPercentages(const ConnectionPtr& connection, long patientId, int spermiogramIndex,
                                MorphologyPercentages& morphology);
 
+// Normal, head, midpiece and tail (in that order) rounded together to 100
+// into the figures; anomaly is the three defects' sum.
+void SetMorphologyPercentages(double normal, double head, double midpiece, double tail,
+                              MorphologyPercentages& morphology);
+
 // Every key of the report.
 ReportValueMap BuildReportValueMap(const ReportInputs& inputs);
 
