@@ -8,6 +8,8 @@
 #include "platform/util/FolderUtils.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -235,6 +237,7 @@ void CReportText::OnOK()
                       QStringLiteral("Write 08:45 for example"));
         return;
     }
+    QDir().mkpath(QFileInfo(m_strIniFile).path());
     if (GetPrivateProfileInt(kSection, QStringLiteral("MAX_TEXT"), 0, m_strIniFile) < 24) {
         WritePrivateProfileInt(kSection, QStringLiteral("MAX_TEXT"), 24, m_strIniFile);
         for (int r = 1; r <= kRows; ++r)
