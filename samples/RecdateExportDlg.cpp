@@ -30,10 +30,10 @@ CRecdateExportDlg::CRecdateExportDlg(QWidget* parent) : CDialog(IDD, parent)
                 {kWorkDir, "Working Directory:", kBrowseDir, 110}};
     for (const auto& r : rows) {
         auto* label = new QLabel(QLatin1String(r.label), this);
-        label->setGeometry(kit::DluRect(7, r.y + 2, 66, 8));
+        label->setGeometry(kit::DluRect(7, r.y + 2, 72, 8));
         auto* edit = new QLineEdit(this);
         SetControlId(edit, r.edit);
-        edit->setGeometry(kit::DluRect(74, r.y, 196, 12));
+        edit->setGeometry(kit::DluRect(80, r.y, 190, 12));
         if (r.browse) {
             auto* button = new QPushButton(QStringLiteral("..."), this);
             SetControlId(button, r.browse);

@@ -260,6 +260,19 @@ TEST_F(PatientExchangeTest, PnrFileGoesBesideTheLastComponentUnlessTheNumberExis
     EXPECT_EQ(Boxes().LastText(), QStringLiteral("Patient with ID:815 already in the data base"));
     EXPECT_EQ(ReadBytes(Path("RecDate/PNR.DAT")), QByteArray("123"));
     Screenshot(&dialog, "recdate-pnr.png");
+
+    // Run Recdate starts the program and returns at once, the dialog on top.
+    const QString started = Path("started.txt");
+    const QString program = Path("recdate-run.sh");
+    WriteBytes(program, QStringLiteral("#!/bin/sh\necho started > '%1'\n").arg(started).toUtf8());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TypeInto(&dialog, 2240, program);
+    Press(&dialog, 2253);
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(dialog.isVisible());
+    for (int waited = 0; !QFile::exists(started) && waited < 10000; waited += 50)
+        QTest::qWait(50);
+    EXPECT_EQ(ReadBytes(started), QByteArray("started\n"));
     dialog.close();
 }
 
