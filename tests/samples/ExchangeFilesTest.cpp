@@ -5,7 +5,11 @@
 #include "samples/RecDateExport.h"
 #include "samples/RecDateImportFile.h"
 
+#include "platform/msgbox/MessageBox.h"
+
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -246,4 +250,27 @@ TEST(RecDateExportFile, RoundsTheWeightedMeansTo100)
     sample.rows = {Row(1, 10, 33.4, 33.3, 13.3, 20.0, 0, 2.0)};
     const QList<QByteArray> v = Values(RecDateExportDataLine(sample));
     EXPECT_EQ(v.mid(9, 5), (QList<QByteArray>{"2,00", "34", "33", "33", "0"}));
+}
+
+TEST(RecDateExportFile, WritesWholeFilesOrReportsTheCause)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Torvex.mer"));
+    RecDateExportSample sample;
+    sample.patientNumber = QStringLiteral("1");
+    ExportRecDate(path, &sample);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), RecDateExportHeader() + RecDateExportDataLine(sample));
+    file.close();
+
+    // After a database error only the header line is written.
+    ExportRecDate(path, nullptr);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), RecDateExportHeader());
+
+    MessageBoxRecorder::Instance().Clear();
+    ExportRecDate(dir.filePath(QStringLiteral("missing/Torvex.mer")), &sample);
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("File could not be opened - Error:3"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
 }
