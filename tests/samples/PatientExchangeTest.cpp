@@ -350,6 +350,9 @@ TEST_F(PatientExchangeTest, ExportWritesTheSampleThenCallsRecDate)
                      {QVariant(qlonglong(id)), std::get<0>(r), std::get<1>(r), std::get<3>(r), std::get<2>(r),
                       100.0 - std::get<2>(r)});
     }
+    Db().Execute(QStringLiteral("INSERT INTO ReportTexte (PatientID, SpermiogrammNR, Text1, Text3) "
+                                "VALUES (?, 0, 'a;b', 'x')"),
+                 {QVariant(qlonglong(id))});
     Doc().GetPatientRecordset()->Requery();
 
     // A RecDate stand-in that keeps what it found when it started.
@@ -379,6 +382,8 @@ TEST_F(PatientExchangeTest, ExportWritesTheSampleThenCallsRecDate)
     const QByteArray data = written.mid(RecDateExportHeader().size());
     EXPECT_TRUE(data.startsWith("\"4711\";\"1\";\"10.03.2024\";\"12,50\";\"50\";\"50\";\"0\";\"0\";\"\";\"0,00\""))
         << data.constData();
+    EXPECT_TRUE(data.contains(";\"a,b\";\"\";\"x\";")) << "the null text 2 keeps its place";
+    EXPECT_EQ(data.count(';'), 43);
     EXPECT_TRUE(data.endsWith("\"\"\r\n"));
     EXPECT_EQ(Setting("RecDateExport"), exportFile);
     EXPECT_EQ(Setting("RecDateExportRun"), program);
