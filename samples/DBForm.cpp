@@ -9,6 +9,9 @@
 #include "platform/kit/DialogUnits.h"
 #include "platform/msgbox/MessageBox.h"
 #include "samples/DBDocADO.h"
+#include "samples/ExchangeDialogSupport.h"
+#include "samples/M1ImportDlg.h"
+#include "samples/RecdateImportDlg.h"
 #include "samples/SearchOptDlg.h"
 
 #include <QComboBox>
@@ -694,10 +697,67 @@ void CDBForm::FinishImportedPatient()
         Display();
         doc->m_nSpermiogramIndex = 0;
     } catch (const CComError& e) {
+        // Nothing is added half-way.
+        rs->CancelUpdate();
         Report(e);
     }
     FillPatientList();
     Display();
+}
+
+namespace {
+
+// Adds the patient as a new row and finishes it; after a reported failure
+// nothing is added.
+void AddImportedPatient(CDBForm& form, const ImportedPatient& patient)
+{
+    CDBDocADO* doc = form.GetDBDocument();
+    const RecordsetPtr rs = doc ? doc->GetPatientRecordset() : nullptr;
+    if (!rs)
+        return;
+    try {
+        rs->AddNew();
+        WriteImportedPatient(rs, patient);
+    } catch (const CComError& e) {
+        rs->CancelUpdate();
+        ReportComError(doc->GetConnection(), e);
+        return;
+    }
+    form.FinishImportedPatient();
+}
+
+} // namespace
+
+void CDBForm::OnRecdateImport()
+{
+    CDBDocADO* doc = GetDBDocument();
+    if (!doc)
+        return;
+    CRecdateImportDlg dialog(this);
+    dialog.m_strImportFile = ExchangeSetting("RecDateImport", QStringLiteral("Recdate/Export/StamExp.mer"));
+    dialog.m_strRecdateProgram = ExchangeSetting("RecDateRun", QStringLiteral("RecDate/KalvoImp_.FP5"));
+    dialog.m_strPnrPath = ExchangeSetting("RecDatePNR", QStringLiteral("RecDate/Import"));
+    dialog.m_pConnection = doc->GetConnection();
+    if (dialog.DoModal() == IDOK && !dialog.m_values.isEmpty())
+        AddImportedPatient(*this, RecDatePatient(dialog.m_record));
+    StoreExchangeSetting("RecDateImport", dialog.m_strImportFile);
+    StoreExchangeSetting("RecDateRun", dialog.m_strRecdateProgram);
+    StoreExchangeSetting("RecDatePNR", dialog.m_strPnrPath);
+}
+
+void CDBForm::OnM1Import()
+{
+    CDBDocADO* doc = GetDBDocument();
+    if (!doc)
+        return;
+    CM1ImportDlg dialog(this);
+    dialog.m_strFilePath = ExchangeSetting("M1Import", QStringLiteral("M1 Import - Export/extout.bdt"));
+    dialog.m_pConnection = doc->GetConnection();
+    if (dialog.DoModal() != IDOK)
+        return;
+    if (!dialog.m_record.contents.isEmpty())
+        AddImportedPatient(*this, BdtPatient(dialog.m_record));
+    StoreExchangeSetting("M1Import", dialog.m_strFilePath);
 }
 
 void CDBForm::OnSearchPatient()

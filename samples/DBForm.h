@@ -57,10 +57,10 @@ public:
     void OnRecordPrev();
     void OnRecordNext();
     void OnRecordLast();
-    // The imports come with their own dialogs; until then the buttons do
-    // nothing but follow the enabling rules.
-    void OnRecdateImport() {}
-    void OnM1Import() {}
+    // The patient exchange: a patient from RecDate (button 2212) or from a
+    // BDT file (2213) becomes a new row after the dialog's checks passed.
+    void OnRecdateImport();
+    void OnM1Import();
     // Finishes a row an import added (it stands on the new row with its
     // values set): writes it, shows it as the current patient.
     void FinishImportedPatient();

@@ -3,9 +3,30 @@
 #include "platform/archive/ArchiveException.h"
 #include "platform/msgbox/MessageBox.h"
 
+#include <QFileInfo>
+
 CFileException::CFileException(Cause cause, const QString& fileName, const QString& detail)
     : m_cause(cause), m_strFileName(fileName), m_strDetail(detail), m_what(GetErrorMessage().toStdString())
 {
+}
+
+CFileException::Cause CFileException::CauseOfOpenError(const QString& path, bool writing)
+{
+    // Told from the state of the file system, the way the framework's causes
+    // are defined; this system knows no sharing locks, so 11 does not arise.
+    if (path.isEmpty())
+        return badPath;
+    const QFileInfo info(path);
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists() || !folder.isDir())
+        return badPath;
+    if (info.isDir())
+        return accessDenied;
+    if (!info.exists())
+        return writing ? (folder.isWritable() ? genericException : accessDenied) : fileNotFound;
+    if (writing ? !info.isWritable() : !info.isReadable())
+        return accessDenied;
+    return genericException;
 }
 
 QString CFileException::GetErrorMessage() const
@@ -17,6 +38,15 @@ QString CFileException::GetErrorMessage() const
         break;
     case fileNotFound:
         text = QStringLiteral("File not found");
+        break;
+    case badPath:
+        text = QStringLiteral("Bad path");
+        break;
+    case accessDenied:
+        text = QStringLiteral("Access denied");
+        break;
+    case sharingViolation:
+        text = QStringLiteral("Sharing violation");
         break;
     default:
         text = QStringLiteral("File error");

@@ -15,7 +15,15 @@ public:
         none = 0,
         genericException = 1, // cannot be opened, parsed or written
         fileNotFound = 2,     // missing, or not a well-formed document
+        badPath = 3,          // a folder of the path does not exist
+        accessDenied = 5,     // no permission
+        sharingViolation = 11, // another program holds the file
     };
+
+    // The cause of a failed open of the file at path for reading or writing:
+    // 3 when its folder is missing (or the path empty), 2 when a file to be
+    // read is missing, 5 when permissions refuse it or it is a folder, else 1.
+    static Cause CauseOfOpenError(const QString& path, bool writing);
 
     explicit CFileException(Cause cause, const QString& fileName = {}, const QString& detail = {});
 

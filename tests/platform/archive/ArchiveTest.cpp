@@ -1,9 +1,13 @@
 #include "platform/archive/Archive.h"
+#include "platform/archive/FileException.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/archive/ArchiveTestClasses.h"
 #include "tests/common/ArchiveBytes.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -518,4 +522,32 @@ TEST(ArchiveDevice, FilesByPathDevicesAndMisuse)
             EXPECT_TRUE(e.GetErrorMessage().contains(QStringLiteral("/dev/full"))) << e.what();
         }
     }
+}
+
+TEST(FileExceptionCauses, OpenErrorsAreToldFromTheFileSystem)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("present.txt"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    const bool root = QFileInfo(locked).isWritable(); // root writes anyway
+    const struct {
+        QString path;
+        bool writing;
+        CFileException::Cause cause;
+    } cases[] = {
+        {QString(), false, CFileException::badPath},
+        {dir.filePath(QStringLiteral("missing/file.txt")), true, CFileException::badPath},
+        {dir.filePath(QStringLiteral("absent.txt")), false, CFileException::fileNotFound},
+        {dir.path(), true, CFileException::accessDenied},
+        {locked + QStringLiteral("/new.txt"), true,
+         root ? CFileException::genericException : CFileException::accessDenied},
+        {existing, false, CFileException::genericException},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CFileException::CauseOfOpenError(c.path, c.writing), c.cause) << c.path.toStdString();
+    EXPECT_EQ(CFileException(CFileException::accessDenied, QStringLiteral("f")).GetErrorMessage(),
+              QStringLiteral("Access denied: f"));
 }

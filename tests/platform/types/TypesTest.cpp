@@ -1,8 +1,11 @@
 #include "platform/types/Rect.h"
+#include "platform/types/CodePage437.h"
 #include "platform/types/WinTypes.h"
 #include "platform/types/Windows1252.h"
 
 #include <QRect>
+
+#include <iconv.h>
 
 #include <gtest/gtest.h>
 
@@ -43,4 +46,22 @@ TEST(Windows1252, RoundTripAndTextFiles)
     EXPECT_EQ(EncodeWindows1252(QString::fromUtf8("µm 漢")), QByteArray("\xB5m ?"));
     EXPECT_EQ(DecodeTextFile(QByteArray("\xEF\xBB\xBF\xC2\xB5m")), QString::fromUtf8("µm"));
     EXPECT_EQ(DecodeTextFile(QByteArray("\xB5m")), QString::fromUtf8("µm"));
+}
+
+// The table checked byte for byte against the C library's own converter.
+TEST(CodePage437, UpperHalfMatchesIconv)
+{
+    iconv_t cd = iconv_open("UTF-8", "IBM437");
+    ASSERT_NE(cd, iconv_t(-1));
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        char in[1] = {char(b)};
+        char out[8] = {};
+        char* inPtr = in;
+        char* outPtr = out;
+        size_t inLeft = 1, outLeft = sizeof out;
+        ASSERT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), size_t(-1)) << b;
+        EXPECT_EQ(DecodeCodePage437(QByteArray(1, char(b))), QString::fromUtf8(out, outPtr - out)) << "byte " << b;
+    }
+    iconv_close(cd);
+    EXPECT_EQ(DecodeCodePage437(QByteArray("M\x81ller K\x94hn Stra\xE1" "e")), QString::fromUtf8("Müller Köhn Straße"));
 }
