@@ -256,3 +256,31 @@ TEST_F(SequenceTest, AFileSizeLimitGivesZeroAMessageAndLeavesTheEarlierFile)
 }
 
 } // namespace
+
+namespace {
+
+// The library's own thread delivers the frames: stamping, appending and the
+// progress texts run there, the wait keeps the user interface running.
+TEST_F(MilTest, RecordingInRealTimeWritesEveryArchivedFrameAndReportsThemInOrder)
+{
+    Start(SmallBoard(), false);
+    ASSERT_TRUE(board->Init(window.get()));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("live.avi");
+    ASSERT_EQ(board->CaptureSequence(path.toUtf8().constData(), 10), 1);
+
+    std::vector<QString> texts;
+    {
+        std::lock_guard lock(statusMutex);
+        texts = statusTexts;
+    }
+    ASSERT_GE(texts.size(), 11u);
+    const long archived = long(texts.size()) - 1; // frames that came before the stop count too
+    for (long i = 0; i < archived; ++i)
+        EXPECT_EQ(texts[std::size_t(i)], QString("Capturing - Image Nr:%1 - Please wait...").arg(i + 1));
+    EXPECT_TRUE(texts.back().startsWith(QString("%1 frames archived").arg(archived))) << texts.back().toStdString();
+    EXPECT_EQ(ReadableFrames(path), archived);
+    board->Exit();
+}
+
+} // namespace
