@@ -2,6 +2,7 @@
 // video, copying the last live frame and turning it into the image's rows)
 // against cv::flip of the same buffer, the plain cost of writing those rows
 // upside down. Expected: the snapshot within twice the flip.
+#include "bench/plugins/BenchApp.h"
 #include "plugins/mil/FGMIL.h"
 #include "platform/image/DIB.h"
 #include "platform/matrox/MilSimulator.h"
@@ -17,16 +18,6 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 struct Board {
     Board()
     {
@@ -39,7 +30,7 @@ struct Board {
         board.StartGrab();
         mil::CMilSimulator::Instance().Step(1);
     }
-    QApplication& app = App(); // before the window
+    QApplication& app = BenchApp(); // before the window
     QWidget window;
     CFGMIL board;
 };

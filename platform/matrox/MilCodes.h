@@ -68,6 +68,17 @@ constexpr long HookGrabStart = 5;   // one call per frame: the frame counter
 constexpr long HookField = 13;
 constexpr long HookRemove = 0x4000000;
 
+// Sequence processing and export
+constexpr long ProcessStart = 2;
+constexpr long ProcessStop = 4;
+constexpr long ProcessStopWait = 5;
+constexpr long HookModifiedBuffer = 0x40160000;
+constexpr long ExportOpen = 16;
+constexpr long ExportWrite = 2;
+constexpr long ExportClose = 32;
+constexpr long ExportFormatAvi = 256;
+constexpr long ProcessingActive = 2; // system control SysProcessing during a recording
+
 // Waiting for a grab
 constexpr long WaitGrabEnd = 3;
 constexpr long WaitGrabEndHelios = 5;

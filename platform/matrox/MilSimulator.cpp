@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
@@ -33,6 +34,10 @@ struct CMilSimulator::Digitizer {
     std::map<long, int> running;
     MilId continuous = 0;
     std::vector<MilId> pending;
+    std::vector<MilId> sequence; // buffers of a running sequence processing
+    std::size_t nextSequence = 0;
+    HookFn sequenceHook;
+    int sequenceRunning = 0;
     double exposure = 0.0;
     long grabMode = 1;
 };
@@ -296,14 +301,18 @@ void CMilSimulator::DeliverFrame(std::unique_lock<std::recursive_mutex>& lock)
     if (m_digitizers.empty())
         return;
     std::shared_ptr<Digitizer> dig = m_digitizers.begin()->second;
-    if (!dig->continuous && dig->pending.empty())
+    if (!dig->continuous && dig->pending.empty() && dig->sequence.empty())
         return;
     ++m_frames;
     if (m_deterministic)
         m_clock += 1.0 / std::max(1.0, dig->format.rate);
     bool single = false;
     MilId target = dig->continuous;
-    if (!dig->pending.empty()) {
+    MilId sequenceBuffer = 0;
+    if (!dig->sequence.empty()) {
+        sequenceBuffer = dig->sequence[dig->nextSequence++ % dig->sequence.size()];
+        target = sequenceBuffer;
+    } else if (!dig->pending.empty()) {
         target = dig->pending.front();
         dig->pending.erase(dig->pending.begin());
         single = true;
@@ -313,6 +322,18 @@ void CMilSimulator::DeliverFrame(std::unique_lock<std::recursive_mutex>& lock)
         ++it->second->generation;
     }
     m_changed.notify_all();
+    if (sequenceBuffer && dig->sequenceHook) {
+        HookFn fn = dig->sequenceHook;
+        ++dig->sequenceRunning;
+        const auto previous = m_hookThread;
+        m_hookThread = std::this_thread::get_id();
+        lock.unlock();
+        fn(HookModifiedBuffer, sequenceBuffer);
+        lock.lock();
+        m_hookThread = previous;
+        --dig->sequenceRunning;
+        m_changed.notify_all();
+    }
     CallHook(*dig, HookGrabStart, lock);
     CallHook(*dig, HookField, lock);
     CallHook(*dig, HookGrabEnd, lock);
@@ -674,6 +695,32 @@ void CMilSimulator::DigGrabWait(MilId id, long flag)
     m_changed.wait_for(lock, std::chrono::seconds(2), [&] { return dig->pending.empty(); });
 }
 
+void CMilSimulator::DigProcess(MilId id, const std::vector<MilId>& buffers, long operation, HookFn fn)
+{
+    std::unique_lock lock(m_mutex);
+    Record("dig", "process", operation, double(buffers.size()));
+    auto it = m_digitizers.find(id);
+    if (it == m_digitizers.end())
+        return;
+    auto dig = it->second;
+    if (operation == ProcessStart) {
+        dig->sequence = buffers;
+        dig->nextSequence = 0;
+        dig->sequenceHook = std::move(fn);
+        m_changed.notify_all();
+        return;
+    }
+    dig->sequence.clear();
+    dig->sequenceHook = nullptr;
+    m_changed.wait(lock, [&] { return dig->sequenceRunning == 0 || m_hookThread == std::this_thread::get_id(); });
+}
+
+MilId CMilSimulator::HookGetInfo(MilId event, long code)
+{
+    std::lock_guard lock(m_mutex);
+    return code == HookModifiedBuffer && m_buffers.count(event) ? event : 0;
+}
+
 // ---- buffers ------------------------------------------------------------------
 
 MilId CMilSimulator::BufAllocColor(MilId, int bands, int width, int height, int bits, long attribute)
@@ -846,6 +893,42 @@ void CMilSimulator::BufRead(MilId id, const std::function<void(const unsigned ch
     auto it = m_buffers.find(id);
     if (it != m_buffers.end())
         reader(it->second->pixels.data(), it->second->width);
+}
+
+void CMilSimulator::GenText(MilId id, int x, int y, const QString& text)
+{
+    std::shared_ptr<Buffer> buffer;
+    {
+        std::lock_guard lock(m_mutex);
+        Record("buf", "text", x, double(y), text);
+        auto it = m_buffers.find(id);
+        if (it == m_buffers.end() || it->second->bits != 8 || (it->second->bands != 1 && it->second->bands != 3))
+            return;
+        buffer = it->second;
+    }
+    // Drawn outside the lock (text layout is slow); the caller owns the buffer
+    // meanwhile, as with a host address.
+    QImage image(buffer->pixels.data(), buffer->width, buffer->height, buffer->width * buffer->BytesPerPixel(),
+                 buffer->bands == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(16);
+    painter.setFont(font);
+    painter.drawText(QRect(x, y, buffer->width, 24), Qt::AlignLeft | Qt::AlignTop, text);
+    painter.end();
+    std::lock_guard lock(m_mutex);
+    ++buffer->generation;
+}
+
+void CMilSimulator::BufExportSequence(const QString& file, long format, MilId buffer, double rate, long control)
+{
+    std::unique_lock lock(m_mutex);
+    Record("buf", "exportsequence", control, rate, file);
+    (void)format;
+    (void)buffer;
+    m_lastError = 0;
+    RaiseIfFailing(QStringLiteral("buf.exportsequence"), lock);
 }
 
 // ---- display ------------------------------------------------------------------

@@ -149,6 +149,13 @@ public:
     void DigGrabContinuous(MilId dig, MilId buffer);
     void DigHalt(MilId dig);
     void DigGrabWait(MilId dig, long flag);
+    // Sequence processing: ProcessStart fills the buffers in turn, one frame
+    // each, and calls fn after each (on the library's thread; the event names
+    // the modified buffer, HookGetInfo(event, HookModifiedBuffer)). Continuous
+    // grabbing is not running meanwhile. ProcessStop / ProcessStopWait end it
+    // and wait for a running call of fn (not when called from fn itself).
+    void DigProcess(MilId dig, const std::vector<MilId>& buffers, long operation, HookFn fn);
+    MilId HookGetInfo(MilId event, long code);
 
     MilId BufAllocColor(MilId sys, int bands, int width, int height, int bits, long attribute);
     void BufFree(MilId buf);
@@ -166,6 +173,14 @@ public:
     long BufGeneration(MilId buf) const;
     // Runs reader with the buffer's pixels while no frame is written into it.
     void BufRead(MilId buf, const std::function<void(const unsigned char* pixels, int pitch)>& reader);
+    // Draws text in white into an 8-bit buffer of 1 or 3 bands, its top
+    // left corner at (x, y).
+    void GenText(MilId buf, int x, int y, const QString& text);
+    // The sequence export as recorded (ExportOpen / ExportWrite / ExportClose
+    // with the file format and rate); the file itself is written by the
+    // caller. An operation named "buf.exportsequence" can fail on demand; the
+    // caller reads AppGetError afterwards.
+    void BufExportSequence(const QString& file, long format, MilId buffer, double rate, long control);
 
     MilId DispAlloc(MilId sys, const QString& descriptor, long mode);
     void DispFree(MilId disp);

@@ -36,15 +36,23 @@ void CDCFDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_PATH, m_strPath);
 }
 
-void CDCFDlg::OnBrowse()
+QString ChooseCameraFile(QWidget* parent, const char* filter, const QString& start)
 {
     FileDialogRequest request;
     request.open = true;
     request.defaultExt = QStringLiteral("dcf");
-    request.filter = QStringLiteral("DCF (*.dcf;*.dcf)|*.dcf;*.dcf||");
-    request.fileName = m_pPath->text();
+    request.filter = QString::fromLatin1(filter);
+    request.fileName = start;
     request.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
     QStringList chosen;
-    if (ShowFileDialog(request, chosen, this) && !chosen.isEmpty())
-        m_pPath->setText(chosen.front());
+    if (!ShowFileDialog(request, chosen, parent) || chosen.isEmpty())
+        return {};
+    return chosen.front();
+}
+
+void CDCFDlg::OnBrowse()
+{
+    const QString path = ChooseCameraFile(this, kDcfFilter, m_pPath->text());
+    if (!path.isEmpty())
+        m_pPath->setText(path);
 }

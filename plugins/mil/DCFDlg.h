@@ -7,6 +7,15 @@
 
 class QLineEdit;
 
+// The camera file filters of the dialogs: the Meteor II dialog's and the
+// one of the Helios dialog and the chooser below.
+inline constexpr const char* kDcfFilterMeteor = "DCF (*.dcf) | *.dcf||";
+inline constexpr const char* kDcfFilter = "DCF (*.dcf;*.dcf)|*.dcf;*.dcf||";
+
+// A camera file (*.dcf) picked through the file-open dialog; empty when
+// cancelled.
+QString ChooseCameraFile(QWidget* parent, const char* filter, const QString& start = {});
+
 class CDCFDlg : public CKitDialog {
     Q_OBJECT
 public:

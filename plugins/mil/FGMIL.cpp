@@ -3,6 +3,7 @@
 #include "plugins/mil/FGMIL.h"
 
 #include "capture/GrabberPlugin.h"
+#include "capture/SafeVideoWriter.h"
 #include "data/DC.h"
 #include "plugins/mil/DCFDlg.h"
 #include "platform/image/DIB.h"
@@ -335,10 +336,17 @@ BOOL CFGMIL::Init(QWidget* grabberWindow)
 
 void CFGMIL::Exit()
 {
-    if (!m_bInitialised)
+    if (!m_bInitialised) {
+        CloseDialog(); // a dialog opened without the board
         return;
+    }
+    // A recording in progress (Exit ran from its wait) ends first: its file
+    // is closed before the buffers and the board go.
+    if (m_bSequenceOpen)
+        FinishSequence();
     {
         std::lock_guard lock(m_lock);
+        CloseDialog();
         ShowDisplay(false);
         FreeLibrary();
         m_bInitialised = false;
@@ -354,6 +362,8 @@ BOOL CFGMIL::ReopenBoard()
 {
     if (!m_bInitialised)
         return TRUE;
+    if (m_bSequenceOpen)
+        return FALSE; // buffers and file of the recording are in use
     std::lock_guard lock(m_lock);
     const bool wasHalted = m_bHalted;
     FreeBoard();

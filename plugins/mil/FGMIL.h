@@ -29,8 +29,10 @@
 #include <mutex>
 #include <vector>
 
+class CBoardDlg;
 class CDC;
 class CDIB;
+class CSafeVideoWriter;
 class QPainter;
 class QObject;
 class QWidget;
@@ -60,6 +62,12 @@ public:
     virtual void SetZoom(int zoom);
     virtual long GetParameter(long id);
     virtual void SetParameter(long id, int value);
+    // The modeless settings dialog of the board type over parent (the library
+    // is opened for it when needed); CloseDialog destroys it at once (Helios:
+    // taking Flush first) and frees the library again when the board is not
+    // initialised.
+    virtual void OpenDialog(QWidget* parent);
+    virtual void CloseDialog();
     virtual double GetFramesPerSec(int = 0);
     // Drawing into the overlay over the live display: the first user enables
     // the overlay and gets a CDC on a painter over the overlay buffer, later
@@ -70,6 +78,15 @@ public:
     virtual void ClearOverlay();
 
     int Snapshot(CDIB* image);
+    // Records frames frames into an AVI file (MJPG at the digitizer's rate):
+    // live video halts, each frame is stamped with its number, appended and
+    // shown, with a progress text per frame and a result text at the end.
+    // Pumps events while it waits, so parameter 209 ends it early and Exit
+    // ends it and closes the file. 1 when the file is complete (0 frames: 1
+    // and no file); 0 with a message otherwise, leaving any earlier file of
+    // that name as it was. A second recording is refused while one runs.
+    int CaptureSequence(const char* file, int frames);
+    bool IsCapturing() const { return m_bSequenceOpen; }
     void StartGrab();
     void UpdateImage();
 
@@ -81,6 +98,11 @@ public:
     void SetProfileDirectory(const QString& directory);
     void SetVCR(int value);
     void SetHue(int value);
+    // A new digitizer scale (1.0, 0.75, 0.5) re-opens the board; the same
+    // scale does nothing.
+    void SetScale(double scale);
+    CBoardDlg* GetDialog() const;
+    QWidget* GetGrabberWindow() const;
 
     // Where status texts go (MSG_GRABBER 22): the capture library's copying
     // call by default. The text is only valid during the call.
@@ -142,6 +164,11 @@ private:
     void WriteIni();
     QString ProgramFolder() const;
     void SendVideoFormatChanged(int code);
+    void FreeSequenceBuffers();
+    void AllocateSequenceBuffers();
+    // Steps 9 to 12 of a recording: stop, result text, close; 1 or 0.
+    int FinishSequence();
+    void OnSequenceFrame(mil::MilId event);
     void EnableOverlay();
     void FreeOverlayDC();
     // Before the display is freed: ends a DC still out and forgets the overlay.
@@ -166,6 +193,7 @@ private:
     bool m_bHalted = true;
     bool m_bInitialised = false;
     QPointer<QWidget> m_pGrabberWindow;
+    QPointer<QWidget> m_pDialog;
     BYTE m_nChannel = 0;
     QString m_strCameraFormat = QStringLiteral("M_DEFAULT");
     QString m_strIniPath;
@@ -178,7 +206,23 @@ private:
 
     mil::MilId m_App = 0, m_System = 0, m_Display = 0, m_Digitizer = 0;
     mil::MilId m_GrabBuffer = 0, m_GrabBuffer2 = 0, m_DisplayBuffer = 0;
-    bool m_bCapturing = false;
+    std::atomic<bool> m_bCapturing{false};
+    // Recording: the file is open from opening until FinishSequence.
+    bool m_bSequenceOpen = false;
+    int m_nSequenceResult = 0;
+    bool m_bWriteToFile = true;
+    bool m_bNoFrameNumber = false;
+    int m_nExtraBuffers = 0;
+    std::atomic<long> m_nFrameCount{0};
+    std::atomic<long> m_nArchived{0};
+    long m_nFileFormat = mil::ExportFormatAvi;
+    long m_nPrevFrames = 0;
+    double m_dPrevRate = 0.0;
+    long m_nPrevMissed = 0;
+    double m_dSequenceRate = 0.0;
+    QString m_strStatus;
+    std::vector<mil::MilId> m_SequenceBuffers;
+    std::unique_ptr<CSafeVideoWriter> m_pSequenceWriter;
     int m_nBoardType = 0;
     long m_nVersion = 0;
     int m_nDigitizers = 0;

@@ -2,6 +2,8 @@
 // list and the camera format by index.
 #include "plugins/mil/FGMIL.h"
 
+#include "plugins/mil/BoardDlg.h"
+
 #include "platform/matrox/MilSimulator.h"
 
 #include <QWidget>
@@ -136,6 +138,8 @@ void CFGMIL::SetInpChannel(BYTE channel)
     SetLut(m_Profiles.Lut);
     if (m_nFamily == Family24)
         Library().DigControl(m_Digitizer, DigExposureTime, m_Profiles.GrabExposureTime);
+    if (CBoardDlg* dialog = GetDialog())
+        dialog->LoadFromBoard();
 }
 
 void CFGMIL::SetVCR(int value)

@@ -143,6 +143,18 @@ KALVOMIL_EXPORT void FGPlugin_SetParameter(std::int32_t id, double value)
     }
 }
 
+KALVOMIL_EXPORT void FGPlugin_OpenDialog(void* parent)
+{
+    g_app.Board().OpenDialog(static_cast<QWidget*>(parent));
+}
+
+KALVOMIL_EXPORT std::int32_t FGPlugin_CaptureSequence(const char* file, std::int32_t milliseconds)
+{
+    CFGMIL& board = g_app.Board();
+    const int frames = int(board.GetFramesPerSec() * milliseconds / 1000.0);
+    return board.CaptureSequence(file, frames);
+}
+
 KALVOMIL_EXPORT const char* FGPlugin_GetInfo()
 {
     return g_app.InfoText();

@@ -5,12 +5,15 @@
 
 #include "capture/FGBoard.h"
 #include "capture/FGParamId.h"
+#include "capture/FrameReader.h"
 #include "capture/GrabberPlugin.h"
 #include "capture/PluginLibrary.h"
 #include "platform/profile/PrivateProfile.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <opencv2/core.hpp>
 
 using namespace miltest;
 using mil::CMilSimulator;
@@ -147,6 +150,31 @@ TEST_F(PluginExportsTest, PixelAddressesStayInsideTheGrabBuffer)
     EXPECT_EQ(getPixelAddr(5, 2), base + 2 * pitch + 5);
     EXPECT_EQ(getPixelAddr(0, 48), nullptr);
     EXPECT_EQ(getPixelAddr(unsigned(pitch), 0), nullptr);
+}
+
+TEST_F(PluginExportsTest, CaptureSequenceRecordsTheFramesOfTheGivenTimeAtTheMeasuredRate)
+{
+    const auto capture = plugin.Function<PluginCaptureSequenceFn>(kPluginCaptureSequence.elf);
+    ASSERT_NE(capture, nullptr);
+    ASSERT_EQ(init(window.get()), 1);
+    QTemporaryDir folder;
+    const QByteArray file = QFile::encodeName(folder.filePath("two-seconds.avi"));
+    QTimer timer; // the board delivers one frame per turn of the recording's wait
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [] { CMilSimulator::Instance().Step(1); });
+    timer.start();
+    // 25 frames per second for 2000 ms.
+    ASSERT_EQ(capture(file.constData(), 2000), 1);
+    timer.stop();
+    CFrameReader reader;
+    ASSERT_TRUE(reader.Open(QString::fromLocal8Bit(file)));
+    long frames = 0;
+    cv::Mat frame;
+    while (reader.Read(frame))
+        ++frames;
+    EXPECT_EQ(frames, 50);
+    EXPECT_EQ(reader.GetWidth(), 64);
+    EXPECT_EQ(reader.GetHeight(), 48);
 }
 
 } // namespace
