@@ -7,6 +7,7 @@
 #include <QMetaProperty>
 
 #include <cmath>
+#include <exception>
 
 void CVBErrObject::Raise(int number)
 {
@@ -143,8 +144,15 @@ CVBValue Invoke(QObject* object, const QMetaMethod& method, const std::vector<CV
         result = QVariant(returnType);
         ret = QGenericReturnArgument(method.typeName(), result.data());
     }
-    QPointer<QObject> guard(object);
-    if (!method.invoke(object, Qt::DirectConnection, ret, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]))
+    bool invoked = false;
+    try {
+        invoked = method.invoke(object, Qt::DirectConnection, ret, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7],
+                                a[8], a[9]);
+    } catch (const std::exception& error) {
+        // A host object refusing the call: a script error with its text.
+        ThrowVBError(1004, QString::fromUtf8(error.what()));
+    }
+    if (!invoked)
         ThrowVBError(438);
     if (returnType.id() == QMetaType::QVariant)
         return CVBValue::FromQVariant(inner);
