@@ -47,3 +47,39 @@ CScriptBackendRegistrar::CScriptBackendRegistrar(const CContCLSID& clsid, Script
 {
     RegisterScriptBackend(clsid, std::move(factory));
 }
+
+namespace {
+
+struct ObjectRegistry {
+    std::mutex mutex;
+    QHash<QString, ScriptObjectFactory> factories;
+};
+
+ObjectRegistry& Objects()
+{
+    static ObjectRegistry registry;
+    return registry;
+}
+
+} // namespace
+
+void RegisterScriptObject(const QString& progId, ScriptObjectFactory factory)
+{
+    ObjectRegistry& registry = Objects();
+    std::lock_guard lock(registry.mutex);
+    if (factory)
+        registry.factories.insert(progId.toLower(), std::move(factory));
+    else
+        registry.factories.remove(progId.toLower());
+}
+
+QObject* CreateScriptObject(const QString& progId)
+{
+    ScriptObjectFactory factory;
+    {
+        ObjectRegistry& registry = Objects();
+        std::lock_guard lock(registry.mutex);
+        factory = registry.factories.value(progId.toLower());
+    }
+    return factory ? factory() : nullptr;
+}

@@ -134,3 +134,12 @@ class CScriptBackendRegistrar {
 public:
     CScriptBackendRegistrar(const CContCLSID& clsid, ScriptBackendFactory factory);
 };
+
+// Objects scripts may create by name (CreateObject): the host registers a
+// factory per name ("Excel.Application"); the factory's object belongs to
+// the engine that asked for it. Names compare without regard to case; an
+// empty factory removes the name.
+using ScriptObjectFactory = std::function<QObject*()>;
+void RegisterScriptObject(const QString& progId, ScriptObjectFactory factory);
+// A new object of the name, or null when none is registered.
+QObject* CreateScriptObject(const QString& progId);

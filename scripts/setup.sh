@@ -11,7 +11,7 @@ shift || true
 
 packages=(cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6sql6-odbc unixodbc-dev odbcinst libsqliteodbc odbc-postgresql
-  libopencv-dev qt6-declarative-dev libqt6opengl6-dev libgl1-mesa-dev libsane-dev
+  libopencv-dev qt6-declarative-dev libqt6opengl6-dev libgl1-mesa-dev libsane-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   ${TORVEX_EXTRA_PACKAGES:-})
 

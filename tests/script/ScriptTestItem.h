@@ -22,6 +22,7 @@ public:
 
     Q_INVOKABLE QString Title(int column) const { return QStringLiteral("%1 %2").arg(m_answer).arg(column); }
     Q_INVOKABLE void Note(const QString& text) { notes << text; }
+    Q_INVOKABLE void Fire(int count, const QString& text) { emit Changed(count, text); }
 
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& caption) { m_caption = caption; }

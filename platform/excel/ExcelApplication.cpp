@@ -1,0 +1,286 @@
+#include "platform/excel/ExcelApplication.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QLocale>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <xlsxwriter.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+struct ExcelSettings {
+    QMutex mutex;
+    QString dataFolder;
+    CExcelApplication::Opener opener;
+};
+
+ExcelSettings& Settings()
+{
+    static ExcelSettings settings;
+    return settings;
+}
+
+// A text that reads entirely as a number ('.' decimal point), as a number.
+QVariant CellValue(const QVariant& value)
+{
+    if (value.metaType().id() != QMetaType::QString)
+        return value;
+    const QString text = value.toString().trimmed();
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (text.isEmpty() || !number.match(text).hasMatch())
+        return value;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text, &ok);
+    return ok ? QVariant(v) : value;
+}
+
+bool IsNumber(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CExcelRange::CExcelRange(CExcelWorksheet* sheet, int row, int column)
+    : QObject(sheet), m_sheet(sheet), m_row(row), m_column(column)
+{
+}
+
+QVariant CExcelRange::Value() const
+{
+    return m_sheet->Get(m_row, m_column);
+}
+
+void CExcelRange::SetValue(const QVariant& value)
+{
+    m_sheet->Set(m_row, m_column, value);
+}
+
+CExcelRange* CExcelWorksheet::Cells(int row, int column)
+{
+    // The format's limits: 1,048,576 rows and 16,384 columns.
+    if (row < 1 || column < 1 || row > 1048576 || column > 16384)
+        throw std::out_of_range("Application-defined or object-defined error");
+    const qint64 key = (qint64(row) << 16) | column;
+    CExcelRange*& range = m_ranges[key];
+    if (!range)
+        range = new CExcelRange(this, row, column);
+    return range;
+}
+
+void CExcelWorksheet::Set(int row, int column, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        m_values.remove({row, column});
+    else
+        m_values.insert({row, column}, CellValue(value));
+}
+
+CExcelWorkbook::CExcelWorkbook(QObject* parent) : QObject(parent)
+{
+    for (int i = 1; i <= 3; ++i)
+        m_sheets.push_back(new CExcelWorksheet(QStringLiteral("Tabelle%1").arg(i), this));
+}
+
+CExcelWorksheet* CExcelWorkbook::Worksheets(int index)
+{
+    if (index < 1 || size_t(index) > m_sheets.size())
+        throw std::out_of_range("Subscript out of range");
+    return m_sheets[size_t(index) - 1];
+}
+
+bool CExcelWorkbook::Write(const QString& path) const
+{
+    const QFileInfo target(path);
+    if (!QDir().mkpath(target.absolutePath()))
+        return false;
+    const QString temporary = target.absoluteDir().filePath(QStringLiteral(".~%1.tmp").arg(target.fileName()));
+    const QByteArray tmpName = QFile::encodeName(temporary);
+    lxw_workbook* book = workbook_new(tmpName.constData());
+    if (!book)
+        return false;
+    bool ok = true;
+    for (const CExcelWorksheet* sheet : m_sheets) {
+        lxw_worksheet* ws = workbook_add_worksheet(book, sheet->Name().toUtf8().constData());
+        if (!ws) {
+            ok = false;
+            break;
+        }
+        for (auto it = sheet->Values().cbegin(); it != sheet->Values().cend(); ++it) {
+            const lxw_row_t row = lxw_row_t(it.key().first - 1);
+            const lxw_col_t col = lxw_col_t(it.key().second - 1);
+            const QVariant& v = it.value();
+            lxw_error e = LXW_NO_ERROR;
+            if (v.metaType().id() == QMetaType::Bool)
+                e = worksheet_write_boolean(ws, row, col, v.toBool(), nullptr);
+            else if (IsNumber(v))
+                e = worksheet_write_number(ws, row, col, v.toDouble(), nullptr);
+            else
+                e = worksheet_write_string(ws, row, col, v.toString().toUtf8().constData(), nullptr);
+            if (e != LXW_NO_ERROR)
+                ok = false;
+        }
+    }
+    const lxw_error closed = workbook_close(book);
+    if (!ok || closed != LXW_NO_ERROR) {
+        QFile::remove(temporary);
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(tmpName.constData()),
+                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).constData()), error);
+    if (error) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
+void CExcelWorkbook::SaveAs(const QString& path)
+{
+    QString file = CExcelApplication::Resolve(path);
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".xlsx");
+    if (!Write(file))
+        throw std::runtime_error(QStringLiteral("Cannot save '%1'").arg(file).toStdString());
+    m_saved = true;
+}
+
+void CExcelWorkbook::Close()
+{
+    m_closed = true;
+}
+
+CExcelWorkbook* CExcelWorkbooks::Add()
+{
+    auto* book = new CExcelWorkbook(this);
+    m_books.emplace_back(book);
+    return book;
+}
+
+std::vector<CExcelWorkbook*> CExcelWorkbooks::Open() const
+{
+    std::vector<CExcelWorkbook*> open;
+    for (const QPointer<CExcelWorkbook>& book : m_books)
+        if (book && !book->IsClosed())
+            open.push_back(book.data());
+    return open;
+}
+
+int CExcelWorkbooks::Count() const
+{
+    return int(Open().size());
+}
+
+CExcelWorkbook* CExcelWorkbooks::Item(int index) const
+{
+    const std::vector<CExcelWorkbook*> open = Open();
+    if (index < 1 || size_t(index) > open.size())
+        throw std::out_of_range("Subscript out of range");
+    return open[size_t(index) - 1];
+}
+
+CExcelApplication::CExcelApplication() : m_workbooks(new CExcelWorkbooks(this)) {}
+
+CExcelApplication::~CExcelApplication()
+{
+    if (!m_visible)
+        return;
+    // The user sees what the macro left open: each such workbook goes to a
+    // file of its own and to the desktop's spreadsheet program.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"));
+    int n = 0;
+    for (CExcelWorkbook* book : m_workbooks->Open()) {
+        QString path;
+        do {
+            path = Resolve(n == 0 ? QStringLiteral("Export_%1.xlsx").arg(stamp)
+                                  : QStringLiteral("Export_%1_%2.xlsx").arg(stamp).arg(n));
+            ++n;
+        } while (QFileInfo::exists(path));
+        if (!book->Write(path))
+            continue;
+        Opener opener;
+        {
+            QMutexLocker lock(&Settings().mutex);
+            opener = Settings().opener;
+        }
+        const QUrl url = QUrl::fromLocalFile(path);
+        if (opener)
+            opener(url);
+        else
+            QDesktopServices::openUrl(url);
+    }
+}
+
+CExcelWorkbook* CExcelApplication::ActiveWorkbook() const
+{
+    const std::vector<CExcelWorkbook*> open = m_workbooks->Open();
+    return open.empty() ? nullptr : open.back();
+}
+
+CExcelWorksheet* CExcelApplication::ActiveSheet() const
+{
+    CExcelWorkbook* book = ActiveWorkbook();
+    return book ? book->ActiveSheet() : nullptr;
+}
+
+CExcelWorksheet* CExcelApplication::Worksheets(int index)
+{
+    CExcelWorkbook* book = ActiveWorkbook();
+    if (!book)
+        throw std::runtime_error("Object required");
+    return book->Worksheets(index);
+}
+
+void CExcelApplication::Quit()
+{
+    for (CExcelWorkbook* book : m_workbooks->Open())
+        book->Close();
+    m_visible = false;
+}
+
+void CExcelApplication::SetDataFolder(const QString& folder)
+{
+    QMutexLocker lock(&Settings().mutex);
+    Settings().dataFolder = folder;
+}
+
+QString CExcelApplication::DataFolder()
+{
+    QMutexLocker lock(&Settings().mutex);
+    return Settings().dataFolder;
+}
+
+void CExcelApplication::SetOpener(Opener opener)
+{
+    QMutexLocker lock(&Settings().mutex);
+    Settings().opener = std::move(opener);
+}
+
+QString CExcelApplication::Resolve(const QString& path)
+{
+    if (QDir::isAbsolutePath(path))
+        return QDir::cleanPath(path);
+    return QDir::cleanPath(QDir(DataFolder()).filePath(path));
+}

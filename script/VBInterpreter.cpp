@@ -1,0 +1,826 @@
+#include "script/VBInterpreter.h"
+
+#include "platform/msgbox/MessageBox.h"
+
+#include <QDateTime>
+#include <QMetaMethod>
+#include <QMetaProperty>
+
+#include <cmath>
+#include <exception>
+
+void CVBErrObject::Raise(int number)
+{
+    m_number = number;
+    m_description = VBErrorDescription(number);
+    ThrowVBError(number, m_description);
+}
+
+struct CVBInterpreter::Frame {
+    const VBProcedure* procedure = nullptr; // null: global code
+    const VBChunk* chunk = nullptr;
+    QHash<QString, CVBValue> locals;
+    bool resumeNext = false;
+};
+
+namespace {
+
+// A run error at an expression or statement position.
+[[noreturn]] void RaiseAt(const VBChunk* chunk, int line, int column, long number, const QString& description)
+{
+    throw CVBRunError{chunk, line, column, number, description.isEmpty() ? VBErrorDescription(number) : description};
+}
+
+bool SameName(const char* a, const QString& b)
+{
+    return b.compare(QLatin1String(a), Qt::CaseInsensitive) == 0;
+}
+
+// The host's type for one argument; throws Type mismatch when it does not
+// convert.
+QVariant ToParameter(const CVBValue& value, QMetaType type)
+{
+    if (type.id() == QMetaType::QVariant)
+        return CVBInterpreter::DefaultValue(value).ToQVariant();
+    if (type.flags() & QMetaType::PointerToQObject) {
+        QObject* object = value.ToObject();
+        if (object && type.metaObject() && !object->metaObject()->inherits(type.metaObject()))
+            ThrowVBError(13);
+        QVariant v(type);
+        *reinterpret_cast<QObject**>(v.data()) = object;
+        return v;
+    }
+    const CVBValue plain = CVBInterpreter::DefaultValue(value);
+    switch (type.id()) {
+    case QMetaType::QString:
+        return plain.ToString();
+    case QMetaType::Bool:
+        return plain.ToBool();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QVariant v(plain.ToDouble());
+        v.convert(type);
+        return v;
+    }
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Char:
+    case QMetaType::UChar: {
+        const qint64 n = plain.ToLong();
+        QVariant v(n);
+        if (!v.convert(type) || v.toLongLong() != n)
+            ThrowVBError(6);
+        return v;
+    }
+    default: {
+        QVariant v = plain.ToQVariant();
+        if (!v.convert(type))
+            ThrowVBError(13);
+        return v;
+    }
+    }
+}
+
+int FindProperty(const QMetaObject* meta, const QString& name)
+{
+    for (int i = 0; i < meta->propertyCount(); ++i)
+        if (SameName(meta->property(i).name(), name))
+            return i;
+    return -1;
+}
+
+// Methods of that name: the one taking the argument count, else -1;
+// nameFound tells whether any has the name.
+int FindMethod(const QMetaObject* meta, const QString& name, int argc, bool& nameFound)
+{
+    nameFound = false;
+    const QByteArray wanted = name.toLatin1();
+    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod m = meta->method(i);
+        if (m.access() != QMetaMethod::Public || m.methodType() == QMetaMethod::Signal ||
+            m.methodType() == QMetaMethod::Constructor)
+            continue;
+        if (m.name().compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        nameFound = true;
+        if (m.parameterCount() == argc)
+            return i;
+    }
+    return -1;
+}
+
+QString DefaultMemberName(const QObject* object)
+{
+    const QMetaObject* meta = object->metaObject();
+    const int info = meta->indexOfClassInfo("DefaultMember");
+    if (info >= 0)
+        return QString::fromLatin1(meta->classInfo(info).value());
+    return QStringLiteral("Value");
+}
+
+CVBValue Invoke(QObject* object, const QMetaMethod& method, const std::vector<CVBValue>& args)
+{
+    std::vector<QVariant> values;
+    values.reserve(args.size());
+    for (size_t i = 0; i < args.size(); ++i)
+        values.push_back(ToParameter(args[i], method.parameterMetaType(int(i))));
+    QGenericArgument a[10];
+    for (size_t i = 0; i < values.size() && i < 10; ++i) {
+        const bool isVariant = method.parameterMetaType(int(i)).id() == QMetaType::QVariant;
+        a[i] = QGenericArgument(method.parameterTypeName(int(i)).constData(),
+                                isVariant ? static_cast<const void*>(&values[i]) : values[i].constData());
+    }
+    const QMetaType returnType = method.returnMetaType();
+    QVariant result;
+    QVariant inner;
+    QGenericReturnArgument ret;
+    if (returnType.id() == QMetaType::QVariant) {
+        ret = QGenericReturnArgument("QVariant", &inner);
+    } else if (returnType.isValid() && returnType.id() != QMetaType::Void) {
+        result = QVariant(returnType);
+        ret = QGenericReturnArgument(method.typeName(), result.data());
+    }
+    bool invoked = false;
+    try {
+        invoked = method.invoke(object, Qt::DirectConnection, ret, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7],
+                                a[8], a[9]);
+    } catch (const std::exception& error) {
+        // A host object refusing the call: a script error with its text.
+        ThrowVBError(1004, QString::fromUtf8(error.what()));
+    }
+    if (!invoked)
+        ThrowVBError(438);
+    if (returnType.id() == QMetaType::QVariant)
+        return CVBValue::FromQVariant(inner);
+    return CVBValue::FromQVariant(result);
+}
+
+} // namespace
+
+CVBInterpreter::CVBInterpreter(Hooks hooks) : m_hooks(std::move(hooks)), m_err(std::make_unique<CVBErrObject>()) {}
+
+CVBInterpreter::~CVBInterpreter()
+{
+    for (QPointer<QObject>& object : m_created)
+        delete object.data();
+}
+
+CVBValue CVBInterpreter::InvokeMember(QObject* object, const QString& name, const std::vector<CVBValue>& args)
+{
+    if (!object)
+        ThrowVBError(424);
+    const QMetaObject* meta = object->metaObject();
+    bool nameFound = false;
+    const int method = FindMethod(meta, name, int(args.size()), nameFound);
+    if (method >= 0)
+        return Invoke(object, meta->method(method), args);
+    const int property = FindProperty(meta, name);
+    if (property >= 0) {
+        const CVBValue value = CVBValue::FromQVariant(meta->property(property).read(object));
+        if (args.empty())
+            return value;
+        if (value.GetType() == CVBValue::Object)
+            return InvokeMember(value.ToObject(), DefaultMemberName(value.ToObject()), args);
+        ThrowVBError(450);
+    }
+    ThrowVBError(nameFound ? 450 : 438);
+}
+
+void CVBInterpreter::SetMember(QObject* object, const QString& name, const CVBValue& value)
+{
+    if (!object)
+        ThrowVBError(424);
+    const QMetaObject* meta = object->metaObject();
+    const int property = FindProperty(meta, name);
+    if (property < 0 || !meta->property(property).isWritable()) {
+        bool nameFound = false;
+        const int method = FindMethod(meta, QStringLiteral("Set") + name, 1, nameFound);
+        if (method < 0)
+            ThrowVBError(438);
+        Invoke(object, meta->method(method), {value});
+        return;
+    }
+    const QMetaProperty p = meta->property(property);
+    if (!p.write(object, ToParameter(value, p.metaType())))
+        ThrowVBError(13);
+}
+
+CVBValue CVBInterpreter::DefaultValue(const CVBValue& value)
+{
+    if (value.GetType() != CVBValue::Object)
+        return value;
+    QObject* object = value.ToObject();
+    return InvokeMember(object, DefaultMemberName(object), {});
+}
+
+void CVBInterpreter::Run(std::unique_ptr<VBChunk> chunk)
+{
+    VBChunk* c = chunk.get();
+    m_chunks.push_back(std::move(chunk));
+    if (c->optionExplicit)
+        m_globalExplicit = true;
+    for (const auto& proc : c->procedures)
+        m_procedures.insert(proc->name.toLower(), proc);
+    Frame frame;
+    frame.chunk = c;
+    ++m_depth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{m_depth};
+    ExecBlock(c->statements, frame);
+}
+
+bool CVBInterpreter::HasProcedure(const QString& name) const
+{
+    return m_procedures.contains(name.toLower());
+}
+
+bool CVBInterpreter::CallProcedure(const QString& name, const std::vector<CVBValue>& args)
+{
+    const auto proc = m_procedures.value(name.toLower());
+    if (!proc)
+        return false;
+    ++m_depth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{m_depth};
+    CallUser(*proc, args);
+    return true;
+}
+
+bool CVBInterpreter::OptionExplicit(const Frame& frame) const
+{
+    return m_globalExplicit || (frame.chunk && frame.chunk->optionExplicit);
+}
+
+CVBInterpreter::Flow CVBInterpreter::ExecBlock(const VBBlock& block, Frame& frame)
+{
+    for (const auto& stmt : block) {
+        const Flow flow = ExecStmt(*stmt, frame);
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+CVBInterpreter::Flow CVBInterpreter::ExecStmt(const VBStmt& stmt, Frame& frame)
+{
+    if (m_interrupted)
+        throw CVBInterrupted{};
+    try {
+        return ExecStmtBody(stmt, frame);
+    } catch (const CVBError& error) {
+        m_err->SetNumber(int(error.number));
+        m_err->SetDescription(error.description);
+        if (frame.resumeNext)
+            return Flow::Normal;
+        RaiseAt(stmt.chunk, stmt.line, stmt.column, error.number, error.description);
+    } catch (const CVBRunError& error) {
+        // An error of a called procedure ends here when this one goes on.
+        m_err->SetNumber(int(error.number));
+        m_err->SetDescription(error.description);
+        if (frame.resumeNext)
+            return Flow::Normal;
+        throw;
+    }
+}
+
+CVBInterpreter::Flow CVBInterpreter::ExecStmtBody(const VBStmt& stmt, Frame& frame)
+{
+    switch (stmt.kind) {
+    case VBStmt::Dim:
+        for (const QString& name : stmt.names) {
+            const QString key = name.toLower();
+            QHash<QString, CVBValue>& scope = frame.procedure ? frame.locals : m_globals;
+            if (scope.contains(key) && !frame.procedure)
+                continue;
+            scope.insert(key, CVBValue());
+        }
+        return Flow::Normal;
+    case VBStmt::Assign:
+        Assign(*stmt.target, Eval(*stmt.value, frame), false, frame);
+        return Flow::Normal;
+    case VBStmt::SetAssign:
+        Assign(*stmt.target, Eval(*stmt.value, frame), true, frame);
+        return Flow::Normal;
+    case VBStmt::CallStmt: {
+        const VBExpr& target = *stmt.target;
+        if (stmt.args.empty()) {
+            Eval(target, frame);
+            return Flow::Normal;
+        }
+        const std::vector<CVBValue> args = EvalArgs(stmt.args, frame);
+        if (target.kind == VBExpr::Member) {
+            const CVBValue object = Eval(*target.target, frame);
+            InvokeMember(object.ToObject(), target.name, args);
+        } else if (target.kind == VBExpr::Name) {
+            EvalName(target, frame, &args);
+        } else {
+            ThrowVBError(13);
+        }
+        return Flow::Normal;
+    }
+    case VBStmt::If:
+        for (size_t i = 0; i < stmt.conditions.size(); ++i) {
+            const CVBValue c = EvalValue(*stmt.conditions[i], frame);
+            if (c.GetType() != CVBValue::Null && c.ToBool())
+                return ExecBlock(stmt.blocks[i], frame);
+        }
+        if (stmt.hasElse)
+            return ExecBlock(stmt.blocks.back(), frame);
+        return Flow::Normal;
+    case VBStmt::For: {
+        const VBExpr at{};
+        const QString& var = stmt.names.front();
+        const CVBValue from = EvalValue(*stmt.target, frame);
+        const double to = EvalValue(*stmt.value, frame).ToDouble();
+        const CVBValue stepValue = stmt.step ? EvalValue(*stmt.step, frame) : CVBValue::FromInt(1);
+        const double step = stepValue.ToDouble();
+        VBExpr name;
+        name.kind = VBExpr::Name;
+        name.name = var;
+        name.line = stmt.line;
+        name.column = stmt.column;
+        CVBValue counter = from;
+        for (;;) {
+            SetVariable(var, counter, frame, name);
+            const double c = counter.ToDouble();
+            if ((step >= 0 && c > to) || (step < 0 && c < to))
+                break;
+            const Flow flow = ExecBlock(stmt.blocks.front(), frame);
+            if (flow == Flow::ExitFor)
+                break;
+            if (flow != Flow::Normal)
+                return flow;
+            CVBValue* current = FindVariable(var.toLower(), frame);
+            counter = VBBinary(VBOp::Add, current ? *current : counter, stepValue);
+            if (m_interrupted)
+                throw CVBInterrupted{};
+        }
+        return Flow::Normal;
+    }
+    case VBStmt::ForEach: {
+        const CVBValue collection = Eval(*stmt.target, frame);
+        QObject* object = collection.ToObject();
+        if (!object)
+            ThrowVBError(424);
+        const qint64 count = InvokeMember(object, QStringLiteral("Count"), {}).ToLong();
+        VBExpr name;
+        name.kind = VBExpr::Name;
+        name.name = stmt.names.front();
+        for (qint64 i = 1; i <= count; ++i) {
+            SetVariable(name.name, InvokeMember(object, QStringLiteral("Item"), {CVBValue::FromLong(i)}), frame, name);
+            const Flow flow = ExecBlock(stmt.blocks.front(), frame);
+            if (flow == Flow::ExitFor)
+                break;
+            if (flow != Flow::Normal)
+                return flow;
+        }
+        return Flow::Normal;
+    }
+    case VBStmt::Do: {
+        auto test = [&]() {
+            const CVBValue c = EvalValue(*stmt.value, frame);
+            return c.GetType() != CVBValue::Null && c.ToBool();
+        };
+        for (;;) {
+            if (stmt.loop == VBStmt::PreWhile && !test())
+                break;
+            if (stmt.loop == VBStmt::PreUntil && test())
+                break;
+            const Flow flow = ExecBlock(stmt.blocks.front(), frame);
+            if (flow == Flow::ExitDo)
+                break;
+            if (flow != Flow::Normal)
+                return flow;
+            if (stmt.loop == VBStmt::PostWhile && !test())
+                break;
+            if (stmt.loop == VBStmt::PostUntil && test())
+                break;
+            if (m_interrupted)
+                throw CVBInterrupted{};
+        }
+        return Flow::Normal;
+    }
+    case VBStmt::Select: {
+        const CVBValue tested = EvalValue(*stmt.value, frame);
+        for (size_t i = 0; i < stmt.cases.size(); ++i)
+            for (const VBExprPtr& value : stmt.cases[i]) {
+                bool isNull = false;
+                if (VBCompare(tested, EvalValue(*value, frame), isNull) == 0 && !isNull)
+                    return ExecBlock(stmt.blocks[i], frame);
+            }
+        if (stmt.hasElse)
+            return ExecBlock(stmt.blocks.back(), frame);
+        return Flow::Normal;
+    }
+    case VBStmt::OnErrorResume:
+        frame.resumeNext = true;
+        m_err->Clear();
+        return Flow::Normal;
+    case VBStmt::OnErrorGoto0:
+        frame.resumeNext = false;
+        m_err->Clear();
+        return Flow::Normal;
+    case VBStmt::Exit:
+        switch (stmt.exit) {
+        case VBStmt::ExitFor: return Flow::ExitFor;
+        case VBStmt::ExitDo: return Flow::ExitDo;
+        default: return Flow::ExitProc;
+        }
+    }
+    return Flow::Normal;
+}
+
+std::vector<CVBValue> CVBInterpreter::EvalArgs(const std::vector<VBExprPtr>& args, Frame& frame)
+{
+    std::vector<CVBValue> values;
+    values.reserve(args.size());
+    for (const VBExprPtr& a : args)
+        values.push_back(Eval(*a, frame));
+    return values;
+}
+
+CVBValue CVBInterpreter::EvalValue(const VBExpr& e, Frame& frame)
+{
+    return DefaultValue(Eval(e, frame));
+}
+
+CVBValue CVBInterpreter::Eval(const VBExpr& e, Frame& frame)
+{
+    switch (e.kind) {
+    case VBExpr::Literal:
+        return e.value;
+    case VBExpr::Name:
+        return EvalName(e, frame, nullptr);
+    case VBExpr::Member: {
+        const CVBValue object = Eval(*e.target, frame);
+        return InvokeMember(object.ToObject(), e.name, {});
+    }
+    case VBExpr::Call: {
+        const std::vector<CVBValue> args = EvalArgs(e.args, frame);
+        const VBExpr& target = *e.target;
+        if (target.kind == VBExpr::Name)
+            return EvalName(target, frame, &args);
+        if (target.kind == VBExpr::Member) {
+            const CVBValue object = Eval(*target.target, frame);
+            return InvokeMember(object.ToObject(), target.name, args);
+        }
+        const CVBValue callee = Eval(target, frame);
+        if (callee.GetType() != CVBValue::Object)
+            ThrowVBError(13);
+        return InvokeMember(callee.ToObject(), DefaultMemberName(callee.ToObject()), args);
+    }
+    case VBExpr::Unary: {
+        const CVBValue v = EvalValue(*e.target, frame);
+        return e.negate ? VBNegate(v) : VBNot(v);
+    }
+    case VBExpr::Binary: {
+        if (e.op == VBOp::Is)
+            return VBBinary(e.op, Eval(*e.target, frame), Eval(*e.right, frame));
+        const CVBValue a = EvalValue(*e.target, frame);
+        const CVBValue b = EvalValue(*e.right, frame);
+        return VBBinary(e.op, a, b);
+    }
+    }
+    return {};
+}
+
+CVBValue* CVBInterpreter::FindVariable(const QString& key, Frame& frame)
+{
+    if (frame.procedure) {
+        auto it = frame.locals.find(key);
+        if (it != frame.locals.end())
+            return &it.value();
+    }
+    auto it = m_globals.find(key);
+    if (it != m_globals.end())
+        return &it.value();
+    return nullptr;
+}
+
+CVBValue CVBInterpreter::EvalName(const VBExpr& e, Frame& frame, const std::vector<CVBValue>* args)
+{
+    const QString key = e.name.toLower();
+    static const std::vector<CVBValue> none;
+    const std::vector<CVBValue>& a = args ? *args : none;
+    if (CVBValue* v = FindVariable(key, frame)) {
+        if (!args)
+            return *v;
+        if (v->GetType() == CVBValue::Object)
+            return InvokeMember(v->ToObject(), DefaultMemberName(v->ToObject()), a);
+        ThrowVBError(13, QStringLiteral("Type mismatch: '%1'").arg(e.name));
+    }
+    if (key == QLatin1String("err"))
+        return CVBValue::FromObject(m_err.get());
+    if (const auto proc = m_procedures.value(key))
+        return CallUser(*proc, a);
+    if (m_hooks.findItem) {
+        if (QObject* item = m_hooks.findItem(e.name)) {
+            if (!args)
+                return CVBValue::FromObject(item);
+            return InvokeMember(item, DefaultMemberName(item), a);
+        }
+    }
+    CVBValue result;
+    if (CallBuiltin(key, a, result))
+        return result;
+    if (!args && Constant(key, result))
+        return result;
+    if (args)
+        ThrowVBError(13, QStringLiteral("Type mismatch: '%1'").arg(e.name));
+    if (OptionExplicit(frame))
+        ThrowVBError(500, QStringLiteral("Variable is undefined: '%1'").arg(e.name));
+    return {};
+}
+
+void CVBInterpreter::SetVariable(const QString& name, const CVBValue& value, Frame& frame, const VBExpr& at)
+{
+    const QString key = name.toLower();
+    if (CVBValue* v = FindVariable(key, frame)) {
+        *v = value;
+        return;
+    }
+    if (frame.procedure && key == frame.procedure->name.toLower() && frame.procedure->isFunction) {
+        frame.locals.insert(key, value);
+        return;
+    }
+    if (OptionExplicit(frame))
+        ThrowVBError(500, QStringLiteral("Variable is undefined: '%1'").arg(at.name));
+    (frame.procedure ? frame.locals : m_globals).insert(key, value);
+}
+
+void CVBInterpreter::Assign(const VBExpr& target, const CVBValue& value, bool isSet, Frame& frame)
+{
+    if (isSet && !value.IsObjectType())
+        ThrowVBError(424);
+    const CVBValue stored = isSet ? value : DefaultValue(value);
+    switch (target.kind) {
+    case VBExpr::Name:
+        SetVariable(target.name, stored, frame, target);
+        return;
+    case VBExpr::Member: {
+        const CVBValue object = Eval(*target.target, frame);
+        SetMember(object.ToObject(), target.name, stored);
+        return;
+    }
+    case VBExpr::Call: {
+        // obj.Member(args) = value: the default member of what the call
+        // returns.
+        const CVBValue result = Eval(target, frame);
+        if (result.GetType() != CVBValue::Object)
+            ThrowVBError(450);
+        QObject* object = result.ToObject();
+        SetMember(object, DefaultMemberName(object), stored);
+        return;
+    }
+    default:
+        ThrowVBError(5);
+    }
+}
+
+CVBValue CVBInterpreter::CallUser(const VBProcedure& proc, const std::vector<CVBValue>& args)
+{
+    if (args.size() != size_t(proc.params.size()))
+        ThrowVBError(450, QStringLiteral("Wrong number of arguments or invalid property assignment: '%1'").arg(proc.name));
+    if (m_depth > 2000)
+        ThrowVBError(28, QStringLiteral("Out of stack space"));
+    Frame frame;
+    frame.procedure = &proc;
+    frame.chunk = proc.chunk;
+    for (qsizetype i = 0; i < proc.params.size(); ++i)
+        frame.locals.insert(proc.params.at(i).toLower(), args[size_t(i)]);
+    ++m_depth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{m_depth};
+    ExecBlock(proc.body, frame);
+    if (!proc.isFunction)
+        return {};
+    return frame.locals.value(proc.name.toLower());
+}
+
+bool CVBInterpreter::Constant(const QString& key, CVBValue& result) const
+{
+    static const QHash<QString, int> numbers = {
+        {QStringLiteral("vbokonly"), 0},   {QStringLiteral("vbokcancel"), 1},    {QStringLiteral("vbabortretryignore"), 2},
+        {QStringLiteral("vbyesnocancel"), 3}, {QStringLiteral("vbyesno"), 4},    {QStringLiteral("vbretrycancel"), 5},
+        {QStringLiteral("vbcritical"), 16}, {QStringLiteral("vbquestion"), 32}, {QStringLiteral("vbexclamation"), 48},
+        {QStringLiteral("vbinformation"), 64}, {QStringLiteral("vbok"), 1},     {QStringLiteral("vbcancel"), 2},
+        {QStringLiteral("vbabort"), 3},    {QStringLiteral("vbretry"), 4},       {QStringLiteral("vbignore"), 5},
+        {QStringLiteral("vbyes"), 6},      {QStringLiteral("vbno"), 7},
+    };
+    const auto it = numbers.find(key);
+    if (it != numbers.end()) {
+        result = CVBValue::FromInt(it.value());
+        return true;
+    }
+    if (key == QLatin1String("vbcrlf") || key == QLatin1String("vbnewline"))
+        result = CVBValue::FromString(QStringLiteral("\r\n"));
+    else if (key == QLatin1String("vbcr"))
+        result = CVBValue::FromString(QStringLiteral("\r"));
+    else if (key == QLatin1String("vblf"))
+        result = CVBValue::FromString(QStringLiteral("\n"));
+    else if (key == QLatin1String("vbtab"))
+        result = CVBValue::FromString(QStringLiteral("\t"));
+    else
+        return false;
+    return true;
+}
+
+namespace {
+
+void NeedArgs(const std::vector<CVBValue>& args, size_t least, size_t most, const QString& name)
+{
+    if (args.size() < least || args.size() > most)
+        ThrowVBError(450, QStringLiteral("Wrong number of arguments or invalid property assignment: '%1'").arg(name));
+}
+
+double OleNow()
+{
+    static const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
+    return double(base.msecsTo(QDateTime::currentDateTime())) / 86400000.0;
+}
+
+} // namespace
+
+bool CVBInterpreter::CallBuiltin(const QString& key, const std::vector<CVBValue>& rawArgs, CVBValue& result)
+{
+    // Built-ins take values: objects give their default members, except
+    // where the function asks about the object itself.
+    std::vector<CVBValue> args;
+    const bool keepObjects = key == QLatin1String("isobject") || key == QLatin1String("isempty");
+    for (const CVBValue& v : rawArgs)
+        args.push_back(keepObjects ? v : DefaultValue(v));
+    auto str = [&](size_t i) { return args[i].ToString(); };
+    auto num = [&](size_t i) { return args[i].ToDouble(); };
+    auto lng = [&](size_t i) { return args[i].ToLong(); };
+    auto nullIn = [&](size_t i) { return args[i].GetType() == CVBValue::Null; };
+
+    if (key == QLatin1String("msgbox")) {
+        NeedArgs(args, 1, 3, QStringLiteral("MsgBox"));
+        const QString caption = args.size() > 2 ? str(2) : QStringLiteral("VBScript");
+        const unsigned type = args.size() > 1 ? unsigned(lng(1)) : 0u;
+        result = CVBValue::FromInt(ShowMessageBox(str(0), caption, type));
+        return true;
+    }
+    if (key == QLatin1String("createobject")) {
+        NeedArgs(args, 1, 2, QStringLiteral("CreateObject"));
+        QObject* object = m_hooks.createObject ? m_hooks.createObject(str(0)) : nullptr;
+        if (!object)
+            ThrowVBError(429, QStringLiteral("ActiveX component can't create object: '%1'").arg(str(0)));
+        m_created.emplace_back(object);
+        result = CVBValue::FromObject(object);
+        return true;
+    }
+    if (key == QLatin1String("cstr")) { NeedArgs(args, 1, 1, key); result = CVBValue::FromString(str(0)); return true; }
+    if (key == QLatin1String("cint")) {
+        NeedArgs(args, 1, 1, key);
+        const qint64 v = lng(0);
+        if (v < -32768 || v > 32767)
+            ThrowVBError(6);
+        result = CVBValue::FromInt(int(v));
+        return true;
+    }
+    if (key == QLatin1String("clng")) {
+        NeedArgs(args, 1, 1, key);
+        const qint64 v = lng(0);
+        if (v < -2147483648LL || v > 2147483647LL)
+            ThrowVBError(6);
+        result = CVBValue::FromLong(v);
+        return true;
+    }
+    if (key == QLatin1String("cdbl")) { NeedArgs(args, 1, 1, key); result = CVBValue::FromDouble(num(0)); return true; }
+    if (key == QLatin1String("cbool")) { NeedArgs(args, 1, 1, key); result = CVBValue::FromBool(args[0].ToBool()); return true; }
+    if (key == QLatin1String("len")) {
+        NeedArgs(args, 1, 1, key);
+        result = nullIn(0) ? CVBValue::MakeNull() : CVBValue::FromLong(str(0).size());
+        return true;
+    }
+    if (key == QLatin1String("left") || key == QLatin1String("right")) {
+        NeedArgs(args, 2, 2, key);
+        const qint64 n = lng(1);
+        if (n < 0)
+            ThrowVBError(5);
+        if (nullIn(0)) { result = CVBValue::MakeNull(); return true; }
+        result = CVBValue::FromString(key == QLatin1String("left") ? str(0).left(n) : str(0).right(n));
+        return true;
+    }
+    if (key == QLatin1String("mid")) {
+        NeedArgs(args, 2, 3, key);
+        const qint64 start = lng(1);
+        const qint64 length = args.size() > 2 ? lng(2) : -1;
+        if (start < 1 || (args.size() > 2 && length < 0))
+            ThrowVBError(5);
+        if (nullIn(0)) { result = CVBValue::MakeNull(); return true; }
+        result = CVBValue::FromString(str(0).mid(start - 1, length));
+        return true;
+    }
+    if (key == QLatin1String("trim") || key == QLatin1String("ltrim") || key == QLatin1String("rtrim")) {
+        NeedArgs(args, 1, 1, key);
+        QString s = str(0);
+        if (key != QLatin1String("rtrim"))
+            while (s.startsWith(QLatin1Char(' '))) s.remove(0, 1);
+        if (key != QLatin1String("ltrim"))
+            while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+        result = CVBValue::FromString(s);
+        return true;
+    }
+    if (key == QLatin1String("ucase")) { NeedArgs(args, 1, 1, key); result = CVBValue::FromString(str(0).toUpper()); return true; }
+    if (key == QLatin1String("lcase")) { NeedArgs(args, 1, 1, key); result = CVBValue::FromString(str(0).toLower()); return true; }
+    if (key == QLatin1String("instr")) {
+        NeedArgs(args, 2, 3, key);
+        qint64 start = 1;
+        size_t first = 0;
+        if (args.size() == 3) {
+            start = lng(0);
+            first = 1;
+            if (start < 1)
+                ThrowVBError(5);
+        }
+        const QString hay = str(first);
+        const QString needle = str(first + 1);
+        if (start > hay.size() + 1) { result = CVBValue::FromInt(0); return true; }
+        result = CVBValue::FromLong(hay.indexOf(needle, start - 1) + 1);
+        return true;
+    }
+    if (key == QLatin1String("replace")) {
+        NeedArgs(args, 3, 3, key);
+        QString s = str(0);
+        if (!str(1).isEmpty())
+            s.replace(str(1), str(2));
+        result = CVBValue::FromString(s);
+        return true;
+    }
+    if (key == QLatin1String("chr")) {
+        NeedArgs(args, 1, 1, key);
+        const qint64 c = lng(0);
+        if (c < 0 || c > 0xFFFF)
+            ThrowVBError(5);
+        result = CVBValue::FromString(QString(QChar(char16_t(c))));
+        return true;
+    }
+    if (key == QLatin1String("asc")) {
+        NeedArgs(args, 1, 1, key);
+        const QString s = str(0);
+        if (s.isEmpty())
+            ThrowVBError(5);
+        result = CVBValue::FromInt(s.at(0).unicode() > 32767 ? s.at(0).unicode() - 65536 : s.at(0).unicode());
+        return true;
+    }
+    if (key == QLatin1String("int") || key == QLatin1String("fix") || key == QLatin1String("abs")) {
+        NeedArgs(args, 1, 1, key);
+        if (nullIn(0)) { result = CVBValue::MakeNull(); return true; }
+        const double v = num(0);
+        const double r = key == QLatin1String("int") ? std::floor(v) : key == QLatin1String("fix") ? std::trunc(v) : std::fabs(v);
+        const CVBValue::Type t = args[0].GetType();
+        if (t == CVBValue::Integer || t == CVBValue::Long || t == CVBValue::Boolean || t == CVBValue::Empty)
+            result = CVBValue::FromLong(qint64(r));
+        else
+            result = CVBValue::FromDouble(r);
+        return true;
+    }
+    if (key == QLatin1String("round")) {
+        NeedArgs(args, 1, 2, key);
+        const qint64 places = args.size() > 1 ? lng(1) : 0;
+        if (places < 0)
+            ThrowVBError(5);
+        const double scale = std::pow(10.0, double(places));
+        const double r = std::nearbyint(num(0) * scale) / scale;
+        result = places == 0 && std::fabs(r) < 2147483647.0 ? CVBValue::FromLong(qint64(r)) : CVBValue::FromDouble(r);
+        return true;
+    }
+    if (key == QLatin1String("isnumeric")) {
+        NeedArgs(args, 1, 1, key);
+        double v = 0;
+        result = CVBValue::FromBool(args[0].IsNumeric() || args[0].GetType() == CVBValue::Empty ||
+                                    (args[0].GetType() == CVBValue::String && CVBValue::ParseNumber(str(0), v)));
+        return true;
+    }
+    if (key == QLatin1String("isempty")) {
+        NeedArgs(args, 1, 1, key);
+        result = CVBValue::FromBool(args[0].GetType() == CVBValue::Empty);
+        return true;
+    }
+    if (key == QLatin1String("isobject")) {
+        NeedArgs(args, 1, 1, key);
+        result = CVBValue::FromBool(args[0].IsObjectType());
+        return true;
+    }
+    if (key == QLatin1String("now") || key == QLatin1String("date") || key == QLatin1String("time")) {
+        NeedArgs(args, 0, 0, key);
+        const double now = OleNow();
+        result = CVBValue::FromDate(key == QLatin1String("now")    ? now
+                                    : key == QLatin1String("date") ? std::floor(now)
+                                                                   : now - std::floor(now));
+        return true;
+    }
+    return false;
+}
