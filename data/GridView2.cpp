@@ -2,6 +2,7 @@
 
 #include "data/Data.h"
 #include "data/GridDlg.h"
+#include "data/GridEdit.h"
 #include "data/GridDoc2.h"
 #include "data/MyListCtrl.h"
 #include "data/NumberFormat.h"
@@ -193,6 +194,9 @@ void CGridView2::OnInitialUpdate()
 
     m_pList = new CMyListCtrl(this);
     m_pTable = new QTableView(this);
+    // The cell editor is kept but never shown: no owner is given to it.
+    m_pEdit = new CGridEdit(this);
+    m_pEdit->hide();
     m_pTable->setModel(m_pList);
     m_pTable->setItemDelegate(new CGridRowDelegate(m_pTable));
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);

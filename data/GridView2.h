@@ -35,6 +35,7 @@
 
 class CBaseObj;
 class CGridDoc2;
+class CGridEdit;
 class CMyListCtrl;
 class QTableView;
 
@@ -99,6 +100,7 @@ private:
 
     CMyListCtrl* m_pList = nullptr;
     QTableView* m_pTable = nullptr;
+    CGridEdit* m_pEdit = nullptr;
     CPersistentFrame m_PersistentFrame;
     bool m_bDestroyed = false;
 };
