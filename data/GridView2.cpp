@@ -2,6 +2,7 @@
 
 #include "data/Data.h"
 #include "data/GridDlg.h"
+#include "data/GridEdit.h"
 #include "data/GridDoc2.h"
 #include "data/MyListCtrl.h"
 #include "data/NumberFormat.h"
@@ -24,6 +25,7 @@
 #include <QTableView>
 
 #include <cmath>
+#include <map>
 #include <limits>
 
 IMPLEMENT_DYNCREATE(CGridView2, CView)
@@ -124,6 +126,19 @@ QColor ShadedRowColour(QColor c)
 
 void CGridView2::SetSummarySource(SummarySource source) { SummarySourceSlot() = std::move(source); }
 
+namespace {
+std::map<WORD, CGridView2::SpecialRows>& SpecialRowsByKind()
+{
+    static std::map<WORD, CGridView2::SpecialRows> rows;
+    return rows;
+}
+} // namespace
+
+void CGridView2::SetSpecialRows(WORD kind, SpecialRows rows)
+{
+    SpecialRowsByKind()[kind] = std::move(rows);
+}
+
 void CGridRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
@@ -193,6 +208,9 @@ void CGridView2::OnInitialUpdate()
 
     m_pList = new CMyListCtrl(this);
     m_pTable = new QTableView(this);
+    // The cell editor is kept but never shown: no owner is given to it.
+    m_pEdit = new CGridEdit(this);
+    m_pEdit->hide();
     m_pTable->setModel(m_pList);
     m_pTable->setItemDelegate(new CGridRowDelegate(m_pTable));
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -295,6 +313,30 @@ void CGridView2::FillGeneric(int row, int number, const CBaseObj& obj)
         m_pList->SetCellText(row, k, obj.GetText(m_shownColumns[std::size_t(k)]));
 }
 
+int CGridView2::FillSpecial(int row, int number, const CBaseObj& obj, const SpecialRows& special)
+{
+    if (special.cell) {
+        CGridDoc2* doc = GetDocument();
+        for (int k = 0; k < int(m_shownColumns.size()); ++k)
+            m_pList->SetCellText(row, k, special.cell(obj, number, doc->m_Titles[m_shownColumns[std::size_t(k)]]));
+    } else {
+        FillGeneric(row, number, obj);
+        m_pList->SetRowColour(row, obj.m_ClassColor);
+    }
+    const int classes = special.classRows ? special.classRows(obj) : 0;
+    if (classes < 2)
+        return 1;
+    m_pList->SetRowCount(m_pList->GetRowCount() + classes);
+    for (int c = 0; c < classes; ++c) {
+        const int r = row + 1 + c;
+        m_pList->SetRowColour(r, special.classColour ? special.classColour(obj, c) : COLORREF(0));
+        m_pList->SetCellText(r, 0, QStringLiteral("%1.%2").arg(number).arg(c));
+        for (int k = 1; k < int(m_shownColumns.size()); ++k)
+            m_pList->SetCellText(r, k, obj.GetText(m_shownColumns[std::size_t(k)], c));
+    }
+    return 1 + classes;
+}
+
 void CGridView2::AddSums(const CBaseObj& obj)
 {
     const QStringList& titles = obj.m_ID == kViewTrackKind ? TrackSumTitles() : ObjectSumTitles();
@@ -316,12 +358,20 @@ void CGridView2::FillObjectRows()
     const int visible = doc->GetVisibleCount();
     m_pList->SetRowCount(visible);
     WORD lastKind = 0;
+    int row = 0;
     for (int v = 0; v < visible; ++v) {
         const CBaseObj& obj = *doc->GetVisibleObject(v);
         lastKind = obj.m_ID;
-        FillGeneric(v, v + 1, obj);
+        const auto special = SpecialRowsByKind().find(obj.m_ID);
+        if (special != SpecialRowsByKind().end()) {
+            // Class rows follow their own object, so the rows after it move on.
+            row += FillSpecial(row, v + 1, obj, special->second);
+            continue;
+        }
+        FillGeneric(row, v + 1, obj);
         if (obj.m_ID != kViewSegmentedKind && obj.m_ID != kViewFrequencyKind && obj.m_ID != kViewDefectKind)
-            m_pList->SetRowColour(v, obj.m_ClassColor);
+            m_pList->SetRowColour(row, obj.m_ClassColor);
+        ++row;
         if (obj.m_ID == kViewSegmentedKind || obj.m_ID == kViewEllipseKind || obj.m_ID == kViewTrackKind)
             AddSums(obj);
     }

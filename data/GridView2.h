@@ -35,6 +35,7 @@
 
 class CBaseObj;
 class CGridDoc2;
+class CGridEdit;
 class CMyListCtrl;
 class QTableView;
 
@@ -47,6 +48,17 @@ public:
     // The summary value of an object for a summary title (NaN: none).
     using SummarySource = std::function<double(const CBaseObj& obj, const QString& title)>;
     static void SetSummarySource(SummarySource source);
+
+    // Rows of object kinds the view cannot read by itself, handed over by
+    // the library that knows them. cell, when set, writes the object's own
+    // row by column title (number: the row number shown); classRows gives
+    // the rows that follow the object (0 none), classColour their colours.
+    struct SpecialRows {
+        std::function<QString(const CBaseObj& obj, int number, const QString& title)> cell;
+        std::function<int(const CBaseObj& obj)> classRows;
+        std::function<COLORREF(const CBaseObj& obj, int c)> classColour;
+    };
+    static void SetSpecialRows(WORD kind, SpecialRows rows);
 
     CGridView2();
     ~CGridView2() override;
@@ -90,6 +102,9 @@ private:
     void FillObjectRows();
     void FillCurrentObjectRows();
     void FillGeneric(int row, int number, const CBaseObj& obj);
+    // The object's row through its kind's special rows; then its class rows.
+    // Returns the rows written.
+    int FillSpecial(int row, int number, const CBaseObj& obj, const SpecialRows& special);
     void AddSums(const CBaseObj& obj);
     void AddObjectSummary();
     void AddTrackSummary();
@@ -99,6 +114,7 @@ private:
 
     CMyListCtrl* m_pList = nullptr;
     QTableView* m_pTable = nullptr;
+    CGridEdit* m_pEdit = nullptr;
     CPersistentFrame m_PersistentFrame;
     bool m_bDestroyed = false;
 };

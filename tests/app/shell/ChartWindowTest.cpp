@@ -80,7 +80,7 @@ protected:
 TEST_F(ChartWindow, SlotFourIsTheChartTemplate)
 {
     EXPECT_NE(m_app->m_SRC.GetTemplate(4), nullptr);
-    EXPECT_EQ(m_app->m_SRC.GetTemplate(5), nullptr) << "waits for the grid frame";
+    EXPECT_NE(m_app->m_SRC.GetTemplate(5), nullptr); // the same in a grid frame
 }
 
 TEST_F(ChartWindow, ControlFillsTheViewAndFollowsAResize)

@@ -52,7 +52,9 @@ CTestOrvanApp::CTestOrvanApp()
             return RUNTIME_CLASS(CTestView);
         if (name == QLatin1String("CMDIChildWnd") || name == QLatin1String("CChildFrameTotal"))
             return RUNTIME_CLASS(CMDIChildWnd);
-        if (name == QLatin1String("CChartDoc") || name == QLatin1String("CChartView"))
+        if (name == QLatin1String("CChartDoc") || name == QLatin1String("CChartView") ||
+            name == QLatin1String("CGridDoc2") || name == QLatin1String("CObjDataDoc") ||
+            name == QLatin1String("CGridView2") || name == QLatin1String("CGridFrame"))
             return CRuntimeClass::FromName(name);
         return nullptr; // the rest of the template set's classes do not exist here
     });

@@ -1,0 +1,72 @@
+// The table view over the kinds it learns from this library: region
+// statistics with their class rows after each region, frequency records and
+// defects written by column title.
+#include "analysis/AOIStat.h"
+#include "analysis/Defect.h"
+#include "data/GridDoc2.h"
+#include "data/GridView2.h"
+#include "data/MyListCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct TableOf {
+    std::unique_ptr<CGridDoc2> doc = std::make_unique<CGridDoc2>();
+    CGridView2* view = new CGridView2;
+    explicit TableOf(std::initializer_list<CBaseObj*> objects)
+    {
+        for (CBaseObj* obj : objects)
+            doc->AddObject(obj);
+        doc->AddView(view);
+        view->OnInitialUpdate();
+    }
+    ~TableOf() { delete view; }
+    QStringList Column(int c) const
+    {
+        QStringList cells;
+        for (int r = 0; r < view->GetList()->GetRowCount(); ++r)
+            cells << view->GetList()->GetCellText(r, c);
+        return cells;
+    }
+};
+
+CAOIStat* Region(const char* first, const char* second)
+{
+    auto* stat = new CAOIStat;
+    stat->AddColorClass(3, QString::fromLatin1(first));
+    stat->AddColorClass(4, QString::fromLatin1(second));
+    return stat;
+}
+
+} // namespace
+
+TEST(SpecialTableRows, EachRegionIsFollowedByItsOwnClassRows)
+{
+    TableOf t{Region("Red", "Blue"), Region("Green", "Dark")};
+    EXPECT_EQ(t.Column(0), (QStringList{"1", "1.0", "1.1", "1.2", "2", "2.0", "2.1", "2.2"}));
+    EXPECT_EQ(t.Column(1), (QStringList{t.doc->GetObject(0)->GetText(1), "Red", "Blue", "Normal",
+                                         t.doc->GetObject(1)->GetText(1), "Green", "Dark", "Normal"}));
+    EXPECT_EQ(t.view->GetList()->GetRowColour(1), COLORREF(3));
+    EXPECT_EQ(t.view->GetList()->GetRowColour(7), COLORREF(255));
+}
+
+TEST(SpecialTableRows, FrequencyRecordsAndDefectsAreWrittenByTitle)
+{
+    TableOf frequencies{new CFrequencyData(QStringLiteral("a.avi"), 2.5f),
+                        new CFrequencyData(QStringLiteral("b.avi"), 3.125f)};
+    EXPECT_EQ(frequencies.Column(0), (QStringList{"1", "2"}));
+    EXPECT_EQ(frequencies.Column(1), (QStringList{"a.avi", "b.avi"}));
+    EXPECT_EQ(frequencies.Column(2), (QStringList{"2.50", "3.13"}));
+
+    auto* defect = new CDefect;
+    defect->m_nX = 12;
+    defect->m_nY = 34;
+    defect->m_fIntensity = 0.5f;
+    TableOf defects{defect};
+    EXPECT_EQ(defects.Column(1), (QStringList{"12"}));
+    EXPECT_EQ(defects.Column(2), (QStringList{"34"}));
+    EXPECT_EQ(defects.Column(3), (QStringList{"0.50"}));
+}

@@ -1,0 +1,70 @@
+// Show Chart of a table: the ninth shown column over the rows, as a line
+// chart in a chart window from the document's chart template.
+#include "controls/host/DZRChart.h"
+#include "data/ChartDoc.h"
+#include "data/ChartView.h"
+#include "data/GridDoc2.h"
+#include "data/GridView2.h"
+
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/MDIFrameWnd.h"
+#include "platform/framework/WinApp.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Ten columns; column c of the object holds value × c.
+class WideRowObj : public CBaseObj {
+    DECLARE_SERIAL(WideRowObj)
+public:
+    WideRowObj() { m_ID = 5; }
+    explicit WideRowObj(double value) : m_value(value) { m_ID = 5; }
+    void GetColumnTitles(QStringList& titles, DWORD) const override
+    {
+        titles.clear();
+        for (int c = 0; c < 10; ++c)
+            titles << QStringLiteral("C%1").arg(c);
+    }
+    QString GetText(int col) const override { return QString::number(m_value * col); }
+    double m_value = 0;
+};
+IMPLEMENT_SERIAL(WideRowObj, CBaseObj, 1)
+
+} // namespace
+
+TEST(GridChart, NinthColumnBecomesTheSpeedCurve)
+{
+    CWinApp app;
+    CMDIFrameWnd mainFrame;
+    app.SetMainFrame(&mainFrame);
+    CMultiDocTemplate charts(43, QStringLiteral("\nTorvex\nTorvex Document\nChart Files (*.cht)\n.cht\n\n"),
+                             RUNTIME_CLASS(CChartDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CChartView));
+    {
+        auto doc = std::make_unique<CGridDoc2>();
+        for (double v : {1.0, 0.5, 0.25})
+            doc->AddObject(new WideRowObj(v));
+        auto* view = new CGridView2;
+        doc->AddView(view);
+        view->OnInitialUpdate();
+
+        doc->ExecuteCommand(33106); // no chart template: nothing
+        EXPECT_TRUE(charts.GetDocuments().empty());
+        doc->m_pChartTemplate = &charts;
+        doc->ExecuteCommand(33106);
+        ASSERT_EQ(charts.GetDocuments().size(), 1u);
+        _DZRChart* chart = static_cast<CChartDoc*>(charts.GetFirstDocument())->GetChartCtrl();
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->GetYTitle(), QStringLiteral("Speed"));
+        ASSERT_EQ(chart->GetDataSize(0, FALSE), 3);
+        // Column 9 of the view is the object's column 8.
+        EXPECT_FLOAT_EQ(chart->GetDataValue(0, 0, FALSE), 8.0f);
+        EXPECT_FLOAT_EQ(chart->GetDataValue(0, 2, FALSE), 2.0f);
+        delete view;
+    }
+    charts.CloseAllDocuments(TRUE);
+    app.SetMainFrame(nullptr);
+}
