@@ -442,14 +442,40 @@ void CDIBDoc::BuildThresholdMask(const ISegThresTests& threshold)
     // Both images keep their rows bottom-up in the same order, so row r of
     // one lies over row r of the other.
     sSegThresLimits limits;
-    const bool inlineTest = threshold.GetLimits(limits);
+    if (threshold.GetLimits(limits)) {
+        // The inline test per channel as three tables: one lookup per byte.
+        const bool outside = limits.mode == 3;
+        const int mode = outside ? 2 : limits.mode;
+        BYTE table[3][256];
+        for (int ch = 0; ch < 3; ++ch) // blue, green, red bytes
+            for (int v = 0; v < 256; ++v) {
+                const int shift = 16 - 8 * ch;
+                table[ch][v] = SegThresChannelInRange(mode, v, int((limits.lower >> shift) & 0xFF),
+                                                      int((limits.upper >> shift) & 0xFF))
+                                   ? 1
+                                   : 0;
+            }
+        const BYTE fail = outside ? 0 : 255;
+        const BYTE pass = outside ? 255 : 0;
+        for (int r = 0; r < h; ++r) {
+            const BYTE* s = src + srcStride * std::size_t(r);
+            BYTE* d = dst + dstStride * std::size_t(r);
+            if (bpp == 1) {
+                for (int x = 0; x < w; ++x)
+                    d[x] = (table[0][s[x]] & table[1][s[x]] & table[2][s[x]]) ? pass : fail;
+                continue;
+            }
+            for (int x = 0; x < w; ++x, s += bpp)
+                d[x] = (table[0][s[0]] & table[1][s[1]] & table[2][s[2]]) ? pass : fail;
+        }
+        return;
+    }
     for (int r = 0; r < h; ++r) {
         const BYTE* s = src + srcStride * std::size_t(r);
         BYTE* d = dst + dstStride * std::size_t(r);
         for (int x = 0; x < w; ++x, s += bpp) {
             const COLORREF c = bpp == 1 ? COLORREF(s[0]) * 0x010101u : RGB(s[2], s[1], s[0]);
-            const bool pass = inlineTest ? SegThresInRange(limits, c) : threshold.IsInRange(c) != FALSE;
-            d[x] = pass ? 0 : 255;
+            d[x] = threshold.IsInRange(c) ? 0 : 255;
         }
     }
 }

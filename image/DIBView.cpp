@@ -128,8 +128,10 @@ void CDIBView::OnDraw(QPainter* painter)
         return;
     const bool printing = painter->device() && painter->device()->devType() == QInternal::Printer;
     if (printing) {
-        // The page mapping of OnPrepareDC scales the image to the page.
-        image->StretchDIB(*painter, CRect(0, 0, m_nImageWidth, m_nImageHeight));
+        // The page mapping of OnPrepareDC scales the image to the page; an
+        // upright copy lets the printer embed the image instead of
+        // rasterising a mirrored one at page resolution.
+        painter->drawImage(QRect(0, 0, m_nImageWidth, m_nImageHeight), image->CopyHDIB());
     } else if (!m_bShrinkToFit) {
         painter->save();
         painter->translate(m_nLeft, m_nTop);
