@@ -133,6 +133,12 @@ public:
     // a message naming the first record's kind when there is one.
     CCurvatureObj* MeasureMaxCurvature(Device* image);
 
+    // The tail point of an object, (0, 0) for none (BVTail.cpp).
+    CPoint FindTail(const CRPolygon& polygon, Device* image, CAOI* aoi);
+    // A ring peak of that value is a tail: at least 5.0 and at least 4.0
+    // (bright) or 2.5 (dark) times "FlagellumDetection".
+    static bool IsTailPeak(double value, int level, bool bright);
+
     void SetUi(IEngineUi* ui) { m_pUi = ui ? ui : &s_NoUi; }
     IEngineUi& Ui() const { return *m_pUi; }
     void SetGrabberQuery(IGrabberQuery* grabber) { m_pGrabber = grabber ? grabber : &s_NoGrabber; }
