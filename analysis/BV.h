@@ -27,6 +27,7 @@
 #include <vector>
 
 class CAOI;
+class CCurvatureObj;
 class CObjData;
 class Device;
 class IObjectDocument;
@@ -116,6 +117,27 @@ public:
     void AnalyseObject(Device* image, CObjData* object, CAOI* aoi);
     // Every hole chain whose start lies inside the object region.
     void AssignHoles(CObjData* object, const CAOI& objectRegion);
+
+    // ---- line-data measures (BVLineData.cpp), on the active region ----
+    // Empties the object list and builds the nine chart groups into it.
+    const std::vector<std::unique_ptr<CObject>>& CreateMeasurementGroups();
+    // Green mean; then the region's outline is burnt in with 255.
+    void MeasureMeanColor(Device* image, float& out);
+    void MeasureFieldGreen(Device* image, float& even, float& odd);
+    // Area-weighted distance of the objects from the centre, 0 .. about
+    // 0.5; "AOI Error" and 0 for a region of 2 pixels or less.
+    void MeasureDistribution(Device* image, float& out);
+    // The largest object area in units; its contour is drawn. Returns 1.
+    int MeasureLargestArea(Device* image, double& out);
+    // Needs curvature objects, which no measurement model makes: null, with
+    // a message naming the first record's kind when there is one.
+    CCurvatureObj* MeasureMaxCurvature(Device* image);
+
+    // The tail point of an object, (0, 0) for none (BVTail.cpp).
+    CPoint FindTail(const CRPolygon& polygon, Device* image, CAOI* aoi);
+    // A ring peak of that value is a tail: at least 5.0 and at least 4.0
+    // (bright) or 2.5 (dark) times "FlagellumDetection".
+    static bool IsTailPeak(double value, int level, bool bright);
 
     void SetUi(IEngineUi* ui) { m_pUi = ui ? ui : &s_NoUi; }
     IEngineUi& Ui() const { return *m_pUi; }

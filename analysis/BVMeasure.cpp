@@ -244,10 +244,14 @@ int CBV::MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int prog
         }
         if (type & Col::Tail) {
             o->SetTypeBits(Col::Tail, 1);
-            if (o->m_nMoving == 2)
+            std::vector<CPoint> tail;
+            if (o->m_nMoving == 2) {
                 o->m_bTail = 1;
-            // The tail search itself is not part of this engine yet.
-            o->SetExtraPoints({});
+            } else if (const CPoint t = FindTail(o->m_Polygon, image, aoi); t.x != 0 || t.y != 0) {
+                o->m_bTail = 1;
+                tail.push_back(t);
+            }
+            o->SetExtraPoints(tail);
             o->SetPixelPoints({});
         }
         if (type & Col::Convexity) {

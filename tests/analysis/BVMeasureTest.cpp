@@ -79,6 +79,21 @@ TEST(BVMeasure, CutDefectIsStrictlyDeeperThanTheLimitAndAtMostTenOpenings)
     EXPECT_EQ(FindCutDefect({defect(3.0f, 10), defect(4.0f, 10)}, 2.5), 1);
 }
 
+TEST(BVMeasure, TailPeakBoundsByColourAndLevel)
+{
+    const struct {
+        double value;
+        int level;
+        bool bright;
+        bool tail;
+    } cases[] = {
+        {19.5, 5, true, false}, {20.0, 5, true, true},  {12.4, 5, false, false},
+        {12.5, 5, false, true}, {4.9, 1, false, false}, {5.0, 1, false, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CBV::IsTailPeak(c.value, c.level, c.bright), c.tail) << c.value << " " << c.bright;
+}
+
 TEST(BVMeasure, EmptyRegionLeavesDocumentAndImageUnchanged)
 {
     CBV bv;
