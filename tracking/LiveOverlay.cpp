@@ -20,7 +20,7 @@ void CLiveOverlay::Draw(const QSize& window, const CRect& plot, CFolDoc* engine,
     dc.SetWindowExt(width, height);
     dc.SetViewportOrg(plot.left, plot.top);
     dc.SetViewportExt(plot.Width(), plot.Height());
-    dc.SelectPen({PS_SOLID, 1, 0xFF0000});
+    dc.SelectPen({PS_SOLID, 1, 0x0000FF}); // red
     engine->DrawTracks(&dc);
 }
 

@@ -17,6 +17,8 @@
 #include "platform/util/FolderUtils.h"
 #include "platform/util/PathUtils.h"
 #include "samples/DBDocADO.h"
+#include "tracking/OrvanDoc.h"
+#include "tracking/TrackDocTemplate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,6 +81,7 @@ COrvanApp::~COrvanApp()
         SetSampleApp(nullptr);
     if (GetCountTable() == m_pCountTable.get())
         SetCountTable(nullptr);
+    COrvanDoc::SetWhoThresholdsSource({});
     // The templates kept aside belong to the application.
     delete m_pDatabaseTemplate;
     delete m_pTrackingFormTemplate;
@@ -166,6 +169,9 @@ CMultiDocTemplate* COrvanApp::MakeTemplate(UINT id, const QString& docString, co
         return nullptr;
     if (imageTemplate)
         return new CDIBMultiDocTemplate(id, docString, docClass, frameClass, viewClass);
+    // Track files tell the user why they could not be opened.
+    if (id == IDR_TRACKING_TEMPLATE)
+        return new CTrackDocTemplate(id, docString, docClass, frameClass, viewClass);
     return new CMultiDocTemplate(id, docString, docClass, frameClass, viewClass);
 }
 
@@ -174,6 +180,7 @@ void COrvanApp::CreateAppTemplates()
     m_pImageTemplate = static_cast<CDIBMultiDocTemplate*>(
         MakeTemplate(IDR_IMAGE_TEMPLATE, kImageDocString, "CDIBDocEx", "CMDIChildWnd", "CDIBVwEx", true));
     AddDocTemplate(m_pImageTemplate);
+    COrvanDoc::SetWhoThresholdsSource([this]() -> const sWhoThresholds& { return m_WhoThresholds; });
     m_pTrackingTemplate =
         MakeTemplate(IDR_TRACKING_TEMPLATE, kTrackingDocString, "COrvanDoc", "CMDIChildWnd", "COrvanView", false);
     AddDocTemplate(m_pTrackingTemplate);

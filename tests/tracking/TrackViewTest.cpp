@@ -10,6 +10,7 @@
 #include "platform/messages/WindowMessages.h"
 #include "platform/strings/StringTable.h"
 #include "tests/common/TestSupport.h"
+#include "tracking/FolDoc.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/OrvanView.h"
 #include "tracking/TrackScene3D.h"
@@ -255,4 +256,39 @@ TEST_F(TrackViewTest, TrackWindowAxesStartAtZeroAndDoubleClickAsksOnce)
     CDC dc(&painter);
     empty.DrawTracks(&dc, CRect(0, 0, 200, 150));
     EXPECT_EQ(blank.pixelColor(199, 0), QColor(Qt::white));
+}
+
+TEST_F(TrackViewTest, TableSelectionClosingChartsAndLiveDrawing)
+{
+    AddSample();
+    // A row picked in a table of this document becomes the current track.
+    const UINT gridSelected = RegisterWindowMessage(LoadStringResource(IDS_GRIDSELECTED));
+    SendMessage(m_view, gridSelected, 1, reinterpret_cast<LPARAM>(static_cast<CDocument*>(m_doc.get())));
+    EXPECT_EQ(m_doc->GetCurrentIndex(), 1);
+    COrvanDoc other;
+    SendMessage(m_view, gridSelected, 0, reinterpret_cast<LPARAM>(static_cast<CDocument*>(&other)));
+    EXPECT_EQ(m_doc->GetCurrentIndex(), 1) << "other documents' tables are ignored";
+
+    // A closing chart document is forgotten.
+    CDocument chart;
+    m_doc->m_pChart = &chart;
+    SendMessage(m_view, CDataView::s_nMsgDeleteDocument, 0, reinterpret_cast<LPARAM>(&chart));
+    EXPECT_EQ(m_doc->m_pChart, nullptr);
+
+    // The run's live drawing lands over the plot: the engine's finished piece
+    // from (0, 0) to (640, 480) runs corner to corner of the plot rectangle.
+    CFolDoc engine;
+    auto piece = MakeTrack({{0, 0, 0}, {320, 240, 40}, {639, 479, 80}});
+    engine.m_pObj[0] = piece.release();
+    m_view->grab();
+    m_view->DrawLive(&engine, 640, 480);
+    const QImage live = Shot("track_view_live.png");
+    CRect plot;
+    m_view->m_TrackChart.GetPlotRect(&plot);
+    const QPoint middle((plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
+    int red = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            red += live.pixelColor(middle + QPoint(dx, dy)) == QColor(255, 0, 0);
+    EXPECT_GT(red, 0) << "the live pen is red";
 }
