@@ -17,6 +17,7 @@
 // archive string. Written through a pointer the class record "CContScript"
 // (schema 0) comes first.
 
+#include "script/EditDlg.h"
 #include "script/ScriptBackend.h"
 
 #include "platform/object/Object.h"
@@ -26,7 +27,6 @@
 #include <QString>
 
 class CArchive;
-class CEditDlg;
 class CScriptEngine;
 class QWidget;
 

@@ -54,18 +54,6 @@ bool ParseStackEntry(const QStringList& stack, int& line, int& column)
     return true;
 }
 
-QMetaMethod FindSignal(const QObject* object, const QString& name)
-{
-    const QMetaObject* meta = object->metaObject();
-    const QByteArray wanted = name.toUtf8();
-    for (int i = meta->methodCount() - 1; i >= 0; --i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.methodType() == QMetaMethod::Signal && method.name() == wanted)
-            return method;
-    }
-    return {};
-}
-
 } // namespace
 
 void CJScriptErrorBridge::report(const QJSValue& error, int scriptlet)
@@ -151,30 +139,11 @@ HRESULT CJScriptBackend::AddScriptlet(const QString& defaultName, const QString&
     scriptlet.context = sourceContext;
     scriptlet.startLine = startLine;
     QString params;
-    const qsizetype open = eventName.indexOf(QLatin1Char('('));
-    if (open >= 0) {
-        scriptlet.signalName = eventName.left(open).trimmed();
-        const qsizetype close = eventName.lastIndexOf(QLatin1Char(')'));
-        params = eventName.mid(open + 1, (close > open ? close : eventName.size()) - open - 1);
-    } else {
-        scriptlet.signalName = eventName.trimmed();
-    }
-
     const QObject* object = m_items.value(itemName);
-    const QMetaMethod signal = object ? FindSignal(object, scriptlet.signalName) : QMetaMethod();
-    if (!signal.isValid()) {
+    if (!ResolveEventSignal(object, eventName, false, scriptlet.signalName, params)) {
         ReportText(QStringLiteral("Event '%1' of '%2' not found").arg(scriptlet.signalName, itemName), sourceContext,
                    startLine);
         return SCRIPT_E_REPORTED;
-    }
-    if (open < 0) {
-        QStringList names;
-        const QList<QByteArray> declared = signal.parameterNames();
-        for (int i = 0; i < signal.parameterCount(); ++i) {
-            const QByteArray name = i < declared.size() ? declared.at(i) : QByteArray();
-            names << (name.isEmpty() ? QStringLiteral("arg%1").arg(i) : QString::fromUtf8(name));
-        }
-        params = names.join(QStringLiteral(", "));
     }
 
     const int index = int(m_scriptlets.size());

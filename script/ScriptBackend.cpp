@@ -1,6 +1,9 @@
 #include "script/ScriptBackend.h"
 
 #include <QHash>
+#include <QMetaMethod>
+#include <QObject>
+#include <QStringList>
 
 #include <mutex>
 
@@ -82,4 +85,42 @@ QObject* CreateScriptObject(const QString& progId)
         factory = registry.factories.value(progId.toLower());
     }
     return factory ? factory() : nullptr;
+}
+
+bool ResolveEventSignal(const QObject* object, const QString& eventName, bool ignoreCase, QString& signalName,
+                        QString& params, int* signalIndex)
+{
+    const qsizetype open = eventName.indexOf(QLatin1Char('('));
+    if (open >= 0) {
+        signalName = eventName.left(open).trimmed();
+        const qsizetype close = eventName.lastIndexOf(QLatin1Char(')'));
+        params = eventName.mid(open + 1, (close > open ? close : eventName.size()) - open - 1);
+    } else {
+        signalName = eventName.trimmed();
+    }
+    if (!object)
+        return false;
+    const QMetaObject* meta = object->metaObject();
+    QMetaMethod signal;
+    for (int i = meta->methodCount() - 1; i >= 0 && !signal.isValid(); --i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal &&
+            QString::fromLatin1(method.name())
+                    .compare(signalName, ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
+            signal = method;
+    }
+    if (!signal.isValid())
+        return false;
+    if (open < 0) {
+        QStringList names;
+        const QList<QByteArray> declared = signal.parameterNames();
+        for (int i = 0; i < signal.parameterCount(); ++i) {
+            const QByteArray name = i < declared.size() ? declared.at(i) : QByteArray();
+            names << (name.isEmpty() ? QStringLiteral("arg%1").arg(i) : QString::fromUtf8(name));
+        }
+        params = names.join(QStringLiteral(", "));
+    }
+    if (signalIndex)
+        *signalIndex = signal.methodIndex();
+    return true;
 }

@@ -143,3 +143,11 @@ using ScriptObjectFactory = std::function<QObject*()>;
 void RegisterScriptObject(const QString& progId, ScriptObjectFactory factory);
 // A new object of the name, or null when none is registered.
 QObject* CreateScriptObject(const QString& progId);
+
+// The signal an event handler answers and the handler's parameter list:
+// "Changed(a, b)" gives the signal "Changed" and "a, b"; without a list the
+// signal's own parameter names are used ("argN" where it has none). False
+// when the object has no signal of that name (compared without case when
+// ignoreCase).
+bool ResolveEventSignal(const QObject* object, const QString& eventName, bool ignoreCase, QString& signalName,
+                        QString& params, int* signalIndex = nullptr);

@@ -143,6 +143,12 @@ void CScriptEngine::Close()
     RemoveItems();
 }
 
+void CScriptEngine::Interrupt()
+{
+    if (m_pActiveScript)
+        m_pActiveScript->Interrupt();
+}
+
 const CScriptError* CScriptEngine::GetNoticeError()
 {
     return g_noticeError;
@@ -173,7 +179,9 @@ void CScriptEngine::AddGlobalCode(const QString& code, ScriptContext sourceConte
     if (code.isEmpty() || !m_pActiveScript)
         return;
     // A failure has been reported through OnScriptError already.
+    ++m_nRunning;
     m_pActiveScript->ParseScriptText(code, sourceContext, startLine);
+    --m_nRunning;
 }
 
 void CScriptEngine::AddEventHandler(const QString& object, const QString& event, const QString& code,

@@ -58,8 +58,13 @@ public:
     void DisconnectEvents();
     tagSCRIPTSTATE GetScriptState();
     BOOL IsOpen() const;
-    // Only when open: closes the engine and deletes the items.
+    // Only when open: closes the engine and deletes the items. Called while
+    // its code runs, the run stops at its next statement.
     void Close();
+    // Asks running code to stop at its next statement.
+    void Interrupt();
+    // True while code of this engine runs (AddGlobalCode has not returned).
+    BOOL IsRunning() const { return m_nRunning > 0; }
 
     QWidget* GetOwner() const { return m_pOwner.data(); }
     CScriptError& GetLastError() { return m_lastError; }
@@ -106,4 +111,5 @@ private:
     std::map<QString, std::unique_ptr<CScriptItem>> m_mapItems;
     CScriptError m_lastError;
     BOOL m_bClosed = TRUE;
+    int m_nRunning = 0;
 };

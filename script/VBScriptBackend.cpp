@@ -7,18 +7,6 @@ namespace {
 const CScriptBackendRegistrar g_vbscriptRegistrar(CContCLSID(kVBScriptClsid),
                                                   [] { return std::make_unique<CVBScriptBackend>(); });
 
-QMetaMethod FindItemSignal(const QObject* object, const QString& name)
-{
-    const QMetaObject* meta = object->metaObject();
-    for (int i = meta->methodCount() - 1; i >= 0; --i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.methodType() == QMetaMethod::Signal &&
-            QString::fromLatin1(method.name()).compare(name, Qt::CaseInsensitive) == 0)
-            return method;
-    }
-    return {};
-}
-
 } // namespace
 
 int CVBEventSink::qt_metacall(QMetaObject::Call call, int id, void** args)
@@ -130,33 +118,15 @@ HRESULT CVBScriptBackend::AddScriptlet(const QString& defaultName, const QString
     handler.context = sourceContext;
     handler.startLine = startLine;
     QString params;
-    const qsizetype open = eventName.indexOf(QLatin1Char('('));
-    if (open >= 0) {
-        handler.signalName = eventName.left(open).trimmed();
-        const qsizetype close = eventName.lastIndexOf(QLatin1Char(')'));
-        params = eventName.mid(open + 1, (close > open ? close : eventName.size()) - open - 1);
-    } else {
-        handler.signalName = eventName.trimmed();
-    }
-    const QObject* object = m_items.value(itemName.toLower());
-    const QMetaMethod signal = object ? FindItemSignal(object, handler.signalName) : QMetaMethod();
-    if (!signal.isValid()) {
+    QObject* object = m_items.value(itemName.toLower());
+    if (!ResolveEventSignal(object, eventName, true, handler.signalName, params, &handler.signalIndex)) {
         Report(sourceContext, startLine, 0,
                QStringLiteral("Event '%1' of '%2' not found").arg(handler.signalName, itemName), {});
         return SCRIPT_E_REPORTED;
     }
-    if (open < 0) {
-        QStringList names;
-        const QList<QByteArray> declared = signal.parameterNames();
-        for (int i = 0; i < signal.parameterCount(); ++i) {
-            const QByteArray name = i < declared.size() ? declared.at(i) : QByteArray();
-            names << (name.isEmpty() ? QStringLiteral("arg%1").arg(i) : QString::fromUtf8(name));
-        }
-        params = names.join(QStringLiteral(", "));
-    }
+    const QMetaMethod signal = object->metaObject()->method(handler.signalIndex);
     for (int i = 0; i < signal.parameterCount(); ++i)
         handler.types << signal.parameterMetaType(i);
-    handler.signalIndex = signal.methodIndex();
     handler.procedureName = QStringLiteral("EventHandler%1_").arg(m_handlers.size());
     // The header stands on the line before the code, so the code keeps its
     // line numbers and positions.

@@ -14,6 +14,8 @@
 #include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/strings/StringTable.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptMessages.h"
 
 #include <QResizeEvent>
 
@@ -114,11 +116,9 @@ void CMainFrame::BindMessages()
 
     BindMessage(this, s_nMsgGrabbixToApp, [this](WPARAM w, LPARAM l) { return OnGrabbixToApp(w, l); });
     BindMessage(this, s_nMsgDeleteDocument, [this](WPARAM w, LPARAM l) { return OnDeleteDocument(w, l); });
-    BindMessage(this, s_nMsgRunMacro, [this](WPARAM, LPARAM l) -> LRESULT {
-        if (m_pMacroHost)
-            m_pMacroHost->RunMacro(l);
-        return 0;
-    });
+    BindMessage(this, s_nMsgRunMacro, [this](WPARAM w, LPARAM l) { return OnRunMacro(w, l); });
+    BindMessage(this, wm_ScriptError, [this](WPARAM w, LPARAM l) { return OnScriptError(w, l); });
+    BindMessage(this, wm_EditClose, [this](WPARAM w, LPARAM l) { return OnEditClose(w, l); });
     BindMessage(this, s_nMsgFilterChanged, [this](WPARAM, LPARAM l) -> LRESULT {
         if (auto* seq = dynamic_cast<ISequenceControl*>(m_pSeqControl.data()))
             seq->OnFilterChanged(l);
@@ -167,8 +167,7 @@ LRESULT CMainFrame::OnGrabbixToApp(WPARAM code, LPARAM argument)
 LRESULT CMainFrame::OnDeleteDocument(WPARAM wParam, LPARAM lParam)
 {
     // The script engine may still hold the dying document: end it first.
-    if (m_pMacroHost)
-        m_pMacroHost->StopEngine();
+    StopScript();
     SendMessageToDescendants(this, s_nMsgDeleteDocument, wParam, lParam);
     return 0;
 }
@@ -177,11 +176,7 @@ void CMainFrame::BuildCommandMap()
 {
     BeginCommandMap();
 
-    OnCommand(ID_MACRO_EDIT, [this] {
-        if (m_pMacroHost)
-            m_pMacroHost->EditMacro();
-    });
-    OnUpdateCommandUI(ID_MACRO_EDIT, [this](CCmdUI* ui) { ui->Enable(m_pMacroHost != nullptr); });
+    OnCommand(ID_MACRO_EDIT, [this] { OnMacroEdit(); });
 
     OnCommand(ID_VIEW_DATABASE_TOOLBAR, [this] { ShowDatabaseToolbar(m_wndDBToolBar->isHidden()); });
     OnUpdateCommandUI(ID_VIEW_DATABASE_TOOLBAR,

@@ -6,12 +6,15 @@
 // messages addressed to the main window. It refuses to close while a
 // measurement runs.
 
+#include "script/ContScript.h"
+
 #include "platform/kit/PersistentFrame.h"
 #include "platform/framework/MDIFrameWnd.h"
 
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class CColoredStatusBarCtrl;
 class CComboBoxToolBar;
@@ -19,7 +22,8 @@ class CDocTemplate;
 class CDocument;
 class CToolBar;
 class CView;
-class IMacroHost;
+class CScriptEngine;
+class QObject;
 class COrvanApp;
 
 class CMainFrame : public CMDIFrameWnd {
@@ -42,10 +46,31 @@ public:
     void OpenSequenceControl();
     QWidget* GetSequenceControl() const { return m_pSeqControl; }
 
-    // Seams: the macro machinery, the splash screen started first in
-    // OnCreate, and the maker of the sequence window (null: it cannot be
-    // created). They stay the caller's.
-    void SetMacroHost(IMacroHost* host) { m_pMacroHost = host; }
+    // Macros. StartScript makes, opens, attaches and connects the engine;
+    // StopScript ends it (FALSE when there is none). During a run StopScript
+    // closes the engine, which stops the run at its next statement, and the
+    // engine object goes once the run has returned. OnRunMacro runs the
+    // macro container's code on the document (lParam) as "Bild" (image
+    // documents) or "Tabelle" (grid documents, whose code is read from
+    // "script/export.txt" in the data root first); a request during a run
+    // is refused.
+    BOOL StartScript();
+    BOOL StopScript();
+    LRESULT OnRunMacro(WPARAM wParam, LPARAM lParam);
+    void OnMacroEdit();
+    LRESULT OnEditClose(WPARAM wParam, LPARAM lParam);
+    LRESULT OnScriptError(WPARAM wParam, LPARAM lParam);
+    CContScript& GetMacro() { return m_Script; }
+    CScriptEngine* GetScriptEngine() const { return m_pScriptEngine.get(); }
+    // The longest macro text the frame runs, in bytes.
+    static constexpr qint64 kMaxMacroBytes = 32767;
+    // The export macro the program ships, written into the data root at
+    // start-up when the user has none.
+    static const char* const kExportMacro;
+
+    // Seams: the splash screen started first in OnCreate, and the maker of
+    // the sequence window (null: it cannot be created). They stay the
+    // caller's.
     static void SetSplashStarter(std::function<void(CMainFrame*)> start);
     void SetSequenceControlFactory(std::function<QWidget*(CMainFrame*)> make) { m_makeSeqControl = std::move(make); }
 
@@ -82,7 +107,13 @@ private:
     CColoredStatusBarCtrl* m_wndStatusBar = nullptr;
     CComboBoxToolBar* m_wndToolBar = nullptr;
     CToolBar* m_wndDBToolBar = nullptr;
-    IMacroHost* m_pMacroHost = nullptr;
+    CContScript m_Script;
+    std::unique_ptr<CScriptEngine> m_pScriptEngine;
+    // Engines closed during their run, deleted when it returns.
+    std::vector<std::unique_ptr<CScriptEngine>> m_stoppedEngines;
+    BOOL m_bMacroRunning = FALSE;
+    // Errors of a run already shown (by source line and position).
+    std::vector<std::pair<ULONG, LONG>> m_shownErrors;
     QPointer<QWidget> m_pSeqControl;
     std::function<QWidget*(CMainFrame*)> m_makeSeqControl;
     QString m_strLastStatusText;

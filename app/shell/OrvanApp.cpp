@@ -1,5 +1,8 @@
 #include "app/shell/OrvanApp.h"
 
+#include "platform/excel/ExcelApplication.h"
+#include "script/ScriptBackend.h"
+
 #include "app/shell/CommandIds.h"
 #include "app/shell/DIBMultiDocTemplate.h"
 #include "app/shell/MainFrame.h"
@@ -253,6 +256,7 @@ BOOL COrvanApp::InitInstance()
     m_pBV->SetFormParameterAndModel(0.0, 0.0);
 
     MakeFolders();
+    PrepareMacros();
 
     const QString videoFolder = m_strAppDataFolder + QStringLiteral("videos/");
     m_pGrabber->SetParameterString(
@@ -270,6 +274,23 @@ BOOL COrvanApp::InitInstance()
     m_pBV->SetFormType(type);
     m_pBV->SetFormType2(type2);
     return TRUE;
+}
+
+void COrvanApp::PrepareMacros()
+{
+    // Macros create the spreadsheet stand-in; its files go to the data
+    // folder.
+    CExcelApplication::SetDataFolder(GetDataFolder());
+    RegisterScriptObject(QStringLiteral("Excel.Application"), [] { return new CExcelApplication; });
+    // The shipped export macro, unless the user has one of their own.
+    const QString script = m_strAppDataFolder + QStringLiteral("script");
+    QDir().mkpath(script);
+    const QString path = script + QStringLiteral("/export.txt");
+    if (QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        file.write(CMainFrame::kExportMacro);
 }
 
 void COrvanApp::MakeFolders()

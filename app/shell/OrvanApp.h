@@ -106,6 +106,9 @@ protected:
 private:
     void CreateAppTemplates();
     void MakeFolders();
+    // Registers the spreadsheet stand-in and writes the shipped export
+    // macro when "script/export.txt" is missing.
+    void PrepareMacros();
     void ReadSettingsKeys();
     void WriteSettingsKeys();
     CMultiDocTemplate* MakeTemplate(UINT id, const QString& docString, const char* doc, const char* frame,

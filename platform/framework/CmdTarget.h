@@ -17,6 +17,7 @@
 #include <vector>
 
 class CCmdUI;
+class QObject;
 
 // What OnCmdMsg is asked to do with an id.
 enum : int {
@@ -42,6 +43,11 @@ public:
     BOOL ExecuteCommand(UINT nID) { return OnCmdMsg(nID, CN_COMMAND, nullptr); }
     // TRUE when some target on the route has a command handler for the id.
     BOOL HasCommandHandler(UINT nID) { return OnCmdMsg(nID, CN_COMMAND_PROBE, nullptr); }
+
+    // The object scripts reach this target through (its automation
+    // interface): its Q_INVOKABLEs and properties are the members a macro
+    // calls. Null: the target offers none. It stays the target's.
+    virtual QObject* GetAutomationObject() { return nullptr; }
 
 protected:
     void BeginCommandMap();

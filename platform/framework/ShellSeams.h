@@ -97,18 +97,6 @@ public:
     virtual CView* GetImageView() = 0;
 };
 
-// The macro machinery of the main frame.
-class IMacroHost {
-public:
-    virtual ~IMacroHost() = default;
-    // Macro > Edit.
-    virtual void EditMacro() {}
-    // Runs the macro for the document given in the message.
-    virtual void RunMacro(LPARAM document) {}
-    // Ends a running script engine (it may still hold a dying document).
-    virtual void StopEngine() {}
-};
-
 // The measurement-sequence window.
 class ISequenceControl {
 public:

@@ -85,9 +85,8 @@ TEST_F(ShellFixture, CommandRangesWithoutTheirDocumentsAreEnabledOrDisabledAsFix
         {ID_THRESHOLDS, true},         {ID_ROI_RECTANGLE, false},
         {ID_IMAGE_INTEGRATION, false}, {ID_VIEW_CIRCULAR, false},     {ID_VIEW_DIRECT, false},
         {ID_INIT_VIDEO, false},        {ID_OPEN_DATABASE, false},     // handlers come with later work
-        {ID_MACRO_EDIT, false},        {ID_FILE_OPEN, true},          {ID_APP_EXIT, true},
+        {ID_MACRO_EDIT, true},         {ID_FILE_OPEN, true},          {ID_APP_EXIT, true},
     };
-    Frame()->SetMacroHost(nullptr);
     for (const auto& c : cases)
         EXPECT_EQ(Enabled(Frame(), c.id), c.enabled) << c.id;
 }
@@ -192,24 +191,6 @@ TEST_F(ShellFixture, GrabberNoticesAreHandledByTheMainFrame)
 
     EXPECT_EQ(heard, (QStringList{"4/9", "21/2", "21/3", "21/4"}));
     EXPECT_EQ(ShellLog(), (QStringList{"app:live video", "tracking view:45011"}));
-}
-
-TEST_F(ShellFixture, DeleteDocumentEndsTheMacroEngineBeforeViewsHearOfIt)
-{
-    Start();
-    CDocument* doc = m_app->m_pTrackingTemplate->OpenDocumentFile(QString());
-    const UINT msg = RegisterWindowMessage(QStringLiteral("DELETE_DOCUMENT"));
-    BindMessage(doc->GetFirstView(), msg, [](WPARAM, LPARAM l) -> LRESULT {
-        ShellLog() << QStringLiteral("view:deleted %1").arg(l);
-        return 0;
-    });
-    SendMessageToMainWindow(msg, 0, 77);
-    EXPECT_EQ(ShellLog(), (QStringList{"macro:stop", "view:deleted 77"}));
-
-    ShellLog().clear();
-    SendMessageToMainWindow(RegisterWindowMessage(QStringLiteral("Message RunMacro ")), 0, 5);
-    SendMessageToMainWindow(RegisterWindowMessage(QStringLiteral("Message RunMacro")), 0, 6);
-    EXPECT_EQ(ShellLog(), QStringList{QStringLiteral("macro:run 5")});
 }
 
 TEST_F(ShellFixture, SequenceWindowIsOpenedOnceAndForgottenWhenItCloses)

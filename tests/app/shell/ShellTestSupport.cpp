@@ -86,7 +86,6 @@ void ShellFixture::Start(IShellGrabber* grabber, IShellSegmentation* engine)
     m_app->SetGrabber(grabber ? grabber : &m_grabber);
     m_app->SetSegmentation(engine ? engine : &m_engine);
     ASSERT_TRUE(m_app->InitInstance());
-    Frame()->SetMacroHost(&m_macro);
 }
 
 void ShellFixture::Stop()

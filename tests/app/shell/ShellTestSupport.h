@@ -50,12 +50,6 @@ public:
     double m_parameter = 5;
 };
 
-class CFakeMacroHost : public IMacroHost {
-public:
-    void StopEngine() override { ShellLog() << QStringLiteral("macro:stop"); }
-    void RunMacro(LPARAM document) override { ShellLog() << QStringLiteral("macro:run %1").arg(document); }
-};
-
 // A document in the role of the image, tracking or form documents.
 class CShellTestDoc : public CDocument {
     DECLARE_DYNCREATE(CShellTestDoc)
@@ -130,6 +124,5 @@ protected:
 
     CFakeGrabber m_grabber;
     CFakeSegmentation m_engine;
-    CFakeMacroHost m_macro;
     std::unique_ptr<CTestOrvanApp> m_app;
 };

@@ -1,0 +1,185 @@
+// The main frame's macro binding: the macro container, one engine per run,
+// the items "Bild" and "Tabelle", the export macro file, and script errors
+// shown in the editor and a message box.
+#include "app/shell/MainFrame.h"
+
+#include "app/shell/OrvanApp.h"
+
+#include "data/GridDoc2.h"
+#include "script/ScriptEngine.h"
+
+#include "platform/framework/Document.h"
+#include "platform/msgbox/MessageBox.h"
+#include "platform/object/RuntimeClass.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+const char* const CMainFrame::kExportMacro =
+    "' Exports the table to the spreadsheet program: the column titles in\r\n"
+    "' row 1, the values below; the workbook is left open for the user.\r\n"
+    "Dim xl, ws, r, c, rows, cols\r\n"
+    "Set xl = CreateObject(\"Excel.Application\")\r\n"
+    "xl.Workbooks.Add\r\n"
+    "Set ws = xl.Worksheets(1)\r\n"
+    "rows = Tabelle.Count\r\n"
+    "cols = Tabelle.Columns\r\n"
+    "For c = 1 To cols\r\n"
+    "  ws.Cells(1, c) = Tabelle.Title(c)\r\n"
+    "Next\r\n"
+    "For r = 1 To rows\r\n"
+    "  For c = 1 To cols\r\n"
+    "    ws.Cells(r + 1, c) = Tabelle.Value(r, c)\r\n"
+    "  Next\r\n"
+    "Next\r\n"
+    "xl.Visible = True\r\n";
+
+namespace {
+
+const CContCLSID kBildClsid("{FBE810BF-5603-4B55-869D-8F59D55BA6A9}");
+const CContCLSID kTabelleClsid("{A4403587-7D6E-4373-B278-FB31F7E19E0A}");
+
+// True when the document's class is the named one or derives from it.
+bool IsKindOfName(const CObject* object, const char* className)
+{
+    for (const CRuntimeClass* c = object->GetRuntimeClass(); c; c = c->m_pBaseClass)
+        if (c->m_lpszClassName && qstrcmp(c->m_lpszClassName, className) == 0)
+            return true;
+    return false;
+}
+
+// The file as given, else a name in its folder that differs only in case.
+QString FindIgnoringCase(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QDir folder(info.absolutePath());
+    for (const QString& name : folder.entryList(QDir::Files))
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return folder.filePath(name);
+    return {};
+}
+
+} // namespace
+
+BOOL CMainFrame::StartScript()
+{
+    if (!m_pScriptEngine)
+        m_pScriptEngine = std::make_unique<CScriptEngine>();
+    if (!m_pScriptEngine->IsOpen())
+        m_pScriptEngine->Open();
+    m_pScriptEngine->Attach(this);
+    m_pScriptEngine->ConnectEvents();
+    return TRUE;
+}
+
+BOOL CMainFrame::StopScript()
+{
+    if (!m_pScriptEngine)
+        return FALSE;
+    std::unique_ptr<CScriptEngine> engine = std::move(m_pScriptEngine);
+    engine->DisconnectEvents();
+    engine->Attach(nullptr);
+    if (engine->IsOpen())
+        engine->Close();
+    if (engine->IsRunning()) {
+        // Closed, so the run ends at its next statement; the object goes
+        // once the run has returned.
+        m_stoppedEngines.push_back(std::move(engine));
+    }
+    return TRUE;
+}
+
+LRESULT CMainFrame::OnRunMacro(WPARAM, LPARAM lParam)
+{
+    if (m_bMacroRunning)
+        return 0; // one run at a time
+    auto* document = reinterpret_cast<CDocument*>(lParam);
+    const bool isImage = document && IsKindOfName(document, "CDIBDocEx");
+    auto* grid = document && document->IsKindOf(RUNTIME_CLASS(CGridDoc2)) ? static_cast<CGridDoc2*>(document) : nullptr;
+
+    if (m_pScriptEngine)
+        StopScript();
+    try {
+        StartScript();
+    } catch (...) {
+        // The script host has shown why the engine cannot be opened.
+        StopScript();
+        return 0;
+    }
+
+    std::unique_ptr<CGridDocAutomation> gridAutomation;
+    if (isImage) {
+        m_pScriptEngine->AddItem(QStringLiteral("Bild"), kBildClsid, document->GetAutomationObject());
+    } else if (grid) {
+        QObject* object = grid->GetAutomationObject();
+        if (!object) {
+            gridAutomation = std::make_unique<CGridDocAutomation>(grid);
+            object = gridAutomation.get();
+        }
+        m_pScriptEngine->AddItem(QStringLiteral("Tabelle"), kTabelleClsid, object);
+
+        const QString root = App() ? App()->GetAppDataFolder() : QString();
+        const QString wanted = QDir(root).filePath(QStringLiteral("script/export.txt"));
+        const QString path = FindIgnoringCase(wanted);
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            AfxMessageBox(QString::asprintf("File %s not found", QDir::toNativeSeparators(wanted).toUtf8().constData()));
+        } else {
+            const QByteArray code = file.read(kMaxMacroBytes + 1);
+            if (code.size() > kMaxMacroBytes)
+                AfxMessageBox(QStringLiteral("%1 is longer than %2 bytes and is not run.")
+                                  .arg(QDir::toNativeSeparators(path))
+                                  .arg(kMaxMacroBytes));
+            else
+                m_Script.SetCode(QString::fromUtf8(code));
+        }
+    }
+
+    m_shownErrors.clear();
+    m_bMacroRunning = TRUE;
+    if (m_pScriptEngine)
+        m_pScriptEngine->AddGlobalCode(m_Script.GetCode(), m_Script.GetCookie(), 1);
+    m_bMacroRunning = FALSE;
+    StopScript();
+    m_stoppedEngines.clear();
+    return 0;
+}
+
+void CMainFrame::OnMacroEdit()
+{
+    m_Script.SetName(QStringLiteral("vortal"));
+    m_Script.Edit(this);
+}
+
+LRESULT CMainFrame::OnEditClose(WPARAM, LPARAM)
+{
+    m_Script.StopEdit();
+    return 0;
+}
+
+LRESULT CMainFrame::OnScriptError(WPARAM, LPARAM lParam)
+{
+    // The notice carries the error it was posted for; one that belongs to
+    // no macro run shows nothing.
+    const CScriptError* error = CScriptEngine::GetNoticeError();
+    if (!error || ScriptContext(lParam) != m_Script.GetCookie())
+        return 0;
+    const std::pair<ULONG, LONG> where(error->GetSourceLine(), error->GetCharPos());
+    for (const auto& shown : m_shownErrors)
+        if (shown == where)
+            return 0;
+    m_shownErrors.push_back(where);
+    m_Script.Edit(this);
+    m_Script.MarkLine(int(error->GetSourceLine()), int(error->GetCharPos()), -1);
+    AfxMessageBox(QString::asprintf("Scriptfehler:\n %s \n in:\n %s\n Zeile:%lu, Spalte:%ld\n",
+                                    error->GetDescription().toUtf8().constData(),
+                                    error->GetSourceText().toUtf8().constData(),
+                                    static_cast<unsigned long>(error->GetSourceLine()),
+                                    static_cast<long>(error->GetCharPos())));
+    if (!m_bMacroRunning)
+        StopScript();
+    return 0;
+}
