@@ -15,6 +15,7 @@
 #include "platform/util/FolderUtils.h"
 #include "platform/util/PathUtils.h"
 #include "samples/DBDocADO.h"
+#include "samples/ReportTemplate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -271,6 +272,8 @@ void COrvanApp::MakeFolders()
         *folder = AddTrailingBackslash(*folder);
     }
     MakeFolder(m_strAppDataFolder + QStringLiteral("videos"));
+    // The shipped report template, unless the operator keeps one there.
+    EnsureReportTemplate(m_strDataFolder);
 }
 
 void COrvanApp::ReadSettingsKeys()
