@@ -78,12 +78,12 @@ CReportText::CReportText(QWidget* parent) : CDialog(IDD, parent)
         const int x = 7 + column * 192, y = 7 + line * 18 + (r > 3 && r <= 12 ? 8 : 0);
         auto* label = new QLabel(m_strLabels[std::size_t(r - 1)], this);
         SetControlId(label, kLabelBase + UINT(r));
-        label->setGeometry(kit::DluRect(x, y + 2, 84, 8));
+        label->setGeometry(kit::DluRect(x, y + 2, 100, 8));
         QWidget* input = nullptr;
         if (r == 3) {
             auto* edit = new QPlainTextEdit(this);
             input = edit;
-            input->setGeometry(kit::DluRect(x + 86, y, 96, 22));
+            input->setGeometry(kit::DluRect(x + 102, y, 84, 22));
         } else if (r == 1 || r == 4) {
             auto* edit = new QLineEdit(this);
             edit->setMaxLength(kMaxLength);
@@ -101,7 +101,7 @@ CReportText::CReportText(QWidget* parent) : CDialog(IDD, parent)
         }
         SetControlId(input, kInputBase + UINT(r));
         if (r != 3)
-            input->setGeometry(kit::DluRect(x + 86, y, 96, 12));
+            input->setGeometry(kit::DluRect(x + 102, y, 84, 12));
     }
     const struct {
         UINT id;
@@ -232,6 +232,7 @@ void CReportText::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
+    m_strValues[2].truncate(kMaxLength); // the comment's field has no length limit of its own
     if (!m_strValues[0].isEmpty() && !IsTimeOfDay(m_strValues[0])) {
         AfxMessageBox(QStringLiteral("Not a correct time format of ") + m_strLabels[0] +
                       QStringLiteral("Write 08:45 for example"));

@@ -22,6 +22,7 @@
 #include "samples/DBDocADO.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/TrackDocTemplate.h"
+#include "samples/ReportTemplate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -307,6 +308,8 @@ void COrvanApp::MakeFolders()
         *folder = AddTrailingBackslash(*folder);
     }
     MakeFolder(m_strAppDataFolder + QStringLiteral("videos"));
+    // The shipped report template, unless the operator keeps one there.
+    EnsureReportTemplate(m_strDataFolder);
 }
 
 void COrvanApp::ReadSettingsKeys()

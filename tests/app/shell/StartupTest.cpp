@@ -22,7 +22,8 @@ TEST_F(ShellFixture, FirstStartMakesTheDataTreeAndShowsTheMaximisedFrame)
     EXPECT_TRUE(root.endsWith(QStringLiteral("/Kalvosys/Torvex/")));
     for (const char* folder : {"fow", "images", "videos"})
         EXPECT_TRUE(QFileInfo(root + QLatin1String(folder)).isDir()) << folder;
-    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("Data")));
+    // "Data" holds only the shipped report template until the database is made.
+    EXPECT_EQ(QDir(root + QStringLiteral("Data")).entryList(QDir::Files), QStringList{QStringLiteral("englisch.html")});
     EXPECT_EQ(m_app->GetDataFolder(), root + QStringLiteral("Data/"));
     EXPECT_EQ(m_app->GetTrackFolder(), root + QStringLiteral("fow/"));
     EXPECT_EQ(m_app->m_pszProfileName, IniPath());
