@@ -207,7 +207,13 @@ void OnRecDateExport(CDBDocADO& doc, QWidget* parent)
         return;
     RecDateExportSample sample;
     const bool loaded = LoadRecDateExportSample(doc, sample);
-    ExportRecDate(dialog.m_strExportFile, loaded ? &sample : nullptr);
+    try {
+        ExportRecDate(dialog.m_strExportFile, loaded ? &sample : nullptr);
+    } catch (const CFileException& e) {
+        // The file error's own report; the call and the settings are skipped.
+        AfxMessageBox(e.GetErrorMessage(), MB_ICONEXCLAMATION);
+        return;
+    }
     if (!dialog.m_strRecdateCall.isEmpty())
         OpenRecDate(dialog.m_strRecdateCall, dialog.m_strWorkingDir);
     StoreExchangeSetting("RecDateExport", dialog.m_strExportFile);

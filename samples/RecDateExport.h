@@ -66,5 +66,6 @@ void ExportRecDate(const QString& path, const RecDateExportSample* sample);
 
 // The export command: the settings dialog for the current patient, the file,
 // the RecDate call with its working directory, then the three settings.
-// "No patient data" and nothing else without patients.
+// "No patient data" and nothing else without patients. A failed write shows
+// the file error and skips the call and the settings.
 void OnRecDateExport(CDBDocADO& document, QWidget* parent = nullptr);
