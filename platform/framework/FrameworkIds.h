@@ -56,12 +56,7 @@ constexpr UINT ID_VIEW_TOOLBAR = AFX_IDW_TOOLBAR;
 constexpr UINT ID_VIEW_STATUS_BAR = AFX_IDW_STATUS_BAR;
 constexpr UINT ID_SEPARATOR = 0;
 
-// Show commands and placement flags of a window placement record.
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_SHOWMAXIMIZED = 3;
-constexpr int SW_SHOWMINNOACTIVE = 7;
+// Placement flags of a window placement record (show commands: WinTypes.h).
 constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
 
 // Window messages the framework sends to its windows.

@@ -6,20 +6,12 @@
 
 #include <QString>
 
-// Show commands of the callers; a started program decides its own window
-// state here, so the value is accepted and not used.
-enum : int {
-    SW_HIDE = 0,
-    SW_SHOWNORMAL = 1,
-    SW_SHOWMINIMIZED = 2,
-    SW_SHOWMAXIMIZED = 3,
-};
-
 // An executable file (a path, or a bare name found on PATH) is started
 // without a shell: the parameters are split into arguments as a command line
 // is, and it runs in folder (when not empty). Any other file, folder or URL
 // opens in the desktop's application for it. On failure shows
 // "Beim Start von '<file>' ist ein Fehler aufgetreten:\n" with the reason and
-// returns FALSE.
+// returns FALSE. show (SW_...) is accepted and not used: a started program
+// decides its own window state here.
 BOOL ShellExecuteWithMessage(const QString& file, const QString& parameters, const QString& folder,
                              int show);
