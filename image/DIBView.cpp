@@ -260,10 +260,11 @@ void CDIBView::OnPrepareDC(QPainter* painter, CPrintInfo* pInfo)
 {
     if (!GetDocument())
         return;
-    if (!pInfo || !pInfo->m_pPrinter) {
-        CScrollView::OnPrepareDC(painter, pInfo);
+    // The framework's preparation also ends the job after the one page;
+    // without it the printer gets pages without end.
+    CScrollView::OnPrepareDC(painter, pInfo);
+    if (!pInfo || !pInfo->m_pPrinter)
         return;
-    }
     const QPrinter* printer = pInfo->m_pPrinter;
     const CRect source(0, 0, std::max(m_nImageWidth, 1), std::max(m_nImageHeight, 1));
     const int pageWidth = printer->width();

@@ -244,9 +244,8 @@ namespace {
 
 using ImagePrinting = ImageWindowFixture;
 
-// Disabled: the PDF is written, but the run then waits and does not return
-// under the offscreen platform; to be looked into.
-TEST_F(ImagePrinting, DISABLED_PrintsThePageToPdf)
+// One page of unknown count: the job ends after it.
+TEST_F(ImagePrinting, PrintsThePageToPdf)
 {
     CDIBDocEx* doc = Open(WriteImage(QStringLiteral("p.bmp"), 64, 32, RGB(255, 0, 0), RGB(0, 0, 255)));
     ASSERT_NE(doc, nullptr);
@@ -257,8 +256,10 @@ TEST_F(ImagePrinting, DISABLED_PrintsThePageToPdf)
     ASSERT_TRUE(ViewOf(doc)->ExecuteCommand(ID_FILE_PRINT));
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(5) == "%PDF-");
-    EXPECT_GT(file.size(), 500);
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_GT(bytes.size(), 500);
+    EXPECT_TRUE(bytes.contains("/Count 1")) << "exactly one page";
 }
 
 } // namespace
