@@ -2,7 +2,10 @@
 // the window as the user sees it 1:1 and shrunk to fit, and the clipboard.
 #include "tests/image/ImageWindowFixture.h"
 
+#include "analysis/ObjDataDoc.h"
+#include "analysis/ObjDataII.h"
 #include "image/FontUI.h"
+#include "image/RPolygon.h"
 #include "platform/framework/FrameworkIds.h"
 #include "tests/common/TestSupport.h"
 
@@ -219,6 +222,33 @@ TEST_F(DrawingLoop, ParallelogramEscapeMovesToTheSecondLoop)
     Points({{60, 40}});
     EndLoop();
     EXPECT_EQ(Regions(), 1);
+}
+
+TEST_F(DrawingLoop, CutSplitsTheTablesCurrentObjectAndLeavesObjectEditing)
+{
+    CObjDataDoc table;
+    auto* object = new CObjDataII; // the outline of (2, 2)-(20, 10)
+    object->m_Polygon = CRPolygon(std::vector<CPoint>{{2, 2}, {20, 2}, {20, 10}, {2, 10}});
+    object->m_Rect = CRect(2, 2, 21, 11);
+    object->SetCentroid(11, 6);
+    table.AddObject(object);
+    table.GetObject(0)->m_Type = 0x0C;
+    table.SetCurrentIndex(0);
+    m_doc->m_pObjDataDoc = &table;
+    m_doc->m_nMouseMode = DIBDOC_MOUSE_NORMAL;
+
+    ASSERT_TRUE(m_view->ExecuteCommand(ID_DIBVIEW_INSERT_CUT));
+    EXPECT_EQ(m_doc->m_Points.m_nMode, 2);
+    Points({{11, 2}, {11, 10}});
+    EndLoop();
+    EXPECT_EQ(m_doc->m_nMouseMode, int(DIBDOC_MOUSE_EDIT_OBJECTS));
+    EXPECT_EQ(table.GetObjectCount(), 2);
+
+    m_view->ExecuteCommand(ID_DIBVIEW_INSERT_CUT); // one point cuts nothing
+    Points({{11, 2}});
+    EndLoop();
+    EXPECT_EQ(table.GetObjectCount(), 2);
+    m_doc->m_pObjDataDoc = nullptr;
 }
 
 TEST_F(DrawingLoop, EllipseOfZeroWidthIsNotAddedAndCalibrationMeasuresAtLeastOne)
