@@ -29,6 +29,8 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QScreen>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPrinter>
@@ -466,6 +468,27 @@ void CDIBView::resizeEvent(QResizeEvent* event)
     CScrollView::resizeEvent(event);
 }
 
+// ---- tooltip ----
+
+QString CDIBView::TipText() const { return m_bTipActive ? m_strTip.left(79) : QString(); }
+
+bool CDIBView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = TipText();
+        if (text.isEmpty() || !rect().contains(help->pos())) {
+            QToolTip::hideText();
+        } else {
+            // The tip's text is red.
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("<font color=\"#ff0000\">%1</font>").arg(text.toHtmlEscaped()), this);
+        }
+        return true;
+    }
+    return CScrollView::event(event);
+}
+
 // ---- objects of a count ----
 
 void CDIBView::HighlightObject(int index)
@@ -530,6 +553,12 @@ BOOL CDIBView::BeginCaptureLoop(UINT command)
     if (command == ID_DIBVIEW_ROI_FREEHAND) {
         doc->m_RubberPolygon.RemoveAll();
         doc->m_RubberPolygon.SetLastDrawnIndex(0);
+    }
+    if (command == ID_DIBVIEW_CALIBRATION) {
+        const QString hint = QStringLiteral("Move to 1st mark, keep mouse button down and draw line to 2nd mark");
+        SetTipText(hint);
+        ShowStatusText(hint);
+        ActivateTip(true);
     }
     doc->m_Points.Start(mode);
     m_nSavedMouseMode = doc->m_nMouseMode;
@@ -602,6 +631,8 @@ void CDIBView::FinishCaptureLoop(UINT command)
         }
         break;
     case ID_DIBVIEW_CALIBRATION:
+        SetTipText(QString());
+        ActivateTip(false);
         if (points.GetSize() >= 2) {
             const double dx = points[1].x - points[0].x;
             const double dy = points[1].y - points[0].y;

@@ -91,6 +91,13 @@ public:
     void OnTimer(UINT id);
     static constexpr UINT kFrameRateTimer = 1;
 
+    // ---- tooltip: one tip over the whole view, text on demand ----
+    void SetTipText(const QString& text) { m_strTip = text; }
+    void ActivateTip(bool on) { m_bTipActive = on; }
+    // What the tip shows now: nothing while inactive or empty, else the
+    // first 79 characters.
+    QString TipText() const;
+
     // ---- objects of a count (the document's table) ----
     // Makes the object current in the table; -1 clears the mark.
     void HighlightObject(int index);
@@ -129,6 +136,9 @@ protected:
     // printer's page mapping.
     void DrawImage(QPainter* painter, CDIB* image);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    QString m_strTip;
+    bool m_bTipActive = false;
 
     CPersistentFrame m_Placement;
     QTimer m_FrameRateTimer;

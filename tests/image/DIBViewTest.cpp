@@ -259,13 +259,23 @@ TEST_F(DrawingLoop, EllipseOfZeroWidthIsNotAddedAndCalibrationMeasuresAtLeastOne
     EXPECT_EQ(Regions(), 0);
 
     ASSERT_TRUE(m_view->BeginCaptureLoop(ID_DIBVIEW_CALIBRATION));
+    EXPECT_EQ(m_view->TipText(), QStringLiteral("Move to 1st mark, keep mouse button down and draw line to 2nd mark"));
     Points({{30, 30}, {30, 30}});
     EndLoop();
+    EXPECT_TRUE(m_view->TipText().isEmpty());
     EXPECT_EQ(m_engine.m_nCalibrationLength, 1);
     m_view->BeginCaptureLoop(ID_DIBVIEW_CALIBRATION);
     Points({{0, 0}, {30, 40}});
     EndLoop();
     EXPECT_EQ(m_engine.m_nCalibrationLength, 50);
+}
+
+TEST_F(DrawingLoop, TipTextIsCutTo79Characters)
+{
+    m_view->SetTipText(QString(100, QLatin1Char('x')));
+    EXPECT_TRUE(m_view->TipText().isEmpty()); // inactive
+    m_view->ActivateTip(true);
+    EXPECT_EQ(m_view->TipText(), QString(79, QLatin1Char('x')));
 }
 
 } // namespace
