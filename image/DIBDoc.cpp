@@ -1,7 +1,19 @@
 #include "image/DIBDoc.h"
 
 #include "analysis/SegThres.h"
+#include "capture/FGParamId.h"
+#include "capture/Grabbix.h"
 #include "image/AOI2.h"
+#include "image/AOI3.h"
+#include "image/LineRaster.h"
+#include "controls/host/DZRChart.h"
+#include "data/ChartDoc.h"
+#include "data/DataFilter.h"
+#include "data/HistDlg.h"
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "platform/variant/SafeArray.h"
+#include "platform/variant/Variant.h"
 #include "image/AOIDoc.h"
 #include "image/ImageFilterSettings.h"
 #include "image/ImageFilters.h"
@@ -22,6 +34,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 IMPLEMENT_DYNAMIC(CDIBDoc, CDocument)
 
@@ -300,6 +313,8 @@ CAOIDoc* CDIBDoc::GetAOIDoc() const
 
 // ---- live video ----
 
+FGBoard* CDIBDoc::Grabber() const { return m_bVideoDoc ? GetFG() : nullptr; }
+
 BOOL CDIBDoc::InitVideoImage()
 {
     if (m_Images.empty())
@@ -310,22 +325,35 @@ BOOL CDIBDoc::InitVideoImage()
     return TRUE;
 }
 
-CSize CDIBDoc::GetVideoSize() { return GetImageSize(); }
+CSize CDIBDoc::GetVideoSize()
+{
+    if (FGBoard* fg = Grabber(); fg && !m_bSizeChecked)
+        return {int(fg->GetParameter(FGPARAM_GRAB_WIDTH)), int(fg->GetParameter(FGPARAM_GRAB_HEIGHT))};
+    return GetImageSize();
+}
 
 BOOL CDIBDoc::Snapshot(int pump)
 {
-    if (!m_bVideoDoc)
+    FGBoard* fg = Grabber();
+    if (!fg)
         return TRUE;
+    BOOL redraw = GetCurrentIndex() > 0;
     while (m_Images.size() > 1)
         DeleteImage(int(m_Images.size()) - 1);
     Undo(2);
-    m_bSizeChecked = TRUE;
+    if (!m_bSizeChecked) {
+        if (GetVideoSize() != GetImageSize())
+            redraw = TRUE;
+        m_bSizeChecked = TRUE;
+    }
     CDIB* image = GetCurrentImage();
     if (!image || image->GetWidth() == 0 || image->GetHeight() == 0) {
         // The callers go on using the document: close it afterwards.
         CloseLater();
         return FALSE;
     }
+    fg->SetMode(0);
+    fg->Snapshot(0);
     const CSize size = GetImageSize();
     if (size.cx != m_nImageWidth || size.cy != m_nImageHeight) {
         GetAOIDoc()->SetImageSize(size.cx, size.cy, TRUE);
@@ -333,9 +361,13 @@ BOOL CDIBDoc::Snapshot(int pump)
         m_nImageWidth = size.cx;
         m_nImageHeight = size.cy;
     }
-    if (pump == 1) {
-        InvalidateViews(FALSE);
+    if (!fg->GetCallBack() && pump == 1) {
+        InvalidateViews(redraw);
+        // Other commands may run here, closing this document among them.
+        const std::shared_ptr<bool> alive = m_pAlive;
         QCoreApplication::processEvents();
+        if (!*alive)
+            return FALSE;
     }
     m_bSmoothed = FALSE;
     return TRUE;
@@ -343,18 +375,21 @@ BOOL CDIBDoc::Snapshot(int pump)
 
 void CDIBDoc::FreezeVideo()
 {
-    if (m_bVideoDoc)
+    if (FGBoard* fg = Grabber(); fg && !fg->IsSnap())
         Snapshot(1);
 }
 
 void CDIBDoc::ContinuousGrab()
 {
-    if (!m_bVideoDoc)
+    FGBoard* fg = Grabber();
+    if (!fg)
         return;
-    if (!m_bSizeChecked) {
-        m_bSizeChecked = TRUE;
-        UpdateViews();
+    if (m_bSizeChecked) {
+        m_bSizeChecked = FALSE;
+        if (GetVideoSize() != GetImageSize())
+            UpdateViews();
     }
+    fg->ContFrGr();
 }
 
 void CDIBDoc::CloseLater()
@@ -481,6 +516,131 @@ void CDIBDoc::BuildThresholdMask(const ISegThresTests& threshold)
 }
 
 // ---- analyses ----
+
+namespace {
+CDocTemplate* g_pProfileChartTemplate = nullptr;
+} // namespace
+
+void SetProfileChartTemplate(CDocTemplate* chartTemplate) { g_pProfileChartTemplate = chartTemplate; }
+CDocTemplate* GetProfileChartTemplate() { return g_pProfileChartTemplate; }
+
+void CDIBDoc::ShowColorHistogram(int show)
+{
+    CDIB* image = GetCurrentImage();
+    CAOI* region = GetAOIDoc()->GetActiveAOI(TRUE);
+    if (!show || !image || !region)
+        return;
+    CDataFilter red(CDataArray::Long), green(CDataArray::Long), blue(CDataArray::Long);
+    for (CDataFilter* series : {&red, &green, &blue})
+        series->SetSize(256, 0);
+    region->GetColorHistograms(image, &red, &green, &blue);
+    CHistDlg dlg(AfxGetMainWnd());
+    dlg.m_Series = {&red, &green, &blue};
+    dlg.DoModal();
+}
+
+void CDIBDoc::ShowProfile(int create)
+{
+    if (!create && !m_pProfileChart)
+        return;
+    CDIB* image = GetCurrentImage();
+    if (!image)
+        return;
+    std::vector<float> r, g, b;
+    const auto readLine = [&](const CPoint& p0, const CPoint& p1, std::size_t n, bool add) {
+        CLineRaster line;
+        line.Create(p0.x, p0.y, p1.x, p1.y);
+        const std::size_t count = std::min<std::size_t>(n, std::size_t(line.GetCount()));
+        for (std::size_t i = 0; i < count; ++i) {
+            const CPoint& p = line[int(i)];
+            const DWORD v = image->GetPixel(p.x, p.y);
+            const float values[3] = {float(v & 0xFF), float((v >> 8) & 0xFF), float((v >> 16) & 0xFF)};
+            if (add) {
+                r[i] += values[0];
+                g[i] += values[1];
+                b[i] += values[2];
+            } else {
+                r.push_back(values[0]);
+                g.push_back(values[1]);
+                b.push_back(values[2]);
+            }
+        }
+    };
+    if (m_Points.GetSize() > 1) {
+        readLine(m_Points[0], m_Points[1], std::numeric_limits<std::size_t>::max(), false);
+    } else {
+        auto* parallelogram = dynamic_cast<CAOI3*>(GetAOIDoc()->GetActiveAOI(TRUE));
+        if (!parallelogram) {
+            ShowMessageBox(QStringLiteral("No Parallelogram AOI active"), {}, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        CPoint a, c;
+        const int lines = parallelogram->GetScanLine(0, a, c);
+        CLineRaster first;
+        first.Create(a.x, a.y, c.x, c.y);
+        const std::size_t n = std::size_t(first.GetCount());
+        r.assign(n, 0.0f);
+        g.assign(n, 0.0f);
+        b.assign(n, 0.0f);
+        for (int i = 0; i < lines; ++i) {
+            parallelogram->GetScanLine(i, a, c);
+            readLine(a, c, n, true);
+        }
+        // The sums are divided as integers, as the profile always was.
+        for (std::vector<float>* sums : {&r, &g, &b})
+            for (float& v : *sums)
+                v = float(int(v) / std::max(lines, 1));
+    }
+    const int n = int(r.size());
+    bool fresh = false;
+    if (!m_pProfileChart) {
+        CDocTemplate* chartTemplate = GetProfileChartTemplate();
+        auto* chart = chartTemplate ? dynamic_cast<CChartDoc*>(chartTemplate->CreateNewDocument()) : nullptr;
+        if (!chart)
+            return;
+        CMDIChildWnd* frame = chartTemplate->CreateNewFrame(chart);
+        if (!frame) {
+            chart->OnCloseDocument();
+            return;
+        }
+        chartTemplate->InitialUpdateFrame(frame, chart, TRUE);
+        m_pProfileChart = chart;
+        // The chart may close before this document does.
+        QObject::connect(frame, &QObject::destroyed, [this, alive = m_pAlive, chart] {
+            if (*alive && m_pProfileChart == chart)
+                m_pProfileChart = nullptr;
+        });
+        fresh = true;
+    }
+    _DZRChart* ctrl = m_pProfileChart->GetChartCtrl();
+    if (!ctrl)
+        return;
+    const auto toVariant = [](const std::vector<float>& values) {
+        CSafeArray array(VT_R4, DWORD(values.size()));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            array.PutElement({LONG(i)}, CVariant(values[i]));
+        return CVariant(array);
+    };
+    if (fresh) {
+        ctrl->Setxmin(0.0);
+        ctrl->Setxmax(double(n - 1));
+        ctrl->SetXType(0);
+        ctrl->Setymin(0.0);
+        ctrl->Setymax(255.0);
+        ctrl->SetXTitle(QStringLiteral("Position"));
+        ctrl->SetYTitle(QStringLiteral("Color"));
+        ctrl->AddCurve(QStringLiteral("Red"), 0x0000FF);
+        ctrl->AddCurve(QStringLiteral("Green"), 0x00FF00);
+        ctrl->AddCurve(QStringLiteral("Blue"), 0xFF0000);
+    } else {
+        for (short item = 0; item < 3; ++item)
+            ctrl->AddData(toVariant({}), item);
+    }
+    ctrl->AddData(toVariant(r), 0);
+    ctrl->AddData(toVariant(g), 1);
+    ctrl->AddData(toVariant(b), 2);
+    m_pProfileChart->UpdateAllViews(nullptr);
+}
 
 CAOI* CDIBDoc::AutoThresholdRegion(std::unique_ptr<CAOI>& temporary)
 {

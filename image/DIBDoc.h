@@ -24,7 +24,10 @@
 #include <vector>
 
 class CAOI;
+class FGBoard;
 class CAOIDoc;
+class CChartDoc;
+class CDocTemplate;
 class CDIB;
 class CObjDataDoc;
 class QImage;
@@ -41,6 +44,12 @@ enum DibDocMouseMode : int {
     DIBDOC_MOUSE_ADD_OBJECT = 64,
     DIBDOC_MOUSE_EDIT_OBJECTS = 128,
 };
+
+// The chart template ShowProfile opens its chart window with; the program
+// hands over the one of its secondary template set at start-up (NULL: no
+// profile charts).
+void SetProfileChartTemplate(CDocTemplate* chartTemplate);
+CDocTemplate* GetProfileChartTemplate();
 
 class CDIBDoc : public CDocument {
     DECLARE_DYNAMIC(CDIBDoc)
@@ -97,14 +106,22 @@ public:
     void DetachView(CView* view);
     CAOIDoc* GetAOIDoc() const;
 
-    // ---- live video (the grabber is reached through the view) ----
+    // ---- live video (the program's grabber, GetFG()) ----
+    // Image 0, 640 x 480 x 24 bits, becomes the image live video runs into.
     BOOL InitVideoImage();
+    // The grabber's grab size while the size may have changed (size-check
+    // flag 0), else the image size.
     CSize GetVideoSize();
+    // The grabber of a video document; NULL for any other.
+    FGBoard* Grabber() const;
     BOOL IsVideoDocument() const { return m_bVideoDoc; }
     // Snapshot on a video document; FALSE when the image was empty (the
     // document then closes once the current command has returned).
     BOOL Snapshot(int pump);
+    // A snapshot unless the grabber already stands in snap mode (the views
+    // call it before the user draws on the image).
     void FreezeVideo();
+    // Starts continuous grabbing into the image.
     void ContinuousGrab();
 
     // ---- filters on the current image ----
@@ -121,6 +138,15 @@ public:
     // area limits; the engine's threshold takes it and it is returned. The
     // image is left as it was. Without an engine the limits are unchanged.
     sSegThresLimits AutoThresholdByArea();
+    // Red, green and blue histograms of the current image inside the active
+    // region in the modal histogram dialog (only when show is non-zero).
+    void ShowColorHistogram(int show);
+    // The brightness profile along the first two points, or averaged over
+    // the lines of the active parallelogram, as red, green and blue curves
+    // of the profile chart (made through the chart template when create is
+    // set and none exists; nothing without one otherwise).
+    void ShowProfile(int create);
+
     // The region AutoThresholdByArea searches: the active region; for a
     // large image (over 480000 pixels) without one the 800 x 600 rectangle
     // centred in the image and clipped to it (into temporary); else NULL.
@@ -139,6 +165,8 @@ public:
     int m_nMouseMode = DIBDOC_MOUSE_NORMAL;
     // The table of the last count (not owned); cleared when it goes.
     CObjDataDoc* m_pObjDataDoc = nullptr;
+    // The chart of ShowProfile (not owned); cleared when it goes.
+    CChartDoc* m_pProfileChart = nullptr;
     BOOL m_bVideoDoc = FALSE;
     int m_nLoadFilterIndex = 1;
     int m_nImageWidth = -1;

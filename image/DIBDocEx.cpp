@@ -84,6 +84,7 @@ void CDIBDocEx::BindCommands()
     OnCommand(ID_DIB_HEADS, [this] { OnExtractHeads(); });
     OnUpdateCommandUI(ID_DIB_HEADS, engineOnly);
     OnCommand(ID_DIB_FILTER_SETTINGS, [this] { OnFilterSettings(); });
+    OnCommand(ID_DIB_HISTOGRAM, [this] { ShowColorHistogram(1); });
     OnCommand(ID_DIB_DELETE_AOI, [this] { OnDeleteAOI(); });
     OnUpdateCommandUI(ID_DIB_DELETE_AOI, [this](CCmdUI* ui) { ui->Enable(GetAOIDoc()->GetAOICount() > 0); });
     OnCommand(ID_DIB_COUNT, [this] { Count(); });

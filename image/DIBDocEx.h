@@ -76,6 +76,8 @@ public:
     // not run (no engine, no table, no image).
     BOOL Count();
     CDIBDocAutomation* GetAutomation() { return &m_Automation; }
+    // The object a macro binds as "Bild".
+    QObject* GetAutomationObject() override { return &m_Automation; }
     // An id for the image that stays the same while the image lives.
     qlonglong ImageId(const CDIB* image) const;
 

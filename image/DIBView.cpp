@@ -4,21 +4,33 @@
 #include "image/AOI3.h"
 #include "image/AOIDoc.h"
 #include "image/AOIEllipse.h"
-#include "image/SegmentationEngine.h"
+#include "image/CountTable.h"
+#include "image/LineRaster.h"
+#include "analysis/ObjDataDoc.h"
 #include "image/DIBDoc.h"
+#include "image/SegmentationEngine.h"
+#include "capture/FGBoard.h"
+#include "capture/FGParamId.h"
+#include "capture/Grabbix.h"
 #include "image/FontUI.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/PrintInfo.h"
 #include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
 #include "platform/image/DIB.h"
+#include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMdiArea>
 #include <QMimeData>
+#include <QScreen>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPrinter>
@@ -38,6 +50,12 @@ void WriteViewInt(const char* key, int value)
 {
     if (CWinApp* app = AfxGetApp())
         app->WriteProfileInt(QStringLiteral("DIBView"), QLatin1String(key), value);
+}
+void ShowStatusText(const QString& text)
+{
+    if (CWinApp* app = AfxGetApp())
+        if (CMDIFrameWnd* frame = app->GetMainFrame())
+            frame->SetMessageText(text);
 }
 } // namespace
 
@@ -65,18 +83,75 @@ CDIBView::CDIBView(QWidget* parent) : CScrollView(parent)
             CheckCaptureLoop();
         }
     });
+    // The ellipse tables' add-object dialog belongs to object analysis; for
+    // the other tables adding and deleting show and hide the object.
+    OnCommand(ID_DIBVIEW_ADD_OBJECT, [this] { IncludeObject(); });
+    OnCommand(ID_DIBVIEW_DELETE_OBJECT, [this] { ExcludeObject(); });
+    OnCommand(ID_DIBVIEW_EXCLUDE_OBJECT, [this] { ExcludeObject(); });
+    OnCommand(ID_DIBVIEW_INCLUDE_OBJECT, [this] { IncludeObject(); });
+    OnCommand(ID_DIBVIEW_REMOVE_CUT, [this] { RemoveCut(); });
+    const auto hasTable = [this](CCmdUI* ui) {
+        CDIBDoc* doc = GetDocument();
+        ui->Enable(doc && doc->m_pObjDataDoc && GetCountTable() && GetCountTable()->IsOpen(doc->m_pObjDataDoc));
+    };
+    for (UINT id : {ID_DIBVIEW_ADD_OBJECT, ID_DIBVIEW_DELETE_OBJECT, ID_DIBVIEW_EXCLUDE_OBJECT,
+                    ID_DIBVIEW_INCLUDE_OBJECT, ID_DIBVIEW_INSERT_CUT, ID_DIBVIEW_REMOVE_CUT})
+        OnUpdateCommandUI(id, hasTable);
     OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     OnCommand(ID_DIBVIEW_COPY, [this] { CopyImage(); });
     OnCommand(ID_DIBVIEW_PASTE, [this] { PasteImage(); });
+
+    static const UINT toView = RegisterWindowMessage(QStringLiteral("MSG_TO_DIBVIEW"));
+    static const UINT toApp = RegisterWindowMessage(QStringLiteral("MSG_GRABBIX_TO_APP"));
+    static const UINT grabber = RegisterWindowMessage(QStringLiteral("MSG_GRABBER"));
+    m_Messages.On(toView, [this](WPARAM w, LPARAM) {
+        if (w == 0)
+            update();
+        return LRESULT(0);
+    });
+    m_Messages.On(grabber, [this](WPARAM w, LPARAM l) {
+        if (QWidget* parent = parentWidget())
+            PostMessage(parent, grabber, w, l);
+        if (w == 23) // a new frame
+            update();
+        return LRESULT(0);
+    });
+    m_Messages.On(toApp, [this](WPARAM w, LPARAM l) { return OnCaptureNotify(w, l); });
+    m_FrameRateTimer.setInterval(1000);
+    connect(&m_FrameRateTimer, &QTimer::timeout, this, [this] { OnTimer(kFrameRateTimer); });
 }
 
 CDIBView::~CDIBView()
 {
+    OnDestroy();
+    CFontUI::WriteFont(QStringLiteral("DIBView"), QStringLiteral("Font"), m_Font);
+}
+
+void CDIBView::OnDestroy()
+{
+    if (m_bDestroyed)
+        return;
+    m_bDestroyed = true;
+    // Closing the live-video window stops video.
+    if (FGBoard* fg = m_bVideoView ? GetFG() : nullptr; fg && fg->IsInit())
+        fg->Exit();
     WriteViewInt("ShrinkToFit", m_bShrinkToFit);
     WriteViewInt("DrawRulers", m_bDrawRulers);
     WriteViewInt("MarkRectColor", int(m_crMark));
-    CFontUI::WriteFont(QStringLiteral("DIBView"), QStringLiteral("Font"), m_Font);
+    m_FrameRateTimer.stop();
+    if (!m_bEmbedded)
+        m_Placement.SaveFrameState();
+}
+
+bool CDIBView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The frame hides itself first when it is destroyed: its placement is
+    // still the one the user left.
+    auto* frame = qobject_cast<CMDIChildWnd*>(watched);
+    if (frame && event->type() == QEvent::Hide && frame->IsBeingDestroyed())
+        OnDestroy();
+    return CScrollView::eventFilter(watched, event);
 }
 
 CDIBDoc* CDIBView::GetDocument() const { return dynamic_cast<CDIBDoc*>(CScrollView::GetDocument()); }
@@ -91,9 +166,31 @@ void CDIBView::OnInitialUpdate()
         image->InitDIB(100, 100, 24);
         doc->AddImage(std::move(image));
     }
+    m_bVideoView = doc && doc->IsVideoDocument();
+    QString section = QStringLiteral("DIBView");
+    if (m_bVideoView) {
+        m_FrameRateTimer.start();
+        section = QStringLiteral("VideoView");
+    }
+    if (!m_bEmbedded) {
+        m_Placement.Init(this, section);
+        m_Placement.LoadFrameState(FALSE);
+        if (CMDIChildWnd* frame = GetParentFrame())
+            frame->installEventFilter(this);
+    }
     CScrollView::OnInitialUpdate();
-    if (!m_bEmbedded)
+    if (!m_bEmbedded) {
         FitFrame(m_nImageWidth, m_nImageHeight);
+        if (CMDIChildWnd* frame = m_bVideoView ? GetParentFrame() : nullptr)
+            frame->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    }
+    if (FGBoard* fg = doc ? doc->Grabber() : nullptr) {
+        const int source = fg->GetVideoSource();
+        if (source == FG_SOURCE_MIL || source == FG_SOURCE_VIDEO_FILE)
+            doc->Snapshot(1);
+        else
+            doc->ContinuousGrab();
+    }
 }
 
 void CDIBView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
@@ -123,9 +220,25 @@ void CDIBView::OnDraw(QPainter* painter)
     CDIBDoc* doc = GetDocument();
     if (!doc)
         return;
+    FGBoard* fg = doc->Grabber();
+    // Live video without a frame callback is shown by the grabber's own
+    // window; the view draws only what was snapped.
+    if (fg && ((!fg->GetCallBack() && !fg->IsSnap()) || fg->GetSnapType() == 1))
+        return;
     CDIB* image = doc->GetWorkImage() ? doc->GetWorkImage() : doc->GetCurrentImage();
     if (!image)
         return;
+    // The frame threads write the image under the image lock; a frame that
+    // cannot be had within 5 ms is drawn on the next repaint.
+    if (fg && !fg->LockImage(5))
+        return;
+    DrawImage(painter, image);
+    if (fg)
+        fg->UnlockImage();
+}
+
+void CDIBView::DrawImage(QPainter* painter, CDIB* image)
+{
     const bool printing = painter->device() && painter->device()->devType() == QInternal::Printer;
     if (printing) {
         // The page mapping of OnPrepareDC scales the image to the page; an
@@ -149,10 +262,11 @@ void CDIBView::OnPrepareDC(QPainter* painter, CPrintInfo* pInfo)
 {
     if (!GetDocument())
         return;
-    if (!pInfo || !pInfo->m_pPrinter) {
-        CScrollView::OnPrepareDC(painter, pInfo);
+    // The framework's preparation also ends the job after the one page;
+    // without it the printer gets pages without end.
+    CScrollView::OnPrepareDC(painter, pInfo);
+    if (!pInfo || !pInfo->m_pPrinter)
         return;
-    }
     const QPrinter* printer = pInfo->m_pPrinter;
     const CRect source(0, 0, std::max(m_nImageWidth, 1), std::max(m_nImageHeight, 1));
     const int pageWidth = printer->width();
@@ -195,6 +309,9 @@ void CDIBView::RecalcMargins()
         if (client.cy > m_nImageHeight + m_nTop + m_nBottom + 1)
             m_nTop = m_nBottom = (client.cy - m_nImageHeight) / 2;
     }
+    if (CDIBDoc* doc = GetDocument())
+        if (FGBoard* fg = doc->Grabber())
+            fg->SetWindowPosition(GetImageRect());
 }
 
 CRect CDIBView::GetImageRect() const
@@ -217,6 +334,75 @@ void CDIBView::FitFrame(int width, int height)
         const QSize extra = frame->size() - size();
         frame->resize(width + extra.width(), height + extra.height());
     }
+    // The live-video window goes to the top right of the main window's
+    // client area.
+    CDIBDoc* doc = GetDocument();
+    if (!doc || !doc->IsVideoDocument())
+        return;
+    CWinApp* app = AfxGetApp();
+    CMDIFrameWnd* main = app ? app->GetMainFrame() : nullptr;
+    if (QMdiArea* area = main ? main->GetMDIArea() : nullptr) {
+        QWidget* placed = frame->parentWidget() ? frame->parentWidget() : frame;
+        placed->move(std::max(0, area->viewport()->width() - placed->width() - 4), 0);
+    }
+}
+
+BOOL CDIBView::InitGrabber()
+{
+    CDIBDoc* doc = GetDocument();
+    FGBoard* fg = doc ? doc->Grabber() : nullptr;
+    if (!fg || doc->GetImageCount() == 0)
+        return FALSE;
+    m_bVideoView = true;
+    CRect rect = GetImageRect();
+    fg->SetParameter(FGPARAM_PLUGIN_FLAG, 0);
+    if (!fg->Init(doc->GetImage(0), this, rect, 0))
+        return FALSE;
+    const CSize size = doc->GetImageSize();
+    doc->GetAOIDoc()->SetImageSize(size.cx, size.cy, TRUE);
+    doc->SetTitle(fg->GetInfo());
+    rect = GetImageRect();
+    fg->Stretch(m_bShrinkToFit);
+    fg->SetWindowPosition(rect);
+    return TRUE;
+}
+
+LRESULT CDIBView::OnCaptureNotify(WPARAM code, LPARAM)
+{
+    CDIBDoc* doc = GetDocument();
+    if (!doc)
+        return 0;
+    FGBoard* fg = doc->Grabber();
+    if (!fg) {
+        doc->UpdateViews();
+        return 0;
+    }
+    doc->SetTitle(fg->GetInfo());
+    switch (code) {
+    case 6: doc->Snapshot(1); break;
+    case 5:
+        if (doc->Snapshot(1))
+            doc->ContinuousGrab();
+        break;
+    case 20: doc->UpdateViews(); break;
+    default: {
+        const CSize size = doc->GetImageSize();
+        doc->GetAOIDoc()->SetImageSize(size.cx, size.cy, TRUE);
+        doc->UpdateViews();
+        break;
+    }
+    }
+    return 0;
+}
+
+void CDIBView::OnTimer(UINT id)
+{
+    CDIBDoc* doc = GetDocument();
+    FGBoard* fg = doc ? doc->Grabber() : nullptr;
+    if (id != kFrameRateTimer || !fg)
+        return;
+    if (fg->IsFrameRateAvailable() && fg->GetParameter(FGPARAM_CAPTURE_RUNNING) == 0)
+        ShowStatusText(QString::asprintf("Frame Rate:%lf", fg->GetFramesPerSec(120)));
 }
 
 void CDIBView::SetShrinkToFit(BOOL on)
@@ -282,6 +468,63 @@ void CDIBView::resizeEvent(QResizeEvent* event)
     CScrollView::resizeEvent(event);
 }
 
+// ---- tooltip ----
+
+QString CDIBView::TipText() const { return m_bTipActive ? m_strTip.left(79) : QString(); }
+
+bool CDIBView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = TipText();
+        if (text.isEmpty() || !rect().contains(help->pos())) {
+            QToolTip::hideText();
+        } else {
+            // The tip's text is red.
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("<font color=\"#ff0000\">%1</font>").arg(text.toHtmlEscaped()), this);
+        }
+        return true;
+    }
+    return CScrollView::event(event);
+}
+
+// ---- objects of a count ----
+
+void CDIBView::HighlightObject(int index)
+{
+    CDIBDoc* doc = GetDocument();
+    if (!doc || !doc->m_pObjDataDoc)
+        return;
+    doc->m_pObjDataDoc->SetCurrentIndex(index);
+    if (index < 0)
+        m_rcMark = CRect();
+    update();
+}
+
+void CDIBView::ExcludeObject()
+{
+    CDIBDoc* doc = GetDocument();
+    CRect rect;
+    if (doc && doc->m_pObjDataDoc && doc->m_pObjDataDoc->HideCurrentObject(rect))
+        update();
+}
+
+void CDIBView::IncludeObject()
+{
+    CDIBDoc* doc = GetDocument();
+    CRect rect;
+    if (doc && doc->m_pObjDataDoc && doc->m_pObjDataDoc->ShowCurrentObject(rect))
+        update();
+}
+
+void CDIBView::RemoveCut()
+{
+    CDIBDoc* doc = GetDocument();
+    if (doc && doc->m_pObjDataDoc && doc->m_pObjDataDoc->MergeObjectAt())
+        HighlightObject(doc->m_pObjDataDoc->GetCurrentIndex());
+}
+
 // ---- drawing loops ----
 
 namespace {
@@ -310,6 +553,12 @@ BOOL CDIBView::BeginCaptureLoop(UINT command)
     if (command == ID_DIBVIEW_ROI_FREEHAND) {
         doc->m_RubberPolygon.RemoveAll();
         doc->m_RubberPolygon.SetLastDrawnIndex(0);
+    }
+    if (command == ID_DIBVIEW_CALIBRATION) {
+        const QString hint = QStringLiteral("Move to 1st mark, keep mouse button down and draw line to 2nd mark");
+        SetTipText(hint);
+        ShowStatusText(hint);
+        ActivateTip(true);
     }
     doc->m_Points.Start(mode);
     m_nSavedMouseMode = doc->m_nMouseMode;
@@ -374,10 +623,16 @@ void CDIBView::FinishCaptureLoop(UINT command)
         doc->m_RubberPolygon.SetLastDrawnIndex(0);
         break;
     case ID_DIBVIEW_INSERT_CUT:
-        // The cut goes to the count's table once that is linked.
         doc->m_nMouseMode = DIBDOC_MOUSE_EDIT_OBJECTS;
+        if (points.GetSize() >= 2 && doc->m_pObjDataDoc) {
+            CLineRaster line;
+            line.Create(points[0].x, points[0].y, points[1].x, points[1].y);
+            doc->m_pObjDataDoc->CutCurrentObject(line.GetPoints());
+        }
         break;
     case ID_DIBVIEW_CALIBRATION:
+        SetTipText(QString());
+        ActivateTip(false);
         if (points.GetSize() >= 2) {
             const double dx = points[1].x - points[0].x;
             const double dy = points[1].y - points[0].y;

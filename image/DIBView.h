@@ -9,10 +9,14 @@
 // plus the centring of the image in the window.
 
 #include "platform/framework/ScrollView.h"
+#include "platform/kit/PersistentFrame.h"
+#include "platform/messages/MessageMap.h"
 #include "platform/types/Rect.h"
 
 #include <QFont>
+#include <QTimer>
 
+class CDIB;
 class CDIBDoc;
 
 // Command ids of the image view.
@@ -25,7 +29,12 @@ enum : UINT {
     ID_DIBVIEW_ROI_PARALLELOGRAM = 45043,
     ID_DIBVIEW_ROI_ELLIPSE = 45044,
     ID_DIBVIEW_ROI_FREEHAND = 45045,
+    ID_DIBVIEW_ADD_OBJECT = 33028,
+    ID_DIBVIEW_DELETE_OBJECT = 33029,
+    ID_DIBVIEW_EXCLUDE_OBJECT = 33072,
+    ID_DIBVIEW_INCLUDE_OBJECT = 33073,
     ID_DIBVIEW_INSERT_CUT = 33074,
+    ID_DIBVIEW_REMOVE_CUT = 33075,
     ID_DIBVIEW_ESCAPE = 33114,
 };
 
@@ -70,6 +79,34 @@ public:
     void CheckCaptureLoop();
     BOOL IsCaptureLoopRunning() const { return m_nLoopCommand != 0; }
 
+    // ---- live video (the document is the video document) ----
+    // Binds the grabber to the document's image and this view; FALSE when
+    // it cannot start (the caller then closes the document).
+    BOOL InitGrabber();
+    // A notice of the capture library ("MSG_GRABBIX_TO_APP"): 6 image
+    // refreshed, 5 format changed, 20 update, others a new image size.
+    LRESULT OnCaptureNotify(WPARAM code, LPARAM value);
+    // The frame-rate timer: "Frame Rate:..." in the status bar while the
+    // grabber measures a rate and does not capture.
+    void OnTimer(UINT id);
+    static constexpr UINT kFrameRateTimer = 1;
+
+    // ---- tooltip: one tip over the whole view, text on demand ----
+    void SetTipText(const QString& text) { m_strTip = text; }
+    void ActivateTip(bool on) { m_bTipActive = on; }
+    // What the tip shows now: nothing while inactive or empty, else the
+    // first 79 characters.
+    QString TipText() const;
+
+    // ---- objects of a count (the document's table) ----
+    // Makes the object current in the table; -1 clears the mark.
+    void HighlightObject(int index);
+    // Hides / shows the table's current object and repaints.
+    void ExcludeObject();
+    void IncludeObject();
+    // Merges the cut object again; its object becomes highlighted.
+    void RemoveCut();
+
     // Image as a bitmap onto the clipboard / from the clipboard; other
     // clipboard data gives "Clipboard data with wrong format".
     void CopyImage();
@@ -91,6 +128,24 @@ public:
     QFont m_Font;
 
 protected:
+    // Stops the grabber of a video view, writes the view's settings and the
+    // frame placement; once, when the frame goes (or at the latest when the
+    // view does).
+    void OnDestroy();
+    // The image with the scroll position, the scale of shrink to fit or the
+    // printer's page mapping.
+    void DrawImage(QPainter* painter, CDIB* image);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    QString m_strTip;
+    bool m_bTipActive = false;
+
+    CPersistentFrame m_Placement;
+    QTimer m_FrameRateTimer;
+    bool m_bDestroyed = false;
+    bool m_bVideoView = false;
+    CMessageMap m_Messages{this};
+
     void FinishCaptureLoop(UINT command);
     UINT m_nLoopCommand = 0;
     int m_nLoopPass = 0;

@@ -8,6 +8,7 @@
 #include "app/shell/MainFrame.h"
 #include "controls/host/ControlLibraries.h"
 #include "data/DataWindows.h"
+#include "image/DIBDoc.h"
 #include "image/ImageWindows.h"
 #include "image/ObjDataCountTable.h"
 #include "platform/framework/DocTemplate.h"
@@ -85,6 +86,8 @@ COrvanApp::~COrvanApp()
         SetSampleApp(nullptr);
     if (GetCountTable() == m_pCountTable.get())
         SetCountTable(nullptr);
+    if (GetProfileChartTemplate() == m_SRC.GetTemplate(4))
+        SetProfileChartTemplate(nullptr);
     COrvanDoc::SetWhoThresholdsSource({});
     // The templates kept aside belong to the application.
     delete m_pDatabaseTemplate;
@@ -224,6 +227,7 @@ BOOL COrvanApp::InitInstance()
     m_pCountTable = std::make_unique<CObjDataCountTable>(m_SRC.GetTemplate(1), m_SRC.GetTemplate(2),
                                                          m_SRC.GetTemplate(4), m_SRC.GetTemplate(0));
     SetCountTable(m_pCountTable.get());
+    SetProfileChartTemplate(m_SRC.GetTemplate(4));
 
     // Profiles of "orvan.xml"; a current profile that cannot be selected is
     // made again from the settings in force.

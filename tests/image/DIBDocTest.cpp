@@ -7,11 +7,16 @@
 #include "analysis/ObjectIds.h"
 #include "analysis/VectorNormal.h"
 #include "analysis/ObjDataDoc.h"
+#include "controls/host/DZRChart.h"
+#include "data/ChartDoc.h"
+#include "data/ChartView.h"
+#include "data/HistDlg.h"
 #include "data/GridView2.h"
 #include "image/ObjDataCountTable.h"
 #include "image/SegThresTests.h"
 
 #include <QFile>
+#include <QTimer>
 #include <QMetaObject>
 #include <QVariant>
 
@@ -311,6 +316,104 @@ TEST_F(CountTable, SecondCountReusesTheOpenTableAndFirstTitleIsTheCount)
     EXPECT_TRUE(tableTemplate->GetDocuments().empty());
     ASSERT_TRUE(doc->Count()); // a new table, the closed one untouched
     EXPECT_EQ(tableTemplate->GetDocuments().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The chart windows of profiles as the program opens them: chart document
+// and chart view in an MDI child.
+class ImageCharts : public ImageWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ImageWindowFixture::SetUp();
+        m_chartTemplate = new CMultiDocTemplate(2, QStringLiteral("\nChart\nChart\n\n\n\n"), RUNTIME_CLASS(CChartDoc),
+                                                nullptr, RUNTIME_CLASS(CChartView));
+        m_app->AddDocTemplate(m_chartTemplate);
+        SetProfileChartTemplate(m_chartTemplate);
+    }
+    void TearDown() override
+    {
+        SetProfileChartTemplate(nullptr);
+        ImageWindowFixture::TearDown();
+    }
+    static std::vector<float> Curve(_DZRChart* ctrl, short item)
+    {
+        std::vector<float> values;
+        for (long i = 0; i < ctrl->GetDataSize(item, FALSE); ++i)
+            values.push_back(ctrl->GetDataValue(item, short(i), FALSE));
+        return values;
+    }
+    CMultiDocTemplate* m_chartTemplate = nullptr;
+};
+
+TEST_F(ImageCharts, ProfileAlongTwoPointsFillsOneChartThatLaterProfilesReuse)
+{
+    CDIBDocEx* doc = Open(WriteImage(QStringLiteral("p.bmp"), 20, 10, RGB(200, 0, 0), RGB(0, 0, 100)));
+    ASSERT_NE(doc, nullptr);
+    doc->ShowProfile(0); // no chart yet and none asked for
+    EXPECT_EQ(doc->m_pProfileChart, nullptr);
+
+    doc->m_Points.Start(2);
+    doc->m_Points.AddPoint(0, 5);
+    doc->m_Points.AddPoint(19, 5);
+    doc->ShowProfile(1);
+    CChartDoc* chart = doc->m_pProfileChart;
+    ASSERT_NE(chart, nullptr);
+    _DZRChart* ctrl = chart->GetChartCtrl();
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_EQ(ctrl->GetDataItemCount(), 3);
+    EXPECT_EQ(ctrl->GetTitle(0), QStringLiteral("Red"));
+    EXPECT_EQ(ctrl->GetTitle(2), QStringLiteral("Blue"));
+    const std::vector<float> red = Curve(ctrl, 0);
+    const std::vector<float> blue = Curve(ctrl, 2);
+    ASSERT_EQ(red.size(), 20u);
+    EXPECT_EQ(red.front(), 200.0f);
+    EXPECT_EQ(red.back(), 0.0f);
+    EXPECT_EQ(blue.back(), 100.0f);
+
+    // A line whose ends coincide gives one value, in the same chart.
+    doc->m_Points.Start(2);
+    doc->m_Points.AddPoint(15, 2);
+    doc->m_Points.AddPoint(15, 2);
+    doc->ShowProfile(0);
+    EXPECT_EQ(doc->m_pProfileChart, chart);
+    EXPECT_EQ(Curve(ctrl, 2), std::vector<float>{100.0f});
+    EXPECT_EQ(m_chartTemplate->GetDocuments().size(), 1u);
+}
+
+TEST_F(ImageCharts, ProfileWithoutPointsNeedsAParallelogram)
+{
+    CDIBDocEx* doc = Open(WriteImage(QStringLiteral("q.bmp"), 20, 10, RGB(200, 0, 0), RGB(0, 0, 100)));
+    ASSERT_NE(doc, nullptr);
+    doc->m_Points.Start(2);
+    doc->ShowProfile(1);
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("No Parallelogram AOI active"));
+    EXPECT_EQ(doc->m_pProfileChart, nullptr);
+}
+
+TEST_F(ImageCharts, HistogramCommandShowsTheLevelsOfTheImage)
+{
+    CDIBDocEx* doc = Open(WriteImage(QStringLiteral("h.bmp"), 20, 10, RGB(200, 0, 0), RGB(0, 0, 100)));
+    ASSERT_NE(doc, nullptr);
+    std::vector<float> red;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CHistDlg*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        shown = true;
+        red = Curve(&dlg->m_ChartCtrl, 0);
+        dlg->done(IDOK);
+    });
+    ASSERT_TRUE(doc->ExecuteCommand(ID_DIB_HISTOGRAM));
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(red.size(), 256u);
+    EXPECT_EQ(red[200], 100.0f);
+    EXPECT_EQ(red[0], 100.0f);
+    EXPECT_EQ(red[100], 0.0f);
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 // the window as the user sees it 1:1 and shrunk to fit, and the clipboard.
 #include "tests/image/ImageWindowFixture.h"
 
+#include "analysis/ObjDataDoc.h"
+#include "analysis/ObjDataII.h"
 #include "image/FontUI.h"
+#include "image/RPolygon.h"
 #include "platform/framework/FrameworkIds.h"
 #include "tests/common/TestSupport.h"
 
@@ -221,6 +224,33 @@ TEST_F(DrawingLoop, ParallelogramEscapeMovesToTheSecondLoop)
     EXPECT_EQ(Regions(), 1);
 }
 
+TEST_F(DrawingLoop, CutSplitsTheTablesCurrentObjectAndLeavesObjectEditing)
+{
+    CObjDataDoc table;
+    auto* object = new CObjDataII; // the outline of (2, 2)-(20, 10)
+    object->m_Polygon = CRPolygon(std::vector<CPoint>{{2, 2}, {20, 2}, {20, 10}, {2, 10}});
+    object->m_Rect = CRect(2, 2, 21, 11);
+    object->SetCentroid(11, 6);
+    table.AddObject(object);
+    table.GetObject(0)->m_Type = 0x0C;
+    table.SetCurrentIndex(0);
+    m_doc->m_pObjDataDoc = &table;
+    m_doc->m_nMouseMode = DIBDOC_MOUSE_NORMAL;
+
+    ASSERT_TRUE(m_view->ExecuteCommand(ID_DIBVIEW_INSERT_CUT));
+    EXPECT_EQ(m_doc->m_Points.m_nMode, 2);
+    Points({{11, 2}, {11, 10}});
+    EndLoop();
+    EXPECT_EQ(m_doc->m_nMouseMode, int(DIBDOC_MOUSE_EDIT_OBJECTS));
+    EXPECT_EQ(table.GetObjectCount(), 2);
+
+    m_view->ExecuteCommand(ID_DIBVIEW_INSERT_CUT); // one point cuts nothing
+    Points({{11, 2}});
+    EndLoop();
+    EXPECT_EQ(table.GetObjectCount(), 2);
+    m_doc->m_pObjDataDoc = nullptr;
+}
+
 TEST_F(DrawingLoop, EllipseOfZeroWidthIsNotAddedAndCalibrationMeasuresAtLeastOne)
 {
     m_view->ExecuteCommand(ID_DIBVIEW_ROI_ELLIPSE);
@@ -229,13 +259,23 @@ TEST_F(DrawingLoop, EllipseOfZeroWidthIsNotAddedAndCalibrationMeasuresAtLeastOne
     EXPECT_EQ(Regions(), 0);
 
     ASSERT_TRUE(m_view->BeginCaptureLoop(ID_DIBVIEW_CALIBRATION));
+    EXPECT_EQ(m_view->TipText(), QStringLiteral("Move to 1st mark, keep mouse button down and draw line to 2nd mark"));
     Points({{30, 30}, {30, 30}});
     EndLoop();
+    EXPECT_TRUE(m_view->TipText().isEmpty());
     EXPECT_EQ(m_engine.m_nCalibrationLength, 1);
     m_view->BeginCaptureLoop(ID_DIBVIEW_CALIBRATION);
     Points({{0, 0}, {30, 40}});
     EndLoop();
     EXPECT_EQ(m_engine.m_nCalibrationLength, 50);
+}
+
+TEST_F(DrawingLoop, TipTextIsCutTo79Characters)
+{
+    m_view->SetTipText(QString(100, QLatin1Char('x')));
+    EXPECT_TRUE(m_view->TipText().isEmpty()); // inactive
+    m_view->ActivateTip(true);
+    EXPECT_EQ(m_view->TipText(), QString(79, QLatin1Char('x')));
 }
 
 } // namespace
@@ -244,9 +284,8 @@ namespace {
 
 using ImagePrinting = ImageWindowFixture;
 
-// Disabled: the PDF is written, but the run then waits and does not return
-// under the offscreen platform; to be looked into.
-TEST_F(ImagePrinting, DISABLED_PrintsThePageToPdf)
+// One page of unknown count: the job ends after it.
+TEST_F(ImagePrinting, PrintsThePageToPdf)
 {
     CDIBDocEx* doc = Open(WriteImage(QStringLiteral("p.bmp"), 64, 32, RGB(255, 0, 0), RGB(0, 0, 255)));
     ASSERT_NE(doc, nullptr);
@@ -257,8 +296,10 @@ TEST_F(ImagePrinting, DISABLED_PrintsThePageToPdf)
     ASSERT_TRUE(ViewOf(doc)->ExecuteCommand(ID_FILE_PRINT));
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(5) == "%PDF-");
-    EXPECT_GT(file.size(), 500);
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_GT(bytes.size(), 500);
+    EXPECT_TRUE(bytes.contains("/Count 1")) << "exactly one page";
 }
 
 } // namespace

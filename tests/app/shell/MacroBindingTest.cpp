@@ -8,6 +8,8 @@
 
 #include "app/shell/MainFrame.h"
 #include "data/GridDoc2.h"
+#include "image/DIBDocEx.h"
+#include "platform/image/DIB.h"
 #include "script/EditDlg.h"
 #include "script/ScriptEngine.h"
 
@@ -60,30 +62,6 @@ public:
     QObject* GetAutomationObject() override { return &item; }
     TableItem item;
 };
-
-// The image document's automation object: a frame taken by Snapshot.
-class ImageItem : public QObject {
-    Q_OBJECT
-public:
-    Q_INVOKABLE void Snapshot() { ++frames; }
-    int frames = 0;
-};
-
-} // namespace
-
-// The image document stands in under its class name, which is how the frame
-// knows an image document.
-namespace macrotest {
-class CDIBDocEx : public CDocument {
-    DECLARE_DYNAMIC(CDIBDocEx)
-public:
-    QObject* GetAutomationObject() override { return &item; }
-    ImageItem item;
-};
-IMPLEMENT_DYNAMIC(CDIBDocEx, CDocument)
-} // namespace macrotest
-
-namespace {
 
 struct MacroFixture : ShellFixture {
     std::vector<QUrl> opened;
@@ -233,14 +211,22 @@ TEST_F(MacroFixture, EditedCodeRunsOnAnImageDocumentAsBild)
     CEditDlg* editor = Frame()->GetMacro().GetEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(Frame()->GetMacro().GetName(), QStringLiteral("vortal"));
-    QTest::keyClicks(editor->GetEditCtrl(), QStringLiteral("Bild.Snapshot"));
+    QTest::keyClicks(editor->GetEditCtrl(), QStringLiteral("Bild.Erode"));
     editor->close();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Frame()->GetMacro().GetCode(), QStringLiteral("Bild.Snapshot"));
+    EXPECT_EQ(Frame()->GetMacro().GetCode(), QStringLiteral("Bild.Erode"));
 
-    macrotest::CDIBDocEx image;
+    // One bright pixel on black: a grey dilation spreads it, an erosion
+    // removes it; either way the macro reached the document's image.
+    CDIBDocEx image;
+    auto dib = std::make_unique<CDIB>();
+    dib->InitDIB(9, 9, 24);
+    dib->SetPixel(4, 4, 0xFFFFFF);
+    image.AddImage(std::move(dib));
     Run(&image);
-    EXPECT_EQ(image.item.frames, 1);
+    const CDIB* after = image.GetCurrentImage();
+    EXPECT_TRUE(after->GetPixel(5, 4) != 0 || after->GetPixel(4, 4) != 0xFFFFFF);
+    EXPECT_EQ(image.GetUndoCount(), 1); // the Erode command kept an undo copy
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
 }
 
