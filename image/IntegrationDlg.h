@@ -14,10 +14,11 @@
 #include "platform/image/DIBExt.h"
 
 #include <QPointer>
+#include <QProgressBar>
 #include <QTimer>
 
 class CDIBDoc;
-class QProgressBar;
+
 
 class CIntegrationDlg : public CDialog {
     Q_OBJECT

@@ -32,6 +32,8 @@ protected:
         ASSERT_NE(m_doc, nullptr);
         m_view = ViewOf(m_doc);
         m_view->SetShrinkToFit(FALSE);
+        m_view->resize(400, 300);
+        m_view->RecalcMargins();
         m_doc->UpdateViews();
         QApplication::processEvents();
     }
