@@ -79,6 +79,10 @@ void CDIBVwEx::DrawOverlays(QPainter* painter)
         }
     }
     painter->resetTransform();
+    // The tracker follows the region's box through the current mapping
+    // (margins change with the window size), except while it is dragged.
+    if (!m_bTrackerDrag)
+        PlaceTrackerOnActive();
     if (doc->m_nMouseMode == DIBDOC_MOUSE_NORMAL && doc->GetAOIDoc()->GetActiveAOI(FALSE)) {
         CDC dc(painter);
         m_Tracker.Draw(&dc, doc->GetAOIDoc()->m_ActiveOutlineColor);

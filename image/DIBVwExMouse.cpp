@@ -169,6 +169,7 @@ void CDIBVwEx::mousePressEvent(QMouseEvent* event)
 
     switch (doc->m_nMouseMode) {
     case DIBDOC_MOUSE_NORMAL: {
+        PlaceTrackerOnActive();
         const int hit = m_Tracker.HitTest(device);
         if (hit == CRectTracker::hitNothing) {
             const CRect old = m_Tracker.GetTrueRect();

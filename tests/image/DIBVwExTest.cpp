@@ -291,6 +291,8 @@ TEST_F(ExtendedView, ScreenshotOfRegionsTrackerAndAxis)
     // The tracker's handle at the active region's bottom-right corner is
     // drawn in the active outline colour.
     const CRect t = m_view->GetTracker().m_rect;
+    EXPECT_EQ(t.TopLeft(), m_view->ImageToClient(CPoint(50, 40)));
+    EXPECT_EQ(t.BottomRight(), m_view->ImageToClient(CPoint(90, 70)));
     const QColor handle = shot.pixelColor(t.right + 3, t.bottom + 3);
     EXPECT_GT(handle.red(), 200);
     EXPECT_LT(handle.green(), 60);
