@@ -313,5 +313,7 @@ void CDIBVwEx::OnFont()
 void CDIBVwEx::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 {
     CDIBView::OnUpdate(sender, hint, hintObject);
+    if (m_bDrawRulers)
+        ConfigureRulers(false);
     PlaceTrackerOnActive();
 }

@@ -17,9 +17,11 @@
 #include "image/DIBView.h"
 #include "image/ImageToolWindows.h"
 #include "image/RectTracker.h"
+#include "data/TrackChart.h"
 
 #include "platform/messages/MessageMap.h"
 
+#include <QMenu>
 #include <QPointer>
 
 class CDocument;
@@ -68,10 +70,18 @@ public:
     CRect GetShownImageRect() const;
 
     const CRectTracker& GetTracker() const { return m_Tracker; }
+    // The object-editing popup while it is open.
+    QMenu* GetObjectMenu() const { return m_pObjectMenu; }
     QWidget* GetToolWindow(ImageToolKind kind) const;
     CFocusDlg* GetFocusDialog() const { return m_pFocusDlg; }
     CIntegrationDlg* GetIntegrationDialog() const { return m_pIntegrationDlg; }
     IImageTrackSource* GetTrackSource() const;
+    // The rulers: a track chart whose axes show the shown part of the image
+    // in calibrated units.
+    CTrackChart& GetRuler() { return m_Ruler; }
+    // Sets the ruler axes from the shown part and the calibration; cut to
+    // whole units as drawn (cut) or exact (not cut).
+    void ConfigureRulers(bool cut);
 
     BOOL m_bZoom = FALSE;
     // Set by the last move-resize of the tracker; the previous value.
@@ -95,6 +105,8 @@ protected:
     void BroadcastParameterChanged(WPARAM which);
 
     void ShowPixelInfo(CPoint image);
+    // Popup menu 51 of object editing at the screen point.
+    void ShowObjectMenu(const QPoint& global);
     void PlaceTrackerOnActive();
     void ApplyTrackerDrag();
     void AddFreehandPoint(CPoint image);
@@ -103,10 +115,13 @@ protected:
     void DrawOverlays(QPainter* painter);
     void DrawObjects(CDC* dc);
     void DrawTracks(CDC* dc);
+    void DrawRulers(QPainter* painter);
     bool IsVideoNotSnapped() const;
 
 private:
     CRectTracker m_Tracker;
+    QPointer<QMenu> m_pObjectMenu;
+    CTrackChart m_Ruler;
     bool m_bTrackerDrag = false;
     QPointer<QWidget> m_ToolWindows[5];
     QPointer<CFocusDlg> m_pFocusDlg;

@@ -5,6 +5,7 @@
 #include "data/DC.h"
 #include "image/AOIDoc.h"
 #include "image/DIBDoc.h"
+#include "image/SegmentationEngine.h"
 #include "platform/image/DIB.h"
 
 #include <QPainter>
@@ -29,8 +30,58 @@ void CDIBVwEx::OnDraw(QPainter* painter)
         CDIBView::OnDraw(painter);
     }
     const bool printing = painter->device() && painter->device()->devType() == QInternal::Printer;
-    if (!printing)
-        DrawOverlays(painter);
+    if (printing)
+        return;
+    if (m_bDrawRulers)
+        DrawRulers(painter);
+    DrawOverlays(painter);
+}
+
+void CDIBVwEx::ConfigureRulers(bool cut)
+{
+    CDIBDoc* doc = GetDocument();
+    ISegmentationEngine* engine = doc ? doc->GetBV() : nullptr;
+    const double f = engine ? engine->GetCalibrationFactor() : 1.0;
+    const CRect shown = GetShownImageRect();
+    auto whole = [cut](double v) { return cut ? double(static_cast<long long>(v)) : v; };
+    const double x0 = whole(shown.left * f);
+    const double x1 = whole(x0 + shown.Width() * f);
+    const double y0 = whole(shown.top * f);
+    const double y1 = whole(y0 + shown.Height() * f);
+    m_Ruler.SetDrawFlags(FALSE, TRUE);
+    m_Ruler.m_dScale = f;
+    CAxis* x = m_Ruler.GetXAxis();
+    CAxis* y = m_Ruler.GetLeftAxis();
+    x->SetRange(x0, x1);
+    y->SetRange(y0, y1);
+    x->SetStyle(0x100220, 0xFFFFF);
+    y->SetStyle(0x100222, 0xFFFFF);
+    x->SetAxisType(x1 - x0 < 2.0 ? CAxis::Decimal : CAxis::Integer);
+    y->SetAxisType(y1 - y0 < 2.0 ? CAxis::Decimal : CAxis::Integer);
+    x->m_strTitle = engine ? engine->GetCalibrationUnitText() : QString();
+    m_Ruler.m_bReserveLeftBottom = FALSE;
+    m_Ruler.m_bReserveRightTop = FALSE;
+}
+
+void CDIBVwEx::DrawRulers(QPainter* painter)
+{
+    painter->save();
+    painter->resetTransform();
+    CRect r;
+    if (m_bShrinkToFit) {
+        r = CRect(m_nLeft, m_nTop, width() - m_nRight, height() - m_nBottom);
+    } else {
+        const CPoint scroll = GetDeviceScrollPosition();
+        r = CRect(m_nLeft - scroll.x - 1, m_nTop - scroll.y - 1, m_nLeft - scroll.x + m_nImageWidth + 1,
+                  m_nTop - scroll.y + m_nImageHeight + 1);
+    }
+    ConfigureRulers(true);
+    CDC dc(painter);
+    if (!m_Ruler.Layout(&dc, &r, &r, 1))
+        m_Ruler.DrawTitle(&dc, QStringLiteral("Reset zoom "));
+    else
+        m_Ruler.DrawAxes(&dc, nullptr, nullptr);
+    painter->restore();
 }
 
 void CDIBVwEx::DrawOverlays(QPainter* painter)

@@ -10,6 +10,7 @@
 #include "platform/messages/WindowMessages.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -161,6 +162,8 @@ void CDIBVwEx::mousePressEvent(QMouseEvent* event)
             doc->m_RubberPolygon.Close();
             doc->m_RubberPolygon.DrawNewPoints();
             EndLoopStep();
+        } else if (doc->m_nMouseMode == DIBDOC_MOUSE_EDIT_OBJECTS) {
+            ShowObjectMenu(event->globalPosition().toPoint());
         }
         return;
     }
@@ -203,6 +206,25 @@ void CDIBVwEx::mousePressEvent(QMouseEvent* event)
         break;
     default: break;
     }
+}
+
+void CDIBVwEx::ShowObjectMenu(const QPoint& global)
+{
+    // The commands go to the main window, which routes them back through
+    // the active view.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const std::pair<const char*, UINT> items[] = {
+        {"&Include Object", 33073}, {"&Exclude Object", 33072}, {"&Show Objects", ID_DIBVIEW_SHOW_OBJECTS}};
+    for (const auto& [text, id] : items) {
+        const UINT command = id;
+        menu->addAction(QString::fromLatin1(text), this, [command] {
+            if (auto* main = qobject_cast<CFrameWnd*>(AfxGetMainWnd()))
+                main->OnCmdMsg(command, CN_COMMAND, nullptr);
+        });
+    }
+    menu->popup(global);
+    m_pObjectMenu = menu;
 }
 
 void CDIBVwEx::mouseMoveEvent(QMouseEvent* event)

@@ -20,6 +20,15 @@
 
 namespace {
 
+// An engine with a calibration the test sets.
+class CalibratedEngine : public FakeEngine {
+public:
+    double GetCalibrationFactor() const override { return m_dFactor; }
+    QString GetCalibrationUnitText() const override { return m_strUnit; }
+    double m_dFactor = 1.0;
+    QString m_strUnit;
+};
+
 class ExtendedView : public ImageWindowFixture {
 protected:
     void SetUp() override
@@ -70,7 +79,7 @@ protected:
         m_doc->UpdateViews();
     }
 
-    FakeEngine m_engine;
+    CalibratedEngine m_engine;
     CDIBDocEx* m_doc = nullptr;
     CDIBVwEx* m_view = nullptr;
 };
@@ -103,6 +112,22 @@ TEST_F(ExtendedView, MouseDrawsEachKindOfRegion)
     const CRect freehand = Regions().GetAOI(2)->GetRect();
     EXPECT_EQ(freehand.left, 10);
     EXPECT_EQ(freehand.top, 50);
+}
+
+TEST_F(ExtendedView, RightClickInObjectEditingOpensTheObjectMenu)
+{
+    m_doc->m_nMouseMode = DIBDOC_MOUSE_EDIT_OBJECTS;
+    Press(At(20, 20), Qt::RightButton);
+    QMenu* menu = m_view->GetObjectMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"&Include Object", "&Exclude Object", "&Show Objects"}));
+    const BOOL shown = m_view->m_bShowObjects;
+    menu->actions().at(2)->trigger(); // routed through the main window to the view
+    EXPECT_NE(m_view->m_bShowObjects, shown);
+    menu->close();
 }
 
 TEST_F(ExtendedView, EscapeDuringADragAddsNoRegion)
@@ -275,6 +300,40 @@ TEST_F(ExtendedView, FocusAndIntegrationDialogsAreOnePerViewAndGoWithIt)
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(integration.isNull());
+}
+
+TEST_F(ExtendedView, RulersShowTheShownPartInCalibratedUnits)
+{
+    CDIBDocEx* wide = Open(WriteImage(QStringLiteral("wide.bmp"), 1000, 40, RGB(0, 0, 0), RGB(9, 9, 9)));
+    ASSERT_NE(wide, nullptr);
+    CDIBVwEx* view = ViewOf(wide);
+    struct Case {
+        double factor;
+        double max;
+        int type;
+    };
+    for (const Case& c : {Case{0.5, 500.0, CAxis::Integer}, Case{0.001, 1.0, CAxis::Decimal}}) {
+        m_engine.m_dFactor = c.factor;
+        m_engine.m_strUnit = QStringLiteral("um");
+        view->ConfigureRulers(true);
+        CAxis* x = view->GetRuler().GetXAxis();
+        EXPECT_DOUBLE_EQ(x->m_dMin, 0.0);
+        EXPECT_DOUBLE_EQ(x->m_dMax, c.max);
+        EXPECT_EQ(x->m_nAxisType, c.type);
+        EXPECT_EQ(x->m_strTitle, QStringLiteral("um"));
+    }
+}
+
+TEST_F(ExtendedView, ZoomFillsTheViewWithTheActiveRegionOnly)
+{
+    m_view->SetShrinkToFit(TRUE);
+    m_view->ExecuteCommand(ID_DIBVWEX_ZOOM);
+    EXPECT_EQ(m_view->GetShownImageRect(), CRect(0, 0, 100, 80)); // no active region
+    AddRect(CRect(20, 10, 60, 50));
+    Regions().SetActiveAOI(0);
+    EXPECT_EQ(m_view->GetShownImageRect(), CRect(20, 10, 60, 50));
+    const CRect r = m_view->GetImageRect();
+    EXPECT_EQ(m_view->ClientToImage(CPoint(r.left - 1, r.top - 1)), CPoint(20, 10));
 }
 
 TEST_F(ExtendedView, ScreenshotOfRegionsTrackerAndAxis)
