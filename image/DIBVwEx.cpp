@@ -13,7 +13,11 @@
 #include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
+#include <QImage>
+#include <QPainter>
 #include <QFontDialog>
 
 IMPLEMENT_DYNCREATE(CDIBVwEx, CDIBView)
@@ -162,6 +166,23 @@ CDIBVwEx::CDIBVwEx(QWidget* parent) : CDIBView(parent)
     });
     OnUpdateCommandUI(ID_DIBVWEX_UNDO,
                       [this](CCmdUI* ui) { ui->Enable(GetDocument() && GetDocument()->GetUndoCount() > 0); });
+    OnCommand(ID_DIBVIEW_COPY, [this] {
+        CDIBDoc* doc = GetDocument();
+        if (!doc || !doc->m_pObjDataDoc) {
+            CopyImage();
+            return;
+        }
+        // With the objects of a count: the view as it is drawn, on white.
+        QImage picture(size(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        OnPrepareDC(&painter);
+        OnDraw(&painter);
+        painter.end();
+        QApplication::clipboard()->setImage(picture);
+    });
+    OnUpdateCommandUI(ID_DIBVIEW_COPY,
+                      [this](CCmdUI* ui) { ui->Enable(GetDocument() && GetDocument()->GetCurrentImage()); });
     OnCommand(ID_DIBVWEX_FONT, [this] { OnFont(); });
     OnCommand(ID_DIBVIEW_ESCAPE, [this] { CloseToolWindows(); });
 }

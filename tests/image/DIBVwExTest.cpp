@@ -12,6 +12,7 @@
 #include "platform/messages/WindowMessages.h"
 #include "tests/common/TestSupport.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QMouseEvent>
@@ -334,6 +335,20 @@ TEST_F(ExtendedView, ZoomFillsTheViewWithTheActiveRegionOnly)
     EXPECT_EQ(m_view->GetShownImageRect(), CRect(20, 10, 60, 50));
     const CRect r = m_view->GetImageRect();
     EXPECT_EQ(m_view->ClientToImage(CPoint(r.left - 1, r.top - 1)), CPoint(20, 10));
+}
+
+TEST_F(ExtendedView, CopyWithACountTableCopiesTheViewAsDrawn)
+{
+    AddRect(CRect(10, 10, 40, 30));
+    int token = 0;
+    m_doc->m_pObjDataDoc = reinterpret_cast<CObjDataDoc*>(&token);
+    ASSERT_TRUE(m_view->ExecuteCommand(ID_DIBVIEW_COPY));
+    m_doc->m_pObjDataDoc = nullptr;
+    const QImage copied = QApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), m_view->size());
+    EXPECT_EQ(copied.pixelColor(1, copied.height() - 2), QColor(Qt::white)); // outside the image
+    const CPoint corner = m_view->ImageToClient(CPoint(20, 10)); // on the region's top edge
+    EXPECT_GT(copied.pixelColor(corner.x, corner.y).red(), 200);
 }
 
 TEST_F(ExtendedView, ScreenshotOfRegionsTrackerAndAxis)
