@@ -1,12 +1,132 @@
 #pragma once
-// CDIBVwEx: the image view the application creates; what it draws over the
-// image and its mouse handling extend CDIBView.
+// CDIBVwEx: the image view the application creates, in the image windows and
+// embedded in the database and tracking forms. Over the image it draws the
+// regions of interest (the active one inside a rectangle tracker), the image
+// axis, the tracks of the linked tracking document, the objects of the last
+// count and the mark rectangle. The mouse feeds the drawing loops of
+// CDIBView (mouse mode 1), edits the active region with the tracker (mode
+// 0), and picks objects or colours for the tool windows (modes 4, 8, 64,
+// 128). The status bar shows the pixel under the mouse.
+//
+// Tool windows are modeless, one per kind, and report their closing with
+// WM_TOOLWINDOW_CLOSED; the focus and integration dialogs belong to this
+// subsystem, the others come from the installed IImageToolWindows.
+//
+// Zoom (shrink-to-fit mode only) fills the view with the active region.
 
 #include "image/DIBView.h"
+#include "image/ImageToolWindows.h"
+#include "image/RectTracker.h"
+#include "data/TrackChart.h"
+
+#include "platform/messages/MessageMap.h"
+
+#include <QMenu>
+#include <QPointer>
+
+class CDocument;
+class CDC;
+class CFocusDlg;
+class CIntegrationDlg;
+class QMenu;
+
+enum : UINT {
+    ID_DIBVWEX_THRESHOLDS = 45000,
+    ID_DIBVWEX_OBJECT_FEATURES = 45001,
+    ID_DIBVWEX_ILLUMINATION = 45003,
+    ID_DIBVWEX_CLASSES = 45004,
+    ID_DIBVWEX_AUTO_THRESHOLDS = 45005,
+    ID_DIBVWEX_DELETE_AOI = 45046,
+    ID_DIBVWEX_FOCUS = 45047,
+    ID_DIBVWEX_INTEGRATION = 40005,
+    ID_DIBVWEX_DIRECT_VIEW = 45062,
+    ID_DIBVWEX_RULERS = 45063,
+    ID_DIBVWEX_ZOOM = 45066,
+    ID_DIBVWEX_UNDO = 57643,
+    ID_DIBVWEX_FONT = 57696,
+    ID_DIBVWEX_CLASSES_CHANGED = 33115,
+    ID_DIBVWEX_LEARNING_ON = 33122,
+};
 
 class CDIBVwEx : public CDIBView {
     Q_OBJECT
     DECLARE_DYNCREATE(CDIBVwEx)
 public:
-    explicit CDIBVwEx(QWidget* parent = nullptr) : CDIBView(parent) {}
+    explicit CDIBVwEx(QWidget* parent = nullptr);
+    ~CDIBVwEx() override;
+
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    void OnDraw(QPainter* painter) override;
+    void CloseToolWindows() override;
+
+    // The add-object dialog finished picking: it closes as with Escape.
+    void OnPickingFinished();
+
+    // Image coordinates of a client point and back, through the mapping the
+    // view paints with (shrink to fit, zoom, 1:1 with scrolling).
+    CPoint ClientToImage(CPoint client) const;
+    CPoint ImageToClient(CPoint image) const;
+    // The part of the image shown (the zoom region or the whole image).
+    CRect GetShownImageRect() const;
+
+    const CRectTracker& GetTracker() const { return m_Tracker; }
+    // The object-editing popup while it is open.
+    QMenu* GetObjectMenu() const { return m_pObjectMenu; }
+    QWidget* GetToolWindow(ImageToolKind kind) const;
+    CFocusDlg* GetFocusDialog() const { return m_pFocusDlg; }
+    CIntegrationDlg* GetIntegrationDialog() const { return m_pIntegrationDlg; }
+    IImageTrackSource* GetTrackSource() const;
+    // The rulers: a track chart whose axes show the shown part of the image
+    // in calibrated units.
+    CTrackChart& GetRuler() { return m_Ruler; }
+    // Sets the ruler axes from the shown part and the calibration; cut to
+    // whole units as drawn (cut) or exact (not cut).
+    void ConfigureRulers(bool cut);
+
+    BOOL m_bZoom = FALSE;
+    // Set by the last move-resize of the tracker; the previous value.
+    BOOL m_bChanged = FALSE;
+    BOOL m_bChangedBefore = FALSE;
+    COLORREF m_crFont = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    void OnToolWindowClosed(int code, int dialogId);
+    void OpenToolWindow(ImageToolKind kind);
+    void DestroyToolWindow(ImageToolKind kind);
+    void OpenFocusDialog();
+    void OpenIntegrationDialog();
+    void OnFont();
+    // Broadcasts "PARAMETER_CHANGED" (which, 0) to every window of the program.
+    void BroadcastParameterChanged(WPARAM which);
+
+    void ShowPixelInfo(CPoint image);
+    // Popup menu 51 of object editing at the screen point.
+    void ShowObjectMenu(const QPoint& global);
+    void PlaceTrackerOnActive();
+    void ApplyTrackerDrag();
+    void AddFreehandPoint(CPoint image);
+    // Leaves the loop's mouse mode and lets the base finish it.
+    void EndLoopStep();
+    void DrawOverlays(QPainter* painter);
+    void DrawObjects(CDC* dc);
+    void DrawTracks(CDC* dc);
+    void DrawRulers(QPainter* painter);
+    bool IsVideoNotSnapped() const;
+
+private:
+    CRectTracker m_Tracker;
+    QPointer<QMenu> m_pObjectMenu;
+    CTrackChart m_Ruler;
+    bool m_bTrackerDrag = false;
+    QPointer<QWidget> m_ToolWindows[5];
+    QPointer<CFocusDlg> m_pFocusDlg;
+    QPointer<CIntegrationDlg> m_pIntegrationDlg;
+    // Cleared by "DELETE_DOCUMENT" when it goes.
+    CDocument* m_pTrackingDoc = nullptr;
+    CMessageMap m_messages{this};
 };

@@ -60,6 +60,10 @@ public:
     // Opens the calibration dialog for an image of that size with a
     // reference line of that length in pixels.
     virtual void EditCalibration(int width, int height, int referenceLength) = 0;
+    // The current calibration: units per pixel and the unit's text (the
+    // image view's rulers). Uncalibrated: 1 and no text.
+    virtual double GetCalibrationFactor() const { return 1.0; }
+    virtual QString GetCalibrationUnitText() const { return {}; }
     // Marks the engine's settings as changed since they were stored.
     virtual void SetSettingsChanged() = 0;
 

@@ -23,7 +23,7 @@ BOOL CDIBExt::InitDIB(int width, int height, int depth)
 
 WORD CDIBExt::GetPix(int x, int y) const
 {
-    return Contains(x, y) ? m_values[std::size_t(Offset(x, y))] : WORD(0);
+    return Contains(x, y) ? WORD(std::min<DWORD>(m_values[std::size_t(Offset(x, y))], 0xFFFFu)) : WORD(0);
 }
 
 void CDIBExt::SetPix(int x, int y, WORD value)
@@ -41,9 +41,9 @@ BOOL CDIBExt::Add(const CDIB& image)
     const BYTE* bits = image.GetLPDIBBITS();
     for (int y = 0; y < m_height; ++y) {
         const BYTE* src = bits + std::size_t(image.GetStorageWidth()) * std::size_t(m_height - 1 - y);
-        WORD* dst = m_values.data() + std::size_t(y) * rowValues;
+        DWORD* dst = m_values.data() + std::size_t(y) * rowValues;
         for (std::size_t i = 0; i < rowValues; ++i)
-            dst[i] = WORD(std::min<unsigned>(unsigned(dst[i]) + src[i], 0xFFFFu));
+            dst[i] = std::min<DWORD>(dst[i], 0xFFFFFFFFu - src[i]) + src[i];
     }
     ++m_count;
     return TRUE;
@@ -60,12 +60,14 @@ BOOL CDIBExt::WriteBack(CDIB& image, int mode) const
             return FALSE;
     }
     const unsigned divisor = mode == WRITEBACK_SUM ? 1u : unsigned(std::max(m_count, 1));
-    auto toByte = [divisor](WORD v) { return BYTE(std::min((unsigned(v) + divisor / 2) / divisor, 255u)); };
+    auto toByte = [divisor](DWORD v) {
+        return BYTE(std::min<std::uint64_t>((std::uint64_t(v) + divisor / 2) / divisor, 255u));
+    };
 
     const int bytes = int(image.GetBytes());
     for (int y = 0; y < m_height; ++y) {
         BYTE* dst = image.GetPixelAddr(0, y);
-        const WORD* src = m_values.data() + std::size_t(y) * std::size_t(m_width) * std::size_t(m_channels);
+        const DWORD* src = m_values.data() + std::size_t(y) * std::size_t(m_width) * std::size_t(m_channels);
         for (int x = 0; x < m_width; ++x) {
             BYTE* p = dst + std::size_t(x) * std::size_t(bytes);
             if (m_channels == bytes) {

@@ -1,5 +1,6 @@
 #pragma once
-// CDIBExt: a working image of 16-bit values, used to accumulate frames
+// CDIBExt: a working image of 16-bit values (held in 32 bits while frames
+// are summed, so long integrations stay exact), used to accumulate frames
 // (image integration) and as the work image of pixel-state algorithms.
 // Values are stored row by row from the top, channels interleaved:
 // value index of (x, y) = (y * width + x) * channels.
@@ -33,13 +34,14 @@ public:
 
     // Index of the first value of pixel (x, y).
     int Offset(int x, int y) const { return (y * m_width + x) * m_channels; }
-    // The value at Offset(x, y) (the first channel); 0 outside the image.
+    // The value at Offset(x, y) (the first channel), at most 65535; 0
+    // outside the image.
     WORD GetPix(int x, int y) const;
     // Sets the value at Offset(x, y); nothing outside the image.
     void SetPix(int x, int y, WORD value);
 
     // Adds image byte by byte; it must have this size and bytes per pixel.
-    // Sums stop at 65535. Non-zero on success.
+    // Sums are exact up to 16843009 images. Non-zero on success.
     BOOL Add(const CDIB& image);
     // Writes the values back into image: WRITEBACK_AVERAGE divides by the
     // number of added images (rounded; values set by hand count as one
@@ -51,7 +53,7 @@ public:
 private:
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
 
-    std::vector<WORD> m_values;
+    std::vector<DWORD> m_values;
     int m_width = 0;
     int m_height = 0;
     int m_channels = 0;

@@ -80,7 +80,7 @@ TEST(DIBExt, AddRefusesAnotherSizeOrDepth)
     EXPECT_EQ(work.GetPix(0, 0), 0);
 }
 
-TEST(DIBExt, LongAccumulationsSaturateInsteadOfWrapping)
+TEST(DIBExt, LongAccumulationsAverageExactlyAndReadBackSaturated)
 {
     CDIBExt work;
     ASSERT_TRUE(work.InitDIB(2, 1, 8));
@@ -88,6 +88,9 @@ TEST(DIBExt, LongAccumulationsSaturateInsteadOfWrapping)
     for (int i = 0; i < 300; ++i)
         ASSERT_TRUE(work.Add(white));
     EXPECT_EQ(work.GetPix(1, 0), 65535);
+    CDIB average = Filled(2, 1, 8, 0);
+    ASSERT_TRUE(work.WriteBack(average, CDIBExt::WRITEBACK_AVERAGE));
+    EXPECT_EQ(average.GetPixel(1, 0) & 0xFF, 255u);
 }
 
 TEST(DIBExt, WriteBackOfHandSetValuesFillsColourAndResizes)
