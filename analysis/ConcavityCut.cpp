@@ -1,6 +1,8 @@
 #include "analysis/ConcavityCut.h"
 
 #include "analysis/BV.h"
+#include "analysis/WatershedCut.h"
+#include "image/AOI4.h"
 #include "image/GeometryUtils.h"
 #include "image/LineRaster.h"
 #include "image/RPolygon.h"
@@ -98,8 +100,12 @@ std::vector<CPoint> CutLinePoints(const CPoint& a, const CPoint& b)
 void CBV::CutObjects(std::vector<ScannedPolygon>& objects, std::vector<ScannedPolygon>& holes, bool withHoles)
 {
     const CObjectFilter& filter = Settings().m_ObjectFilter;
+    if (filter.m_nConCutType == 2) {
+        WatershedCutObjects(objects, holes, withHoles);
+        return;
+    }
     if (filter.m_nConCutType != 1)
-        return; // the watershed cut is not part of this engine yet
+        return;
     const double limit = ConCutDepthLimit(filter.m_fConCutThres);
     std::vector<sConvexityDefect> defects;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -128,4 +134,50 @@ void CBV::CutObjects(std::vector<ScannedPolygon>& objects, std::vector<ScannedPo
             objects.push_back(std::move(split));
         }
     }
+}
+
+void CBV::WatershedCutObjects(std::vector<ScannedPolygon>& objects, const std::vector<ScannedPolygon>& holes,
+                              bool withHoles)
+{
+    std::vector<ScannedPolygon> result;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (m_bProgress)
+            m_pUi->SetProgress(int(i * 100 / objects.size()));
+        std::vector<const CRPolygon*> inside;
+        if (withHoles) {
+            CAOI4 region;
+            if (region.SetPolygon(objects[i].polygon))
+                for (const ScannedPolygon& h : holes)
+                    if (h.polygon.GetSize() > 0 && region.PtInAOI(h.polygon.GetAt(0).x, h.polygon.GetAt(0).y))
+                        inside.push_back(&h.polygon);
+        }
+        const std::vector<CPoint> cuts = FindWatershedCuts(objects[i].polygon, inside);
+        // The object first, then the pieces split from it; each run cuts the
+        // first piece that holds its first point.
+        std::vector<ScannedPolygon> pieces;
+        pieces.push_back(std::move(objects[i]));
+        for (std::size_t a = 0; a < cuts.size();) {
+            std::size_t b = a;
+            while (b < cuts.size() && !(cuts[b].x == 0 && cuts[b].y == 0))
+                ++b;
+            const std::vector<CPoint> run(cuts.begin() + std::ptrdiff_t(a), cuts.begin() + std::ptrdiff_t(b));
+            a = b + 1;
+            if (run.empty())
+                continue;
+            for (std::size_t k = 0; k < pieces.size(); ++k) {
+                if (pieces[k].polygon.FindPoint(run.front()) < 0)
+                    continue;
+                if (std::unique_ptr<CRPolygon> piece = pieces[k].polygon.SplitOffByCut(run)) {
+                    ScannedPolygon split;
+                    split.polygon.Copy(*piece);
+                    split.movement = pieces[k].movement;
+                    pieces.push_back(std::move(split));
+                }
+                break;
+            }
+        }
+        for (ScannedPolygon& p : pieces)
+            result.push_back(std::move(p));
+    }
+    objects = std::move(result);
 }
