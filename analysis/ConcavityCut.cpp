@@ -7,6 +7,7 @@
 #include "image/LineRaster.h"
 #include "image/RPolygon.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -111,6 +112,17 @@ void CBV::CutObjects(std::vector<ScannedPolygon>& objects, std::vector<ScannedPo
     for (std::size_t i = 0; i < objects.size(); ++i) {
         if (m_bProgress)
             m_pUi->SetProgress(int(i * 100 / objects.size()));
+        // The object's own holes: those whose first point lies inside it.
+        std::vector<std::size_t> ownHoles;
+        if (withHoles) {
+            CAOI4 region;
+            if (region.SetPolygon(objects[i].polygon))
+                for (std::size_t h = 0; h < holes.size(); ++h)
+                    if (holes[h].polygon.GetSize() > 0 &&
+                        region.PtInAOI(holes[h].polygon.GetAt(0).x, holes[h].polygon.GetAt(0).y))
+                        ownHoles.push_back(h);
+        }
+        std::vector<std::size_t> joined; // holes that became part of an outline
         for (;;) {
             const CRPolygon& polygon = objects[i].polygon;
             if (polygon.GetSize() < 20)
@@ -124,8 +136,21 @@ void CBV::CutObjects(std::vector<ScannedPolygon>& objects, std::vector<ScannedPo
             const CPoint partner = FindCutPartner(polygon, d, defects);
             if (partner.x == 0 && partner.y == 0)
                 break;
-            std::unique_ptr<CRPolygon> piece =
-                objects[i].polygon.SplitOffByCut(CutLinePoints(CPoint(d.deepestX, d.deepestY), partner));
+            std::vector<CPoint> cut = CutLinePoints(CPoint(d.deepestX, d.deepestY), partner);
+            std::vector<const CRPolygon*> candidates;
+            for (std::size_t h : ownHoles)
+                candidates.push_back(&holes[h].polygon);
+            int hole = -1;
+            const std::vector<CPoint> holeCut = FindHoleCut(polygon, defects, candidates, &hole);
+            if (hole >= 0 && holeCut.size() < cut.size()) {
+                // The hole joins the outline along the shorter cut.
+                if (!objects[i].polygon.JoinAlongLine(holeCut, holes[ownHoles[std::size_t(hole)]].polygon))
+                    break;
+                joined.push_back(ownHoles[std::size_t(hole)]);
+                ownHoles.erase(ownHoles.begin() + hole);
+                continue;
+            }
+            std::unique_ptr<CRPolygon> piece = objects[i].polygon.SplitOffByCut(std::move(cut));
             if (!piece)
                 break;
             ScannedPolygon split;
@@ -133,7 +158,35 @@ void CBV::CutObjects(std::vector<ScannedPolygon>& objects, std::vector<ScannedPo
             split.movement = objects[i].movement;
             objects.push_back(std::move(split));
         }
+        std::sort(joined.begin(), joined.end());
+        for (auto it = joined.rbegin(); it != joined.rend(); ++it)
+            holes.erase(holes.begin() + std::ptrdiff_t(*it));
     }
+}
+
+std::vector<CPoint> FindHoleCut(const CRPolygon& polygon, const std::vector<sConvexityDefect>& defects,
+                                const std::vector<const CRPolygon*>& holes, int* hole)
+{
+    *hole = -1;
+    if (polygon.GetSize() < 20)
+        return {};
+    int best = 1000;
+    CPoint from, to;
+    for (const sConvexityDefect& d : defects) {
+        if (d.depth < 1.0f || (d.deepestX == 0 && d.deepestY == 0))
+            continue;
+        for (std::size_t h = 0; h < holes.size(); ++h)
+            for (const CPoint& p : holes[h]->Points()) {
+                const int distance = int(std::hypot(double(p.x - d.deepestX), double(p.y - d.deepestY)));
+                if (distance < best) {
+                    best = distance;
+                    from = CPoint(d.deepestX, d.deepestY);
+                    to = p;
+                    *hole = int(h);
+                }
+            }
+    }
+    return *hole >= 0 ? CutLinePoints(from, to) : std::vector<CPoint>{};
 }
 
 void CBV::WatershedCutObjects(std::vector<ScannedPolygon>& objects, const std::vector<ScannedPolygon>& holes,

@@ -198,3 +198,59 @@ TEST(BVModels, WatershedCutSeparatesTwoTouchingDiscs)
     EXPECT_NEAR(cut[0], 35, 3);
     EXPECT_NEAR(cut[1], 63, 3);
 }
+
+TEST(BVModels, NucleiAreTracedInsideTheObjectAndLeftMarked)
+{
+    // The nucleus search uses the current threshold inside the object's
+    // own region: a plain dark square is its own single nucleus, kept only
+    // when it passes the area filter.
+    for (const float minArea : {10.0f, 500.0f}) {
+        CBV bv;
+        CFormThres& form = bv.Settings().m_FormThres;
+        form.m_dwType |= Col::Nuclei;
+        form.m_Filter0.m_Min.m_dwFeatures |= Col::Area;
+        form.m_Filter0.m_Max.m_dwFeatures |= Col::Area;
+        form.m_Filter0.m_Min.SetArea(minArea);
+        form.m_Filter0.m_Max.SetArea(1000.0f);
+        CDIB image;
+        WhiteImage(image, 60, 40);
+        FillRect(image, 10, 10, 12, 12);
+        CTestObjectDocument doc;
+        CAOI2 aoi(CRect(0, 0, 60, 40));
+        bv.MeasureObjects(&image, &aoi, &doc, 0);
+        ASSERT_EQ(doc.GetObjectCount(), 1) << minArea;
+        const CObjData* o = doc.GetObjectAt(0);
+        EXPECT_TRUE(o->m_Type & Col::Nuclei);
+        EXPECT_TRUE(o->m_Type & Col::NC);
+        EXPECT_EQ(o->m_wNuclei, minArea < 100.0f ? 1 : 0) << minArea;
+        // The nucleus contour stays drawn in the mark colour.
+        EXPECT_EQ(image.GetPixel(10, 10), bv.Settings().m_SegThres.m_crMark) << minArea;
+    }
+}
+
+TEST(BVModels, HoleNextToADeepNotchJoinsTheOutline)
+{
+    // A notch reaching to within 3 pixels of a hole: the hole cut is far
+    // shorter than the cut across the object, so the hole becomes part of
+    // the outline and is no longer a hole of any object.
+    auto holesAttached = [](int cutType) {
+        CBV bv;
+        bv.Settings().m_FormThres.m_dwType |= Col::Holes;
+        bv.Settings().m_ObjectFilter.m_nConCutType = cutType;
+        bv.Settings().m_ObjectFilter.m_fConCutThres = 9.0f;
+        CDIB image;
+        WhiteImage(image, 70, 60);
+        FillRect(image, 10, 10, 40, 40);
+        FillRect(image, 34, 20, 6, 6, 0xFFFFFF); // hole
+        FillRect(image, 43, 21, 7, 4, 0xFFFFFF); // notch from the right
+        CTestObjectDocument doc;
+        CAOI2 aoi(CRect(0, 0, 70, 60));
+        bv.MeasureObjects(&image, &aoi, &doc, 0);
+        std::size_t holes = 0;
+        for (int i = 0; i < doc.GetObjectCount(); ++i)
+            holes += doc.GetObjectAt(i)->m_HoleChains.size();
+        return holes;
+    };
+    EXPECT_EQ(holesAttached(0), 1u);
+    EXPECT_EQ(holesAttached(1), 0u);
+}
