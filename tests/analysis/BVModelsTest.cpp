@@ -1,8 +1,10 @@
 // The measurement models beside the standard objects (skeletons, contour
-// segments) and the per-object extras the "Parameter" bits ask for.
+// segments, ellipses), the watershed and hole cuts, nuclei, and the
+// per-object extras the "Parameter" bits ask for.
 
 #include "analysis/BV.h"
 
+#include "analysis/EllipsenObj.h"
 #include "analysis/ObjectIds.h"
 #include "analysis/SkelData.h"
 #include "image/AOI2.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Col = ObjectColumnMask;
 
@@ -253,4 +256,31 @@ TEST(BVModels, HoleNextToADeepNotchJoinsTheOutline)
     };
     EXPECT_EQ(holesAttached(0), 1u);
     EXPECT_EQ(holesAttached(1), 0u);
+}
+
+TEST(BVModels, EllipseModelAssemblesADiscFromItsContourSegment)
+{
+    CBV bv;
+    bv.Settings().m_FormThres.m_dwModel = 2;
+    CDIB image;
+    WhiteImage(image, 80, 80);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+            if ((x - 40) * (x - 40) + (y - 40) * (y - 40) <= 15 * 15)
+                image.SetPixel(x, y, 0x101010);
+    const CDIB before(image);
+    CTestObjectDocument doc;
+    CAOI2 aoi(CRect(0, 0, 80, 80));
+    EXPECT_EQ(bv.MeasureObjects(&image, &aoi, &doc, 0), 0); // model 2 counts nothing
+    ASSERT_EQ(doc.GetObjectCount(), 1);
+    auto* ellipse = dynamic_cast<CEllipsenObj*>(doc.objects[0].get());
+    ASSERT_NE(ellipse, nullptr);
+    ASSERT_EQ(ellipse->m_Segments.size(), 1u);
+    EXPECT_GE(ellipse->m_Segments[0]->m_Points.GetSize(), 80);
+    EXPECT_EQ(doc.GetObjectAt(0), nullptr); // no segmented object
+    // The image is restored after the assembly.
+    EXPECT_EQ(std::memcmp(image.GetLPDIBBITS(), before.GetLPDIBBITS(), image.GetSize()), 0);
+
+    // Without a document nothing is kept.
+    EXPECT_EQ(bv.MeasureObjects(&image, &aoi, nullptr, 0), 0);
 }
