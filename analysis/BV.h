@@ -29,6 +29,9 @@
 class CAOI;
 class CCurvatureObj;
 class CObjData;
+class CKonturSegment;
+class CSegObj;
+class CSkelData;
 class Device;
 class IObjectDocument;
 
@@ -111,12 +114,37 @@ public:
         CRPolygon polygon;
         int movement = 0;
     };
-    // Cuts touching objects apart by "ConCutType" (0 none, 1 concavity).
+    // Cuts touching objects apart by "ConCutType" (0 none, 1 concavity, 2
+    // watershed).
     void CutObjects(std::vector<ScannedPolygon>& objects, std::vector<ScannedPolygon>& holes, bool withHoles);
+    // "ConCutType" 2: each object is cut along its watershed lines; the list
+    // becomes every object followed by its own pieces.
+    void WatershedCutObjects(std::vector<ScannedPolygon>& objects, const std::vector<ScannedPolygon>& holes,
+                             bool withHoles);
     // Colour, homogeneity and holes of one record, as the form asks.
     void AnalyseObject(Device* image, CObjData* object, CAOI* aoi);
     // Every hole chain whose start lies inside the object region.
     void AssignHoles(CObjData* object, const CAOI& objectRegion);
+    // Traces the nuclei inside the object region (drawn into the image in
+    // the mark colour) and adds those the filter passes as members.
+    void FindNuclei(Device* image, CObjData* object, CAOI& objectRegion);
+
+    // ---- the other models (BVModels.cpp) ----
+    // Model 3: skeleton walk, tips and nodes, curvature, lengths (short end
+    // branches pruned); FALSE when the object is dropped (9 polygon points
+    // or fewer, or no skeleton).
+    BOOL MeasureSkeleton(CSkelData* object);
+    // Model 4: the object's segments go to the document (the first list
+    // hidden when they fail the length filter, the second only when they
+    // pass); without a document they are deleted. Both lists end empty.
+    void HandOverSegments(CObjData* object, IObjectDocument* doc);
+    // The contour segments of the object's outline between its folded or
+    // border runs, analysed, into its second segment list.
+    void FindContourSegments(CObjData* object, CAOI* aoi);
+    // Model 2: ellipses from the longest segments and their near partners
+    // that the filter passes go to the document; the segments used by none
+    // are left in the list. Without a document nothing happens.
+    void BuildEllipses(const CSegObj& scan, IObjectDocument* doc, std::vector<std::unique_ptr<CKonturSegment>>& segments);
 
     // ---- line-data measures (BVLineData.cpp), on the active region ----
     // Empties the object list and builds the nine chart groups into it.

@@ -29,9 +29,9 @@ public:
     int GetObjectCount() const override { return int(m_objects.size()); }
     CObjData* GetObjectAt(int i) const override
     {
-        return i >= 0 && i < GetObjectCount() ? m_objects[std::size_t(i)].get() : nullptr;
+        return i >= 0 && i < GetObjectCount() ? dynamic_cast<CObjData*>(m_objects[std::size_t(i)].get()) : nullptr;
     }
-    void AddObject(CObjData* o) override { m_objects.emplace_back(o); }
+    void AddObject(CObjDataBase* o) override { m_objects.emplace_back(o); }
     void ReplaceObject(int i, CObjData* o) override
     {
         (void)m_objects[std::size_t(i)].release();
@@ -45,7 +45,7 @@ public:
     void SetObjectHidden(int i, bool hidden) override { m_objects[std::size_t(i)]->m_bHidden = hidden; }
 
 private:
-    std::vector<std::unique_ptr<CObjData>> m_objects;
+    std::vector<std::unique_ptr<CObjDataBase>> m_objects;
 };
 
 COLORREF IndexColour(int index)

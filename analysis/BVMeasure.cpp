@@ -15,12 +15,16 @@
 #include "analysis/ObjDataII.h"
 #include "analysis/ObjectDocument.h"
 #include "analysis/ObjectIds.h"
+#include "analysis/SegObj.h"
+#include "analysis/SkelData.h"
 #include "data/BaseObj.h"
 #include "image/AOI.h"
 #include "image/AOI4.h"
 #include "data/DataArray.h"
 #include "image/Color_Double.h"
 #include "image/ContourOps.h"
+#include "image/ImageFilters.h"
+#include "platform/image/DIB.h"
 #include "image/PolygonCorners.h"
 #include "image/RPolygon.h"
 #include "platform/image/Device.h"
@@ -66,7 +70,7 @@ private:
 // of the pixels below the histogram's strongest peak among the bins 0 to
 // 253; 100 when the peak is at 0, when there is none, or when no pixel lies
 // in those bins.
-double HomogeneityOf(const CDataArray& hist)
+double HomogeneityOf(const CDataArray& hist, int* peakOut = nullptr, double* marginOut = nullptr)
 {
     // Smoothed with a window of 5 before the peak is taken.
     const int n = hist.GetSize();
@@ -84,6 +88,16 @@ double HomogeneityOf(const CDataArray& hist)
             peak = i;
     if (peak == 0 || smooth[std::size_t(peak)] <= 0.0)
         return 100.0;
+    if (peakOut)
+        *peakOut = peak;
+    if (marginOut) {
+        // How far the peak stands above its two neighbours on each side.
+        double side = 0.0;
+        for (int k : {peak - 2, peak - 1, peak + 1, peak + 2})
+            if (k >= 0 && k < n)
+                side = std::max(side, smooth[std::size_t(k)]);
+        *marginOut = smooth[std::size_t(peak)] - side;
+    }
     long below = 0, total = 0;
     for (int i = 0; i < std::min(n, 254); ++i) {
         total += long(hist.GetY(i));
@@ -96,10 +110,15 @@ double HomogeneityOf(const CDataArray& hist)
 }
 
 // The record of one object contour: position, area and form, border.
-std::unique_ptr<CObjData> MakeRecord(const CKontur& contour, int movement, const CAOI* aoi)
+std::unique_ptr<CObjData> MakeRecord(const CKontur& contour, int movement, const CAOI* aoi, bool skeleton)
 {
-    auto record = std::make_unique<CObjDataII>();
-    record->SetTypeBits(Col::PosX | Col::PosY | Col::Area | Col::Form, 1);
+    std::unique_ptr<CObjData> record;
+    if (skeleton) {
+        record = std::make_unique<CSkelData>();
+    } else {
+        record = std::make_unique<CObjDataII>();
+        record->SetTypeBits(Col::PosX | Col::PosY | Col::Area | Col::Form, 1);
+    }
     record->m_nMoving = movement;
     record->SetFromContour(contour);
     record->SetTypeBits(Col::Border, 1);
@@ -163,7 +182,7 @@ int CBV::MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int prog
 
     backup = std::make_unique<CImageBackup>(image, aoi->GetRect());
 
-    const bool cutting = settings.m_ObjectFilter.m_nConCutType == 1;
+    const bool cutting = settings.m_ObjectFilter.m_nConCutType == 1 || settings.m_ObjectFilter.m_nConCutType == 2;
     std::vector<ScannedPolygon> objects;
     std::vector<ScannedPolygon> holes;
     const int movementDistance = std::max(form.m_nMovementDetection, 1);
@@ -190,8 +209,8 @@ int CBV::MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int prog
         if (!cutting) {
             // Nothing will change the outline: the record takes the traced
             // contour as it is, without rebuilding it from its points.
-            if (m_Kontur.m_nArea > 0)
-                records.push_back(MakeRecord(m_Kontur, scanned.movement, aoi));
+            if (m_Kontur.m_nArea > 0 || model == 3)
+                records.push_back(MakeRecord(m_Kontur, scanned.movement, aoi, model == 3));
             continue;
         }
         scanned.polygon.CopyPoints(m_Kontur.m_Polygon, m_Kontur.m_nCount);
@@ -207,8 +226,8 @@ int CBV::MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int prog
     for (const ScannedPolygon& o : objects) {
         CKontur8 contour(o.polygon);
         contour.MeasureChainCode();
-        if (contour.m_nArea > 0)
-            records.push_back(MakeRecord(contour, o.movement, aoi));
+        if (contour.m_nArea > 0 || model == 3)
+            records.push_back(MakeRecord(contour, o.movement, aoi, model == 3));
     }
     for (const ScannedPolygon& h : holes) {
         CKontur8 contour(h.polygon);
@@ -221,8 +240,36 @@ int CBV::MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int prog
     for (std::size_t n = 0; n < records.size(); ++n) {
         CObjData* o = records[n].get();
         AnalyseObject(image, o, aoi);
+        if (model == 4) {
+            HandOverSegments(o, doc);
+            continue; // the object itself is deleted with the list
+        }
+        if (model == 2) {
+            // Strongly bent segments take no part in the ellipses.
+            auto& segments = o->m_Segments2;
+            segments.erase(std::remove_if(segments.begin(), segments.end(),
+                                          [](const auto& s) { return s->m_dMeanCurvature > 10.0; }),
+                           segments.end());
+            const CSegObj scan(image, aoi, &threshold);
+            BuildEllipses(scan, doc, segments);
+            continue;
+        }
+        if (model == 3) {
+            if (!MeasureSkeleton(static_cast<CSkelData*>(o)))
+                continue;
+            const bool pass = form.IsInRange(o->GetLength(), 4) && form.IsInRange(o->GetWidth(), 5) &&
+                              form.IsInRange(o->GetHitBoundary(), 19);
+            if (pass)
+                ++accepted;
+            if (doc) {
+                o->m_bHidden = pass ? FALSE : TRUE;
+                doc->AddObject(records[n].release());
+                doc->SetObjectHidden(doc->GetObjectCount() - 1, !pass);
+            }
+            continue;
+        }
         if (model != 0)
-            continue; // the other models are not measured by this engine yet
+            continue;
         const bool length = (type & Col::Length) != 0, width = (type & Col::Width) != 0;
         const bool tips = (type & Col::Tips) != 0;
         if (length || width || tips) {
@@ -277,6 +324,8 @@ int CBV::MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int prog
     }
     records.clear();
 
+    if (model == 2)
+        backup->Restore();
     if (doc && (parameter & 0x20) && (model == 0 || model == 3)) {
         CClustering clustering;
         clustering.Run(doc, form.m_nMaxDistance, 0, 0.0);
@@ -295,33 +344,122 @@ void CBV::AssignHoles(CObjData* object, const CAOI& objectRegion)
 
 void CBV::AnalyseObject(Device* image, CObjData* o, CAOI* aoi)
 {
-    const DWORD type = Settings().m_FormThres.m_dwType;
+    const CFormThres& form = Settings().m_FormThres;
+    const CObjectFilter& filter = Settings().m_ObjectFilter;
+    const DWORD type = form.m_dwType;
+    const DWORD parameter = form.m_dwParameter;
+    const DWORD model = form.m_dwModel;
+    if ((parameter & 0x10) && model == 4 && !form.IsInRange(double(o->m_Chain.GetSize()), 4))
+        return;
     const DWORD colours = type & Col::Colours;
     const bool homogeneity = (type & Col::Homogeneity) != 0;
     const bool holes = (type & Col::Holes) != 0;
     const bool nuclei = (type & Col::Nuclei) != 0;
-    const bool mask = (Settings().m_FormThres.m_dwType2 & 1) != 0;
+    const bool mask = (form.m_dwType2 & 1) != 0;
     if (colours)
         o->SetTypeBits(colours, 1);
     if (homogeneity)
         o->SetTypeBits(Col::Homogeneity, 1);
-    if (!(colours || homogeneity || holes || nuclei || mask))
-        return;
-    o->SetTypeBits(Col::Holes, 1);
-    CAOI4 region;
-    if (!region.SetPolygon(o->m_Polygon))
-        return;
-    if (holes)
-        AssignHoles(o, region);
-    if (homogeneity) {
-        CDataArray hist(CDataArray::Long);
-        hist.SetSize(256, 0);
-        region.GetGrayHistogram(image, &hist);
-        o->SetHomogeneity(HomogeneityOf(hist));
+    if (colours || homogeneity || holes || nuclei || mask) {
+        o->SetTypeBits(Col::Holes, 1);
+        CAOI4 region;
+        if (region.SetPolygon(o->m_Polygon)) {
+            if (holes)
+                AssignHoles(o, region);
+            if (nuclei)
+                FindNuclei(image, o, region);
+            if (homogeneity) {
+                CDataArray hist(CDataArray::Long);
+                hist.SetSize(256, 0);
+                region.GetGrayHistogram(image, &hist);
+                double margin = 0.0;
+                int peak = -1;
+                o->SetHomogeneity(HomogeneityOf(hist, &peak, &margin));
+                // A clear peak: the pixels brighter than it are kept.
+                if (peak > 0 && margin > 2.0)
+                    region.CollectColorPositions(image, &o->m_ColorPositions, peak, 1);
+            }
+            if (colours || homogeneity) {
+                Color_Double mean, deviation;
+                region.GetColorStatistics(image, &mean, &deviation);
+                o->m_MeanColor = RGB(BYTE(mean.red), BYTE(mean.green), BYTE(mean.blue));
+            }
+            if (mask) {
+                CDIB maskImage;
+                // The distance maximum reads a mask with a border of 2.
+                if (region.CreateMaskImage(&maskImage, &o->m_Polygon, nullptr, 2)) {
+                    double distance = 0.0;
+                    const CPoint p = FindDistanceMaximum(&maskImage, &distance);
+                    const CRect r = o->m_Polygon.GetBoundingRect();
+                    o->m_ptRef = CPoint(p.x + r.left, p.y + r.top);
+                    o->m_dValue = distance;
+                }
+            }
+        }
     }
-    if (colours || homogeneity) {
-        Color_Double mean, deviation;
-        region.GetColorStatistics(image, &mean, &deviation);
-        o->m_MeanColor = RGB(BYTE(mean.red), BYTE(mean.green), BYTE(mean.blue));
+    if (parameter & 0x02) {
+        std::vector<CPoint> peaks;
+        GetCurvaturePeaks(o->m_Polygon, peaks, filter.m_nContourFeatureFit, filter.m_fContourFeatureThresLow,
+                          filter.m_nContourFeatureMethod);
+        for (const auto& h : o->m_HoleChains) {
+            const CRPolygon hole(*h);
+            GetCurvaturePeaks(hole, peaks, filter.m_nContourFeatureFit, filter.m_fContourFeatureThresLow,
+                              filter.m_nContourFeatureMethod);
+        }
+        o->m_MarkPoints = peaks;
+    }
+    if (parameter & 0x04) {
+        std::vector<sConvexityDefect> defects;
+        GetConvexityDefects(o->m_Polygon.Points(), defects);
+        int deepest = -1;
+        for (int i = 0; i < int(defects.size()); ++i)
+            if (deepest < 0 || defects[std::size_t(i)].depth > defects[std::size_t(deepest)].depth)
+                deepest = i;
+        std::vector<CPoint> extra;
+        if (deepest >= 0) {
+            const sConvexityDefect& d = defects[std::size_t(deepest)];
+            if (d.deepestX != 0 || d.deepestY != 0) {
+                extra.emplace_back(d.deepestX, d.deepestY);
+                extra.push_back(FindCutPartner(o->m_Polygon, d, defects));
+            }
+        }
+        o->SetExtraPoints(extra);
+    }
+    if ((parameter & 0x10) || model == 2)
+        FindContourSegments(o, aoi);
+}
+
+void CBV::FindNuclei(Device* image, CObjData* o, CAOI& region)
+{
+    const CFormThres& form = Settings().m_FormThres;
+    const DWORD colours = form.m_dwType & Col::Colours;
+    o->SetTypeBits(Col::Nuclei | Col::NC, 1);
+    EnsureTracerCapacity(image); // at least 30000 points, more than the 5000 a nucleus needs
+    CSegThres& threshold = Settings().m_SegThres;
+    m_Kontur.SetSource(image, &region, &threshold);
+    CPoint pt;
+    region.BeginScan(&pt);
+    while (FindNextObject(pt, &region, &threshold)) {
+        m_Kontur.MeasureChainCode();
+        if (!m_Kontur.m_bClosed || m_Kontur.m_nArea < 1)
+            continue;
+        auto nucleus = std::make_unique<CObjData>();
+        nucleus->SetTypeBits(Col::PosX | Col::PosY | Col::Area | Col::Form, 1);
+        nucleus->SetFromContour(m_Kontur);
+        if (!form.IsInRange(nucleus->GetArea(), 2) || !form.IsInRange(nucleus->GetFormFactor(), 3))
+            continue;
+        if (colours) {
+            CAOI4 own;
+            if (own.SetPolygon(nucleus->m_Polygon)) {
+                Color_Double mean, deviation;
+                own.GetColorStatistics(image, &mean, &deviation);
+                nucleus->m_MeanColor = RGB(BYTE(mean.red), BYTE(mean.green), BYTE(mean.blue));
+                nucleus->SetHomogeneity((deviation.red + deviation.green + deviation.blue) / 3.0);
+            }
+            nucleus->SetTypeBits(colours | Col::Homogeneity, 1);
+            if (!form.IsInRange(double(nucleus->GetMeanColor()), 8))
+                continue;
+        }
+        o->AddMember(nucleus.release());
     }
 }

@@ -29,3 +29,10 @@ CPoint FindCutPartner(const CRPolygon& polygon, const sConvexityDefect& defect,
 
 // The straight line of pixels from a to b, both ends included.
 std::vector<CPoint> CutLinePoints(const CPoint& a, const CPoint& b);
+
+// The hole cut: the shortest line (below 1000 pixels, the first of equal
+// lengths) from the depth point of a concavity at least 1 pixel deep to a
+// point of one of the holes; *hole receives that hole's index, -1 when
+// there is none (polygons of fewer than 20 points are never cut).
+std::vector<CPoint> FindHoleCut(const CRPolygon& polygon, const std::vector<sConvexityDefect>& defects,
+                                const std::vector<const CRPolygon*>& holes, int* hole);

@@ -4,10 +4,12 @@
 #include "analysis/OverflowBeep.h"
 #include "analysis/SegThres.h"
 #include "image/AOI.h"
+#include "image/AOI2.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/object/InvalidArgException.h"
 
 #include <array>
+#include <typeinfo>
 
 IMPLEMENT_DYNCREATE(CKontur8, CKontur)
 
@@ -115,6 +117,34 @@ void CheckSource(const CKontur8& k)
         AfxThrowInvalidArgException("a trace needs an image, a region and a threshold");
 }
 
+// Region membership and border along a trace. A plain rectangle region
+// answers inline from its bounds; every other shape asks the region.
+class RegionTests {
+public:
+    explicit RegionTests(const CAOI& aoi)
+        : m_aoi(aoi), m_rect(typeid(aoi) == typeid(CAOI2)), m_x0(aoi.m_x), m_x1(aoi.m_x + aoi.m_nWidth - 1),
+          m_y0(aoi.m_y), m_y1(aoi.m_y + aoi.m_nHeight - 1)
+    {
+    }
+    bool Inside(int x, int y) const
+    {
+        if (m_rect)
+            return x >= m_x0 && x <= m_x1 && y >= m_y0 && y <= m_y1;
+        return m_aoi.PtInAOI(x, y) != FALSE;
+    }
+    bool OnEdge(int x, int y) const
+    {
+        if (m_rect)
+            return y == m_y0 || y == m_y1 || x == m_x0 || x == m_x1;
+        return m_aoi.IsOnEdge(x, y) != FALSE;
+    }
+
+private:
+    const CAOI& m_aoi;
+    bool m_rect;
+    int m_x0, m_x1, m_y0, m_y1;
+};
+
 // The reset every trace starts with.
 void BeginWalk(CKontur8& k, int x, int y)
 {
@@ -174,7 +204,7 @@ void CKontur8::Trace(int x, int y, BOOL paint, int maxCount)
     CheckSource(*this);
     const CImageRows pixels(m_pImage);
     const ObjectTest test(m_pThres);
-    const CAOI& aoi = *m_pAOI;
+    const RegionTests aoi(*m_pAOI);
 
     BeginWalk(*this, x, y);
     m_crLast = pixels.Colour(x, y);
@@ -183,13 +213,13 @@ void CKontur8::Trace(int x, int y, BOOL paint, int maxCount)
     m_nBorderState = 2;
 
     auto accept = [&](const CPoint& p) {
-        if (!aoi.PtInAOI(p.x, p.y))
+        if (!aoi.Inside(p.x, p.y))
             return false;
         const COLORREF c = pixels.Colour(p.x, p.y);
         m_crLast = c;
         if (!test.Colour(c))
             return false;
-        if (aoi.IsOnEdge(p.x, p.y))
+        if (aoi.OnEdge(p.x, p.y))
             m_nBorderState = 1;
         return true;
     };
@@ -217,15 +247,15 @@ void CKontur8::TraceOutline(int x, int y, BOOL paint, int maxCount)
     CheckSource(*this);
     const CImageRows pixels(m_pImage);
     const ObjectTest test(m_pThres);
-    const CAOI& aoi = *m_pAOI;
+    const RegionTests aoi(*m_pAOI);
 
     BeginWalk(*this, x, y);
     m_nBorderState = 2;
     auto accept = [&](const CPoint& p) {
         BYTE v = 0;
-        if (!aoi.PtInAOI(p.x, p.y) || !pixels.Byte(p.x, p.y, v) || !test.Grey(v))
+        if (!aoi.Inside(p.x, p.y) || !pixels.Byte(p.x, p.y, v) || !test.Grey(v))
             return false;
-        if (aoi.IsOnEdge(p.x, p.y))
+        if (aoi.OnEdge(p.x, p.y))
             m_nBorderState = 1;
         return true;
     };

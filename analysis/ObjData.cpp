@@ -171,10 +171,12 @@ QString TrueFalse(BOOL v)
 }
 } // namespace
 
-void CObjData::GetColumnTitles(QStringList& titles, DWORD mask) const
+// The columns are the object's own (its type bits), whatever the table
+// passes as mask: a table's mask is its row mode.
+void CObjData::GetColumnTitles(QStringList& titles, DWORD) const
 {
     for (int kind = 0; kind < ColCount; ++kind)
-        if (ObjColumnPresent(kind, mask))
+        if (ObjColumnPresent(kind, m_Type))
             titles.append(QString::fromUtf8(kObjTitles[kind]));
 }
 

@@ -16,6 +16,7 @@
 // Editing operations return FALSE and change nothing when their
 // preconditions (table kind, current object, polygon queries) fail.
 
+#include "analysis/ObjectDocument.h"
 #include "data/GridDoc2.h"
 #include "platform/types/Rect.h"
 
@@ -29,9 +30,18 @@ class CObjData;
 class CRPolygon;
 class CSegObj;
 
-class CObjDataDoc : public CGridDoc2 {
+class CObjDataDoc : public CGridDoc2, public IObjectDocument {
     DECLARE_DYNCREATE(CObjDataDoc)
 public:
+    // What a measurement fills (ObjDataDocObjects.cpp).
+    using CGridDoc2::AddObject;
+    int GetObjectCount() const override { return CGridDoc2::GetObjectCount(); }
+    CObjData* GetObjectAt(int i) const override;
+    void AddObject(CObjDataBase* object) override;
+    void ReplaceObject(int i, CObjData* object) override;
+    void DetachObject(int i) override;
+    void SetObjectHidden(int i, bool hidden) override;
+
     CObjDataDoc();
     ~CObjDataDoc() override;
 

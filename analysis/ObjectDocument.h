@@ -8,15 +8,17 @@
 // (the caller owns it from then on, usually a cluster that took it in).
 
 class CObjData;
+class CObjDataBase;
 
 class IObjectDocument {
 public:
     virtual ~IObjectDocument() = default;
     virtual int GetObjectCount() const = 0;
-    // Null outside 0 .. count - 1.
+    // Null outside 0 .. count - 1 and for records that are no segmented
+    // object (ellipses, contour segments).
     virtual CObjData* GetObjectAt(int i) const = 0;
     // Appends; the document owns the object.
-    virtual void AddObject(CObjData* object) = 0;
+    virtual void AddObject(CObjDataBase* object) = 0;
     // The object at i becomes object; the old one is not destroyed.
     virtual void ReplaceObject(int i, CObjData* object) = 0;
     // Removes entry i without destroying its object.

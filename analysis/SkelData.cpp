@@ -47,10 +47,11 @@ int SkelColumnKind(int col, DWORD mask)
 }
 } // namespace
 
-void CSkelData::GetColumnTitles(QStringList& titles, DWORD mask) const
+// Like every measured object, the columns follow the type bits.
+void CSkelData::GetColumnTitles(QStringList& titles, DWORD) const
 {
     for (int kind = 0; kind < SkCount; ++kind)
-        if (kind == SkIndex || (mask & kSkelBits[kind]))
+        if (kind == SkIndex || (m_Type & kSkelBits[kind]))
             titles.append(QString::fromUtf8(kSkelTitles[kind]));
 }
 

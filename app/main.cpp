@@ -2,6 +2,7 @@
 #include "app/shell/OrvanApp.h"
 #include "analysis/BV.h"
 #include "analysis/BVImageEngine.h"
+#include "analysis/ObjDataDoc.h"
 #include "analysis/OverflowBeep.h"
 #include "app/shell/ShellGrabber.h"
 #include "app/shell/ShellSegmentation.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     CShellSegmentation segmentation(bv);
     // The image windows count, invert and deinterlace through the engine.
     CBVImageEngine imageEngine(bv);
+    imageEngine.m_toDocument = [](CObjDataDoc* table) -> IObjectDocument* { return table; };
     SetSegmentationEngine(&imageEngine);
     COrvanApp theApp;
     theApp.SetSegmentation(&segmentation);

@@ -13,9 +13,9 @@ public:
     int GetObjectCount() const override { return int(objects.size()); }
     CObjData* GetObjectAt(int i) const override
     {
-        return i >= 0 && i < GetObjectCount() ? objects[std::size_t(i)].get() : nullptr;
+        return i >= 0 && i < GetObjectCount() ? dynamic_cast<CObjData*>(objects[std::size_t(i)].get()) : nullptr;
     }
-    void AddObject(CObjData* o) override { objects.emplace_back(o); }
+    void AddObject(CObjDataBase* o) override { objects.emplace_back(o); }
     void ReplaceObject(int i, CObjData* o) override
     {
         (void)objects[std::size_t(i)].release();
@@ -35,5 +35,5 @@ public:
         return n;
     }
 
-    std::vector<std::unique_ptr<CObjData>> objects;
+    std::vector<std::unique_ptr<CObjDataBase>> objects;
 };
