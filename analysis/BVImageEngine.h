@@ -31,6 +31,8 @@ public:
     {
         m_bv.EditCalibration(width, height, referenceLength);
     }
+    double GetCalibrationFactor() const override { return m_bv.Settings().m_Calibration.Factor; }
+    QString GetCalibrationUnitText() const override { return m_bv.Settings().m_Calibration.GetUnitText(0); }
     void SetSettingsChanged() override { m_bv.m_bModified = TRUE; }
 
     CSegThres& GetSegThres() override { return m_bv.Settings().m_SegThres; }

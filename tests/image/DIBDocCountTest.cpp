@@ -93,4 +93,15 @@ TEST_F(EngineCount, CountFillsTheTableWithOneRowPerObject)
     EXPECT_EQ(doc->GetCurrentImage()->GetPixel(9, 10), RGB(255, 255, 255));
 }
 
+TEST_F(EngineCount, RulersTakeTheCalibrationOfTheEnginesCurrentSettings)
+{
+    CBV bv;
+    CBVImageEngine engine(bv);
+    bv.Settings().m_Calibration.Factor = 0.5;
+    bv.Settings().m_Calibration.Unit = 1;
+    EXPECT_DOUBLE_EQ(engine.GetCalibrationFactor(), 0.5);
+    EXPECT_EQ(engine.GetCalibrationUnitText(), bv.Settings().m_Calibration.GetUnitText(0));
+    EXPECT_FALSE(engine.GetCalibrationUnitText().isEmpty());
+}
+
 } // namespace
