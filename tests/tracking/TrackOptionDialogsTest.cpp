@@ -61,6 +61,14 @@ void Click(const QWidget* dlg, int id)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// A radio button or check box is hit on its indicator.
+void Check(const QWidget* dlg, int id)
+{
+    QWidget* button = FindControl(dlg, UINT(id));
+    ASSERT_NE(button, nullptr) << id;
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, button->height() / 2));
+}
+
 void Shot(QWidget& dlg, const char* name)
 {
     EXPECT_TRUE(
@@ -158,7 +166,7 @@ TEST_F(TrackOptionDialogsTest, OptionsHandTheSettingsToTheirOwners)
     WithDialog(doc, COrvanDoc::ID_TRACK_OPTIONS, [](QWidget* dlg) {
         Type(dlg, CTrackOpt::IDC_OBJECTS, QStringLiteral("50"));
         Type(dlg, CTrackOpt::IDC_RUNTIME, QStringLiteral("12"));
-        Click(dlg, CTrackOpt::IDC_PROTOCOL);
+        Check(dlg, CTrackOpt::IDC_PROTOCOL);
         Click(dlg, IDOK);
     });
     EXPECT_TRUE(m_host.m_bSettingsChanged);
@@ -210,12 +218,13 @@ TEST_F(TrackOptionDialogsTest, ShowDrawsTheNetOnlyWhileTheGrabberRuns)
     EXPECT_TRUE(calls.empty()) << "no video";
 
     m_host.init = true;
-    Type(&dlg, CTrackOpt::IDC_RADIUS, QStringLiteral("90")); // refused by OK, drawn all the same
+    Type(&dlg, CTrackOpt::IDC_RADIUS, QStringLiteral("30"));
     Type(&dlg, CTrackOpt::IDC_STEP, QStringLiteral("3"));
+    Type(&dlg, CTrackOpt::IDC_INTERVAL, QStringLiteral("0")); // refused, drawn all the same
     MessageBoxRecorder::Instance().Clear();
     Click(&dlg, CTrackOpt::IDC_SHOW);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].radius, 90u);
+    EXPECT_EQ(calls[0].radius, 30u);
     EXPECT_EQ(calls[0].step, 3u);
     EXPECT_TRUE(calls[0].fieldMode);
     EXPECT_EQ(calls[0].colour, RGB(255, 128, 50));
@@ -235,7 +244,7 @@ TEST_F(TrackOptionDialogsTest, ExtendedOptionsSetThePositionModeAndCheckTheFeatu
     COrvanDoc doc;
     for (int mode = 0; mode < 4; ++mode) {
         WithDialog(doc, COrvanDoc::ID_TRACK_OPTIONS_EX, [mode](QWidget* dlg) {
-            Click(dlg, CTrackOptEx::IDC_POSITION + mode);
+            Check(dlg, CTrackOptEx::IDC_POSITION + mode);
             if (mode == 2)
                 Shot(*dlg, "track_options_ex.png");
             Click(dlg, IDOK);
@@ -408,7 +417,15 @@ TEST_F(TrackOptionDialogsTest, SchemeZeroThresholdsDefaultsAndCancel)
         EXPECT_EQ(TextOf(&dlg, d.id), QString::fromLatin1(d.shown)) << d.id;
     Shot(dlg, "track_thresholds4.png");
     Type(&dlg, CTrackThresholds4::IDC_VSL_A, QStringLiteral("5000")); // no range
-    Click(&dlg, IDCANCEL);
+    Click(&dlg, IDOK);
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.m_fVslA, 33.0f) << "Cancel takes nothing";
+    EXPECT_EQ(dlg.m_fVslA, 5000.0f);
+
+    CTrackThresholds4 cancelled;
+    cancelled.m_fVslC = 4.0f;
+    cancelled.show();
+    Type(&cancelled, CTrackThresholds4::IDC_VSL_C, QStringLiteral("9"));
+    Click(&cancelled, IDCANCEL);
+    EXPECT_FALSE(cancelled.isVisible());
+    EXPECT_EQ(cancelled.m_fVslC, 4.0f) << "Cancel takes nothing";
 }

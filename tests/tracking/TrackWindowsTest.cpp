@@ -4,6 +4,7 @@
 // export, adding track files and the packed-file export.
 #include "tests/tracking/TrackFixture.h"
 
+#include "controls/hist/MultilineToolTip.h"
 #include "controls/hist/ZRHistCtrl.h"
 #include "controls/host/DZRChart.h"
 #include "controls/host/DZRHist.h"
