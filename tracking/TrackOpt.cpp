@@ -17,7 +17,7 @@ constexpr UINT kMaxRunTimeSeconds = 86400;
 CTrackOpt::CTrackOpt(QWidget* parent) : CDialog(IDD, parent)
 {
     setWindowTitle(QStringLiteral("Tracking Options"));
-    setFixedSize(kit::DluSize(230, 214));
+    setFixedSize(kit::DluSize(250, 214));
     const auto row = [this](const char* label, int id, int y) {
         trackdlg::Label(this, QString::fromLatin1(label), QRect(14, y + 2, 90, 8));
         trackdlg::Edit(this, id, QRect(110, y, 50, 12));
@@ -40,7 +40,7 @@ CTrackOpt::CTrackOpt(QWidget* parent) : CDialog(IDD, parent)
     row("Interval (cycles):", IDC_INTERVAL, 194);
     auto* protocol = new QCheckBox(QStringLiteral("Show protocol"), this);
     SetControlId(protocol, IDC_PROTOCOL);
-    protocol->setGeometry(kit::DluRect(174, 28, 52, 10));
+    protocol->setGeometry(kit::DluRect(174, 28, 70, 10));
     trackdlg::Buttons(this, QRect(174, 7, 50, 14), false);
 }
 

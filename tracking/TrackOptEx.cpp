@@ -12,14 +12,14 @@
 CTrackOptEx::CTrackOptEx(QWidget* parent) : CDialog(IDD, parent)
 {
     setWindowTitle(QStringLiteral("Extended Tracking Options"));
-    setFixedSize(kit::DluSize(230, 206));
+    setFixedSize(kit::DluSize(230, 188));
     trackdlg::Group(this, QStringLiteral("3D-Options"), QRect(7, 7, 160, 28));
     trackdlg::Label(this, QStringLiteral("Y-Shift:"), QRect(14, 20, 80, 8));
     trackdlg::Edit(this, IDC_YSHIFT, QRect(100, 18, 50, 12));
     trackdlg::Group(this, QStringLiteral("Speed Check"), QRect(7, 39, 160, 28));
-    trackdlg::Label(this, QStringLiteral("Max. Acceleration:"), QRect(14, 52, 70, 8));
-    trackdlg::Edit(this, IDC_ACCEL, QRect(84, 50, 40, 12));
-    trackdlg::Label(this, QStringLiteral("Units/sec."), QRect(127, 52, 38, 8));
+    trackdlg::Label(this, QStringLiteral("Max. Acceleration:"), QRect(14, 52, 84, 8));
+    trackdlg::Edit(this, IDC_ACCEL, QRect(100, 50, 30, 12));
+    trackdlg::Label(this, QStringLiteral("Units/sec."), QRect(132, 52, 34, 8));
     trackdlg::Group(this, QStringLiteral("Object Position"), QRect(7, 71, 160, 62));
     auto* group = new QButtonGroup(this);
     const char* const positions[] = {"Center of gravity", "Head position", "Worm single", "Worm double"};

@@ -19,8 +19,8 @@ void SetWhoUnitLabels(QWidget* dialog, const QString& unit)
 CTrackThresholds1::CTrackThresholds1(QWidget* parent) : CDialog(IDD, parent)
 {
     setWindowTitle(QStringLiteral("WHO Thresholds"));
-    setFixedSize(kit::DluSize(220, 150));
-    trackdlg::Group(this, QStringLiteral("Track Classification"), QRect(7, 7, 206, 116));
+    setFixedSize(kit::DluSize(220, 164));
+    trackdlg::Group(this, QStringLiteral("Track Classification"), QRect(7, 7, 206, 130));
     const struct {
         const char* label;
         int id;
@@ -39,7 +39,8 @@ CTrackThresholds1::CTrackThresholds1(QWidget* parent) : CDialog(IDD, parent)
         trackdlg::Label(this, QString::fromLatin1(r.unitText), QRect(156, y + 2, 50, 8), r.unit);
         y += 16;
     }
-    trackdlg::Label(this, QStringLiteral("Radius circle swimmers"), QRect(14, y + 2, 96, 8));
+    trackdlg::Label(this, QStringLiteral("Radius circle swimmers"), QRect(14, y + 2, 140, 8));
+    y += 14;
     trackdlg::Label(this, QStringLiteral("min:"), QRect(90, y + 2, 20, 8));
     trackdlg::Edit(this, IDC_RADIUS_MIN, QRect(112, y, 40, 12));
     trackdlg::Label(this, QStringLiteral("Units"), QRect(156, y + 2, 50, 8), 2154);
@@ -49,9 +50,9 @@ CTrackThresholds1::CTrackThresholds1(QWidget* parent) : CDialog(IDD, parent)
     trackdlg::Label(this, QStringLiteral("Units"), QRect(156, y + 2, 50, 8), 2155);
     auto* defaults = new QPushButton(QStringLiteral("Default"), this);
     SetControlId(defaults, IDC_DEFAULT);
-    defaults->setGeometry(kit::DluRect(7, 130, 50, 14));
+    defaults->setGeometry(kit::DluRect(7, 144, 50, 14));
     connect(defaults, &QPushButton::clicked, this, [this] { OnDefault(); });
-    trackdlg::Buttons(this, QRect(109, 130, 50, 14), true);
+    trackdlg::Buttons(this, QRect(109, 144, 50, 14), true);
 }
 
 bool CTrackThresholds1::OnInitDialog()

@@ -13,8 +13,8 @@
 CTrackThresholds3::CTrackThresholds3(QWidget* parent) : CDialog(IDD, parent)
 {
     setWindowTitle(QStringLiteral("Sperm WHO Class Thresholds"));
-    setFixedSize(kit::DluSize(240, 200));
-    trackdlg::Group(this, QStringLiteral("Track Classification"), QRect(7, 7, 226, 166));
+    setFixedSize(kit::DluSize(240, 214));
+    trackdlg::Group(this, QStringLiteral("Track Classification"), QRect(7, 7, 226, 180));
     trackdlg::Label(this, QStringLiteral("x"), QRect(14, 22, 8, 8));
     trackdlg::Edit(this, IDC_X, QRect(24, 20, 36, 12));
     trackdlg::Label(this, QStringLiteral("y"), QRect(66, 22, 8, 8));
@@ -27,18 +27,18 @@ CTrackThresholds3::CTrackThresholds3(QWidget* parent) : CDialog(IDD, parent)
     SetControlId(rules, IDC_RULES);
     rules->setReadOnly(true);
     rules->setGeometry(kit::DluRect(14, 38, 212, 90));
-    trackdlg::Label(this, QStringLiteral("Radius circle swimmers"), QRect(14, 136, 86, 8));
-    trackdlg::Label(this, QStringLiteral("min:"), QRect(100, 136, 18, 8));
-    trackdlg::Edit(this, IDC_RADIUS_MIN, QRect(120, 134, 40, 12));
-    trackdlg::Label(this, QStringLiteral("Units"), QRect(164, 136, 50, 8), 2154);
-    trackdlg::Label(this, QStringLiteral("max:"), QRect(100, 154, 18, 8));
-    trackdlg::Edit(this, IDC_RADIUS_MAX, QRect(120, 152, 40, 12));
-    trackdlg::Label(this, QStringLiteral("Units"), QRect(164, 154, 50, 8), 2155);
+    trackdlg::Label(this, QStringLiteral("Radius circle swimmers"), QRect(14, 136, 140, 8));
+    trackdlg::Label(this, QStringLiteral("min:"), QRect(100, 150, 18, 8));
+    trackdlg::Edit(this, IDC_RADIUS_MIN, QRect(120, 148, 40, 12));
+    trackdlg::Label(this, QStringLiteral("Units"), QRect(164, 150, 50, 8), 2154);
+    trackdlg::Label(this, QStringLiteral("max:"), QRect(100, 168, 18, 8));
+    trackdlg::Edit(this, IDC_RADIUS_MAX, QRect(120, 166, 40, 12));
+    trackdlg::Label(this, QStringLiteral("Units"), QRect(164, 168, 50, 8), 2155);
     auto* defaults = new QPushButton(QStringLiteral("Default"), this);
     SetControlId(defaults, IDC_DEFAULT);
-    defaults->setGeometry(kit::DluRect(7, 180, 50, 14));
+    defaults->setGeometry(kit::DluRect(7, 194, 50, 14));
     connect(defaults, &QPushButton::clicked, this, [this] { OnDefault(); });
-    trackdlg::Buttons(this, QRect(129, 180, 50, 14), true);
+    trackdlg::Buttons(this, QRect(129, 194, 50, 14), true);
 }
 
 bool CTrackThresholds3::OnInitDialog()

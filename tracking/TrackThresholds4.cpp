@@ -11,8 +11,8 @@
 CTrackThresholds4::CTrackThresholds4(QWidget* parent) : CDialog(IDD, parent)
 {
     setWindowTitle(QStringLiteral("Sperm WHO Class Thresholds"));
-    setFixedSize(kit::DluSize(220, 134));
-    trackdlg::Group(this, QStringLiteral("Track Classification"), QRect(7, 7, 206, 100));
+    setFixedSize(kit::DluSize(220, 148));
+    trackdlg::Group(this, QStringLiteral("Track Classification"), QRect(7, 7, 206, 114));
     const struct {
         const char* label;
         int id;
@@ -22,21 +22,26 @@ CTrackThresholds4::CTrackThresholds4(QWidget* parent) : CDialog(IDD, parent)
         {"VSL [WHO a]  > ", IDC_VSL_A, 2151, "Units/s"},
         {"VSL [WHO c]  < ", IDC_VSL_C, 2152, "Units/s"},
         {"VAP [Motile/non-motile]", IDC_MOTILE, 2153, "Units/s"},
-        {"Radius circle swimmers min:", IDC_RADIUS_MIN, 2154, "Units"},
+        {"min:", IDC_RADIUS_MIN, 2154, "Units"},
         {"max:", IDC_RADIUS_MAX, 2155, "Units"},
     };
     int y = 20;
     for (const auto& r : rows) {
-        trackdlg::Label(this, QString::fromLatin1(r.label), QRect(14, y + 2, 96, 8));
+        if (r.id == IDC_RADIUS_MIN) {
+            trackdlg::Label(this, QStringLiteral("Radius circle swimmers"), QRect(14, y + 2, 140, 8));
+            y += 14;
+        }
+        const bool radius = r.id == IDC_RADIUS_MIN || r.id == IDC_RADIUS_MAX;
+        trackdlg::Label(this, QString::fromLatin1(r.label), QRect(radius ? 90 : 14, y + 2, radius ? 20 : 96, 8));
         trackdlg::Edit(this, r.id, QRect(112, y, 40, 12));
         trackdlg::Label(this, QString::fromLatin1(r.unitText), QRect(156, y + 2, 50, 8), r.unit);
         y += 16;
     }
     auto* defaults = new QPushButton(QStringLiteral("Default"), this);
     SetControlId(defaults, IDC_DEFAULT);
-    defaults->setGeometry(kit::DluRect(7, 114, 50, 14));
+    defaults->setGeometry(kit::DluRect(7, 128, 50, 14));
     connect(defaults, &QPushButton::clicked, this, [this] { OnDefault(); });
-    trackdlg::Buttons(this, QRect(109, 114, 50, 14), true);
+    trackdlg::Buttons(this, QRect(109, 128, 50, 14), true);
 }
 
 bool CTrackThresholds4::OnInitDialog()
