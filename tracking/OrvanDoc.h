@@ -30,8 +30,10 @@
 #include <QString>
 
 #include <functional>
+#include <iosfwd>
 
 class CTrack;
+class CChartDoc;
 class CMDIChildWnd;
 class CDC;
 class CFolDoc;
@@ -117,6 +119,15 @@ public:
     // The hyperactivation mark of every track from the six limits.
     void MarkHyperactivation();
 
+    // ---- secondary windows and exports ----
+    // Opens (TRUE) or closes (FALSE) the document's table window, made by
+    // the host's grid template.
+    void ShowTrackTable(BOOL open);
+    // The text export: the points of every track, each block headed by
+    // "Track Nr: n" when there is more than one track.
+    void WriteTable(QByteArray& out, const QString& separator) override;
+    void ExportTrackText(std::ostream& out, const QString& separator);
+
     // ---- runs (the engines come later) ----
     // The run's frame notification ("MSG_GRABBER" code 23).
     void OnGrabberFrame() {}
@@ -188,6 +199,18 @@ protected:
     void OnFilterTracks();
     void OnProperties();
     void OnCircular();
+    void BindWindowCommands();
+    // A chart document of the host's chart template, remembered, framed and
+    // titled; null when none could be made.
+    CChartDoc* OpenChart(BOOL chart, const QString& title);
+    void OnSpeedHistogram();
+    void OnSpeedChart();
+    void OnStopTable();
+    void OnAddFile();
+    void OnIgorExport();
+    void OnOptions();
+    void OnOptionsEx();
+    void OnInfo();
 
     // The current index, at least 0.
     int CurrentOrFirst();

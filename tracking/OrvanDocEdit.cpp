@@ -73,10 +73,9 @@ void COrvanDoc::BindCommands()
     OnCommand(ID_TRACK_CIRCULAR, [this] { OnCircular(); });
     OnUpdateCommandUI(ID_TRACK_CIRCULAR, [this](CCmdUI* ui) { ui->SetCheck(m_nChartSwitch == 0); });
 
-    // Served by the run and chart work still to come: shown disabled.
-    for (UINT id : {UINT(ID_TRACK_START), UINT(ID_TRACK_STOP), UINT(ID_TRACK_OPTIONS), UINT(ID_TRACK_OPTIONS_EX),
-                    UINT(ID_TRACK_INFO), UINT(ID_TRACK_SHOW_TABLE), UINT(ID_TRACK_SPEED_HIST),
-                    UINT(ID_TRACK_SPEED_CHART), UINT(ID_TRACK_STOP_TABLE), UINT(ID_TRACK_ADD_FILE), UINT(ID_TRACK_IGOR)})
+    BindWindowCommands();
+    // Served by the run work still to come: shown disabled.
+    for (UINT id : {UINT(ID_TRACK_START), UINT(ID_TRACK_STOP)})
         OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/shell/CommandIds.h"
 #include "app/shell/DIBMultiDocTemplate.h"
+#include "app/shell/ShellTrackingHost.h"
 #include "app/shell/MainFrame.h"
 #include "controls/host/ControlLibraries.h"
 #include "data/DataWindows.h"
@@ -89,6 +90,8 @@ COrvanApp::~COrvanApp()
     if (GetProfileChartTemplate() == m_SRC.GetTemplate(4))
         SetProfileChartTemplate(nullptr);
     COrvanDoc::SetWhoThresholdsSource({});
+    if (&TrackingHost() == m_pTrackingHost.get())
+        SetTrackingHost(nullptr);
     // The templates kept aside belong to the application.
     delete m_pDatabaseTemplate;
     delete m_pTrackingFormTemplate;
@@ -196,6 +199,9 @@ void COrvanApp::CreateAppTemplates()
     m_pTrackingFormTemplate = MakeTemplate(IDR_TRACKINGFORM_TEMPLATE, kTrackingFormDocString, "CTrackingDoc",
                                            "CMDIChildWnd", "CTrackingForm", false);
     m_SRC.CreateTemplates(m_resolveClass);
+    // The tracking windows open their tables and charts from these templates.
+    m_pTrackingHost = std::make_unique<CShellTrackingHost>(*this);
+    SetTrackingHost(m_pTrackingHost.get());
 }
 
 CMainFrame* COrvanApp::CreateMainFrame()

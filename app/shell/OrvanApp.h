@@ -26,6 +26,7 @@ class CDIBMultiDocTemplate;
 class CView;
 
 class ICountTable;
+class CShellTrackingHost;
 
 class COrvanApp : public CWinApp {
     DECLARE_DYNAMIC(COrvanApp)
@@ -87,6 +88,8 @@ public:
     QString m_strImageFolder;
     QString m_strDataFolder;
     int m_nWhoScheme = 0;
+    // Raised when the following options changed the following settings.
+    BOOL m_bSettingsChanged = FALSE;
     int m_nPlaybackMode = 0;
     int m_nWindowMode = 0;
     int m_bAutoThreshold = 1;
@@ -123,6 +126,8 @@ private:
     CShellSampleApp m_SampleApp{*this};
     // The count of the image windows fills tables of the object-data template.
     std::unique_ptr<ICountTable> m_pCountTable;
+    // What the tracking windows ask of the application.
+    std::unique_ptr<CShellTrackingHost> m_pTrackingHost;
 };
 
 // The program's application object (null outside its life or when the
