@@ -249,8 +249,11 @@ bool CThresDlg::OnInitDialog()
 void CThresDlg::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Radio(pDX, IDC_DARK, m_nModeRadio);
-    DDX_Text(pDX, IDC_OFFSET, m_nOffset);
-    DDV_MinMaxInt(pDX, m_nOffset, -50, 50);
+    // A refused offset keeps the previous value.
+    int offset = m_nOffset;
+    DDX_Text(pDX, IDC_OFFSET, offset);
+    DDV_MinMaxInt(pDX, offset, -50, 50);
+    m_nOffset = offset;
 }
 
 void CThresDlg::SetStatus(const QString& text)

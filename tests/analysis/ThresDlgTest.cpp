@@ -255,6 +255,13 @@ TEST_F(ThresFixture, OffsetOutsideRangeIsRefusedAndOkPostsResult)
     offset->clear();
     QTest::keyClicks(offset, QStringLiteral("-30"));
     EXPECT_EQ(dlg->m_nOffset, -30);
+    MessageBoxRecorder::Instance().Clear();
+    offset->clear();
+    QTest::keyClicks(offset, QStringLiteral("-51")); // "-5" passes, "-51" is refused
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_EQ(dlg->m_nOffset, -5);
+    offset->setText(QStringLiteral("-30"));
+    dlg->UpdateData(TRUE);
     view.onClosed = [this](WPARAM w, LPARAM l) {
         view.notices.push_back({w, l, false, 0});
         return 0;
