@@ -44,6 +44,7 @@ CInfoLearnClass::CInfoLearnClass(IClassLearningHost* host, QWidget* parentView)
     m_pCombo = new QComboBox(this);
     m_pCombo->setEditable(true);
     m_pCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_pCombo->setCompleter(nullptr); // typing a name selects nothing
     SetControlId(m_pCombo, IDC_NAME);
     grid->addWidget(m_pCombo, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Index:"), this), 0, 3);

@@ -8,11 +8,13 @@
 #include "analysis/InfoLearnClass.h"
 
 #include "platform/framework/ControlId.h"
+#include "platform/framework/WinApp.h"
 #include "platform/msgbox/MessageBox.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/kit/KitTestUtil.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -200,12 +202,38 @@ TEST_F(LearnFixture, TypingMinInTheGridChangesTheRangeAvgStartsNoEditor)
     EXPECT_EQ(dlg->GetFeatureList()->item(0, CInfoLearnClass::COL_MIN)->text(), QStringLiteral("25.00"));
 }
 
-TEST_F(LearnFixture, EscapeClosesLikeOkAndTellsTheView)
+TEST_F(LearnFixture, EscapeStoresColumnWidthsLikeOkAndTellsTheView)
 {
+    CWinApp app;
+    app.m_pszProfileName = testsupport::HomeFolder() + QStringLiteral("/learn-widths.ini");
+    QFile::remove(app.m_pszProfileName);
+    app.WriteProfileInt(QStringLiteral("InfoLearnClass"), QStringLiteral("Width0"), 33);
     Open();
+    EXPECT_EQ(dlg->GetFeatureList()->columnWidth(0), 33);
+    EXPECT_EQ(dlg->GetFeatureList()->columnWidth(1), 100); // default
+    Click(CInfoLearnClass::IDC_HELP);
+    EXPECT_EQ(host.help, std::vector<UINT>({425}));
+    dlg->GetFeatureList()->setColumnWidth(2, 77);
     QTest::keyClick(dlg.data(), Qt::Key_Escape);
     EXPECT_EQ(host.commands, std::vector<UINT>({IClassLearningHost::ID_LEARN_CLOSED}));
+    EXPECT_EQ(app.GetProfileInt(QStringLiteral("InfoLearnClass"), QStringLiteral("Width2"), 0), 77);
+    EXPECT_EQ(app.GetProfileInt(QStringLiteral("InfoLearnClass"), QStringLiteral("Width5"), 0), 50);
     ASSERT_TRUE(WaitFor([this] { return dlg.isNull(); })); // it deletes itself
+}
+
+TEST_F(LearnFixture, ModifyRenamesEvenToAnExistingName)
+{
+    classes.AddClass(QStringLiteral("A"));
+    classes.AddClass(QStringLiteral("B"));
+    Open();
+    TypeName(QStringLiteral("B"));
+    ASSERT_TRUE(Enabled(CInfoLearnClass::IDC_MODIFY));
+    // Keyboard press on Modify (a mouse click would end the combo's editing
+    // first, and the combo box then selects the matching entry "B").
+    FindControlAs<QAbstractButton>(dlg.data(), CInfoLearnClass::IDC_MODIFY)->click();
+    EXPECT_EQ(classes[0].m_strName, QStringLiteral("B"));
+    EXPECT_EQ(Combo()->itemText(0), QStringLiteral("B"));
+    EXPECT_EQ(Combo()->currentIndex(), 0);
 }
 
 TEST(InfoDialogs, AddObjectCountsPointsAndOkEndsPicking)
