@@ -27,6 +27,16 @@ public:
     // Binary form (the classes file).
     void Serialize(CArchive& ar) override;
 
+    // "Not Classified" for 0; otherwise the name of the prototype at
+    // position number - 1 (its stored number is not consulted); "Not
+    // Classified" too for a number past the last prototype.
+    QString GetClassName(int number) const;
+    // Learns value into the class at index: a colour type (bits 0xE0) learns
+    // the red, green and blue bytes into the class's colour features it
+    // has; another type the class's feature of that id. Nothing for an
+    // invalid index.
+    void LearnFeatureValue(double value, int index, int type);
+
     int GetPrototypeCount() const override { return GetSize(); }
     const IClassPrototype* GetPrototype(int i) const override { return &(*this)[i]; }
 };
