@@ -74,7 +74,8 @@ void COrvanDoc::BindCommands()
     OnUpdateCommandUI(ID_TRACK_CIRCULAR, [this](CCmdUI* ui) { ui->SetCheck(m_nChartSwitch == 0); });
 
     // Served by the run and chart work still to come: shown disabled.
-    for (UINT id : {UINT(ID_TRACK_START), UINT(ID_TRACK_STOP), UINT(ID_TRACK_OPTIONS), UINT(ID_TRACK_OPTIONS_EX),
+    BindRunCommands();
+    for (UINT id : {UINT(ID_TRACK_OPTIONS), UINT(ID_TRACK_OPTIONS_EX),
                     UINT(ID_TRACK_INFO), UINT(ID_TRACK_SHOW_TABLE), UINT(ID_TRACK_SPEED_HIST),
                     UINT(ID_TRACK_SPEED_CHART), UINT(ID_TRACK_STOP_TABLE), UINT(ID_TRACK_ADD_FILE), UINT(ID_TRACK_IGOR)})
         OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
