@@ -297,3 +297,20 @@ TEST(FolEngine, StartObjectsKeepsToTheSlots)
     EXPECT_EQ(engine.GetObject(0)->GetCapacity(), CFolDocI::kFewObjectsCapacity);
     EXPECT_EQ(engine.GetObject(3), nullptr);
 }
+
+TEST(FolSearchNet, PreviewDrawsOneDirectionUpToTheRadius)
+{
+    sFolSearchNet net;
+    net.Init(8, 2, FALSE);
+    CDIB image;
+    image.InitDIB(220, 220, 24);
+    image.SetAllGray(0);
+    net.DrawPreview(&image, 6, 0xFFFFFF, 4);
+    EXPECT_EQ(image.GetPixel(200, 200), 0xFFFFFFu);
+    EXPECT_EQ(image.GetPixel(200, 202), 0xFFFFFFu);
+    EXPECT_EQ(image.GetPixel(200, 204), 0xFFFFFFu);
+    EXPECT_EQ(image.GetPixel(200, 206), 0u);
+    net.DrawPreview(&image, 6, 0xFFFFFF, 0);
+    EXPECT_EQ(image.GetPixel(202, 208), 0xFFFFFFu);
+    EXPECT_EQ(image.GetPixel(198, 208), 0xFFFFFFu);
+}

@@ -227,3 +227,23 @@ TEST_F(TrackRunTest, ManualPickOutsideTheLiveWindowAddsNothing)
     EXPECT_FALSE(doc.ScreenToImage(&pt));
     EXPECT_EQ(pt, CPoint(-500, -500));
 }
+
+TEST_F(TrackRunTest, ClosingTwiceDuringTheRunEndsItCleanly)
+{
+    Grab(kTwoDiscs);
+    COrvanDoc& doc = NewDoc();
+    doc.m_nTrackingMode = 0;
+    std::vector<BOOL> answers;
+    m_onFrame = [&](int frame) {
+        if (frame == 8) {
+            answers.push_back(doc.CanCloseFrame(nullptr));
+            answers.push_back(doc.CanCloseFrame(nullptr));
+        }
+    };
+    doc.Start();
+    EXPECT_EQ(answers, (std::vector<BOOL>{FALSE, FALSE}));
+    EXPECT_EQ(m_services.statuses.size(), 9u);
+    EXPECT_FALSE(doc.IsRunOnStack());
+    EXPECT_EQ(doc.GetObjectCount(), 2);
+    EXPECT_EQ(U16At(FileBytes(), 66), 2);
+}
