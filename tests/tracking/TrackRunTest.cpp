@@ -7,7 +7,9 @@
 #include "image/AOIDoc.h"
 #include "platform/framework/WinApp.h"
 #include "platform/msgbox/MessageBox.h"
+#include "tracking/FolDoc.h"
 #include "tracking/FolParams.h"
+#include "tracking/Track.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/RunServices.h"
 #include "tracking/TrackRun.h"
@@ -246,4 +248,43 @@ TEST_F(TrackRunTest, ClosingTwiceDuringTheRunEndsItCleanly)
     EXPECT_FALSE(doc.IsRunOnStack());
     EXPECT_EQ(doc.GetObjectCount(), 2);
     EXPECT_EQ(U16At(FileBytes(), 66), 2);
+}
+
+TEST_F(TrackRunTest, TrackFileFullEndsTheRunWithAMessage)
+{
+    Grab(kTwoDiscs);
+    COrvanDoc& doc = NewDoc();
+    CTrackRun run(doc, m_services);
+    ASSERT_TRUE(run.OpenFile());
+    // An engine with finished pieces of 5 points each.
+    auto engineWith = [](int pieces, DWORD inFile) {
+        auto engine = std::make_unique<CFolDoc>();
+        auto* track = new CTrack;
+        track->SetSize(5 * pieces, 0);
+        for (int i = 0; i < 5 * pieces; ++i) {
+            C3DTrackElement2009 p;
+            p.m_Time = i % 5 == 0 ? 5 : DWORD(i);
+            track->AddPoint(p, 0);
+        }
+        engine->m_pObj[0] = track;
+        engine->m_nPieces = inFile;
+        return engine;
+    };
+    struct Case {
+        int pieces;
+        DWORD inFile;
+        quint16 count; // at byte 66 afterwards
+    };
+    // A batch that would pass 65535 is refused whole; one that reaches it is
+    // written and ends the run.
+    const Case cases[] = {{2, 65534, 0}, {1, 65534, 65535}};
+    for (const Case& c : cases) {
+        MessageBoxRecorder::Instance().Clear();
+        doc.m_bRun = TRUE;
+        auto engine = engineWith(c.pieces, c.inFile);
+        run.WriteBatch(*engine);
+        EXPECT_FALSE(doc.m_bRun) << c.pieces;
+        EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains("65535")) << c.pieces;
+        EXPECT_EQ(U16At(FileBytes(), 66), c.count) << c.pieces;
+    }
 }
