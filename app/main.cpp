@@ -8,6 +8,10 @@
 #include "app/shell/ShellSegmentation.h"
 #include "app/shell/StartScreen.h"
 #include "capture/Grabbix.h"
+#include "platform/framework/FrameWnd.h"
+#include "platform/messages/WindowMessages.h"
+#include "tracking/OrvanDoc.h"
+#include "tracking/RunServices.h"
 
 #include <QApplication>
 
@@ -31,10 +35,30 @@ int main(int argc, char** argv)
     theApp.SetSegmentation(&segmentation);
     CShellGrabber grabber;
     theApp.SetGrabber(&grabber);
+    // Tracking runs take the grabber and the application's records here.
+    CRunServices runServices;
+    runServices.m_pGrabber = GetFG();
+    runServices.m_pFolParams = &theApp.m_Profiles.m_Profiles.Current().m_FolParams;
+    runServices.m_pThreshold = &bv.Settings().m_SegThres;
+    runServices.m_pFormThres = &bv.Settings().m_FormThres;
+    runServices.m_pCalibration = &bv.Settings().m_Calibration;
+    runServices.m_pAOIDoc = &bv.m_AOIDoc;
+    runServices.m_isFieldMode = [&bv] { return bv.IsFieldMode(); };
+    runServices.m_pAutoThreshold = &theApp.m_bAutoThreshold;
+    runServices.m_sendAppCommand = [](UINT id) {
+        if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+            frame->ExecuteCommand(id);
+    };
+    runServices.m_setMainFrameRun = [&theApp](BOOL on) {
+        if (CMainFrame* frame = theApp.GetMainFrameWnd())
+            frame->m_bMeasurementRunning = on;
+    };
+    COrvanDoc::SetRunServices(&runServices);
     const int result = theApp.Run();
     // Frame threads end and the profile is written while widgets still exist.
     if (grabber.IsInit())
         GetFG()->Exit();
     SetSegmentationEngine(nullptr);
+    COrvanDoc::SetRunServices(nullptr);
     return result;
 }

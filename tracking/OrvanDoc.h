@@ -37,6 +37,8 @@ class CChartDoc;
 class CMDIChildWnd;
 class CDC;
 class CFolDoc;
+class CRunServices;
+struct CPoint;
 struct sTrackFileContent;
 struct sWhoThresholds;
 
@@ -136,6 +138,17 @@ public:
     void BeginRun();
     void EndRun();
     bool IsRunOnStack() const { return m_nRunDepth > 0; }
+    // Start (45010): the overwrite question, then the run of the tracking
+    // mode, then the protocol box.
+    void Start();
+    // The run of the contour tracking mode.
+    void RunContour();
+    // A screen point inside the live window, mapped to image coordinates;
+    // FALSE (point unchanged) outside it.
+    BOOL ScreenToImage(CPoint* pt);
+    // What runs take from their surroundings; null restores the defaults.
+    static void SetRunServices(CRunServices* services);
+    static CRunServices& RunServices();
 
     // ---- fields ----
     int m_nVersion = -41;
@@ -185,6 +198,7 @@ protected:
     void ReadSettings();
     void WriteSettings();
     void BindCommands();
+    void BindRunCommands();
     // Takes a parsed file: head, interval, tracks.
     void TakeContent(sTrackFileContent& content);
 

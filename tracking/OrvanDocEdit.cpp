@@ -74,9 +74,7 @@ void COrvanDoc::BindCommands()
     OnUpdateCommandUI(ID_TRACK_CIRCULAR, [this](CCmdUI* ui) { ui->SetCheck(m_nChartSwitch == 0); });
 
     BindWindowCommands();
-    // Served by the run work still to come: shown disabled.
-    for (UINT id : {UINT(ID_TRACK_START), UINT(ID_TRACK_STOP)})
-        OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
+    BindRunCommands();
 }
 
 int COrvanDoc::CurrentOrFirst()

@@ -1,0 +1,78 @@
+#include "tracking/RunServices.h"
+
+#include "platform/framework/InputWatch.h"
+#include "tracking/OrvanDoc.h"
+#include "tracking/OrvanView.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QThread>
+
+void CRunServices::SetStatusText(const QString& text)
+{
+    COrvanDoc::ShowStatusText(text);
+}
+
+void CRunServices::BeginInput()
+{
+    CInputWatch watch;
+}
+
+bool CRunServices::IsEscapePressed()
+{
+    return GetAsyncKeyState(VK_ESCAPE) != 0;
+}
+
+bool CRunServices::IsLeftButtonDown()
+{
+    return GetAsyncKeyState(VK_LBUTTON) != 0;
+}
+
+bool CRunServices::IsRightButtonDown()
+{
+    return GetAsyncKeyState(VK_RBUTTON) != 0;
+}
+
+CPoint CRunServices::GetCursorPos()
+{
+    const QPoint p = QCursor::pos();
+    return CPoint(p.x(), p.y());
+}
+
+void CRunServices::ProcessEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void CRunServices::StartClock()
+{
+    m_clock.start();
+}
+
+double CRunServices::Elapsed()
+{
+    return m_clock.isValid() ? double(m_clock.nsecsElapsed()) / 1e9 : 0.0;
+}
+
+void CRunServices::WaitUntil(double t)
+{
+    // Sleep most of the way, then yield until the moment has passed.
+    for (double now = Elapsed(); now < t; now = Elapsed()) {
+        const double left = t - now;
+        if (left > 0.002)
+            QThread::usleep(static_cast<unsigned long>((left - 0.001) * 1e6));
+        else
+            QThread::yieldCurrentThread();
+    }
+}
+
+void CRunServices::DrawLive(COrvanDoc& doc, CFolDoc* engine, int width, int height)
+{
+    if (doc.m_bTrackWndMode) {
+        if (m_drawTrackWnd)
+            m_drawTrackWnd(engine, width, height);
+        return;
+    }
+    if (auto* view = dynamic_cast<COrvanView*>(doc.GetFirstView()))
+        view->DrawLive(engine, width, height);
+}
