@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -90,8 +91,11 @@ TEST(SpecialTableRows, SumRowAddsTheMeasuredValuesNotTheRoundedCells)
     };
     {
         TableOf t{ellipse(), ellipse(), ellipse()};
+        // Earlier tables may have hidden columns in the configuration.
+        std::fill(t.doc->m_Shown.begin(), t.doc->m_Shown.end(), BYTE(1));
+        t.view->OnUpdate(nullptr, 1, nullptr);
         ASSERT_EQ(t.Column(0), (QStringList{"1", "2", "3", "Sum"}));
-        // Earlier tables may have hidden columns: find them by their headers.
+        // The columns by their headers.
         const auto column = [&t](const char* head) {
             for (int c = 0; c < t.view->GetList()->GetColumnCount(); ++c)
                 if (t.view->GetList()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().startsWith(
