@@ -174,6 +174,8 @@ BOOL CFGDShow::SetVideoSource(int source)
 {
     if (source == m_nVideoSource)
         return TRUE;
+    if (IsPluginCallRunning())
+        return FALSE;
     m_nVideoSource = source;
     m_Profiles.VideoSource = source;
     if (!m_bInit)

@@ -159,14 +159,19 @@ public:
     BOOL InitGrabber(int source);
     // Ends a bound plug-in (its Exit) and forgets its entry points; the
     // library stays loaded until the next InitGrabber or destruction.
+    // During the plug-in's sequence recording Exit ends the recording; the
+    // library is unloaded only once the recording call has returned.
     void FreeGrabber();
     // 0 without a bound plug-in; else its Snapshot (mode 0 into the target
     // image); source 2's frame buffer re-reads its base.
     int SnapshotGrabber(int mode);
     void ContFrGrGrabber();
     // The plug-in's sequence recording of the capture file for the capture
-    // time; 0 without one.
+    // time; 0 without one. The recording pumps events: while it runs,
+    // loading a plug-in and changing the source are refused, so the
+    // plug-in's code stays mapped until the call has returned.
     int CaptureSequenceGrabber();
+    bool IsPluginCallRunning() const { return m_nPluginCalls > 0; }
     bool IsPluginLoaded() const { return m_pPlugin && m_pPlugin->IsLoaded(); }
     // ---- video files: single frames, playback, the player dialog
     // (FGDShowPlayback.cpp)
@@ -299,6 +304,10 @@ private:
     mutable QByteArray m_inputFileText;
 
     std::unique_ptr<CPluginLibrary> m_pPlugin;
+    // Plug-in calls on the stack that pump events, and an unload that waits
+    // for them.
+    int m_nPluginCalls = 0;
+    bool m_bUnloadPending = false;
     QByteArray m_pluginFolderText; // parameter 153 as handed to the plug-in
     CVideoFileGrabber m_VideoFileGrabber;
     CPlayVideo m_PlayVideo;

@@ -57,6 +57,12 @@ void CFGDShow::UnloadPlugin()
         return;
     // A plug-in still bound is ended before its code goes.
     FreeGrabber();
+    if (m_nPluginCalls > 0) {
+        // Its recording call is still on the stack: the code goes when it
+        // has returned.
+        m_bUnloadPending = true;
+        return;
+    }
     if (dynamic_cast<CFGFrameBufferMIL*>(m_pFrameBuffer.get()))
         m_pFrameBuffer.reset();
     m_pPlugin.reset();
@@ -64,6 +70,8 @@ void CFGDShow::UnloadPlugin()
 
 BOOL CFGDShow::InitGrabber(int source)
 {
+    if (m_nPluginCalls > 0)
+        return FALSE;
     const QString path = CPluginLibrary::PluginPathFor(source);
     UnloadPlugin();
 
@@ -163,5 +171,12 @@ int CFGDShow::CaptureSequenceGrabber()
     if (!capture)
         return 0;
     const QByteArray file = m_strCaptureFile.toUtf8();
-    return capture(file.constData(), std::int32_t(m_nCaptureTime));
+    ++m_nPluginCalls;
+    const int result = capture(file.constData(), std::int32_t(m_nCaptureTime));
+    --m_nPluginCalls;
+    if (m_nPluginCalls == 0 && m_bUnloadPending) {
+        m_bUnloadPending = false;
+        UnloadPlugin();
+    }
+    return result;
 }

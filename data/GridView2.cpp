@@ -84,15 +84,17 @@ const QStringList& TrackSumTitles()
     return titles;
 }
 
-// The default summary source: the object's own cell value in the column of
-// that title.
+// The summary source the library of the measured objects installs; while
+// empty, the cell values are summed.
 CGridView2::SummarySource& SummarySourceSlot()
 {
     static CGridView2::SummarySource source;
     return source;
 }
 
-double CellValueOfTitle(const CBaseObj& obj, const QString& title)
+} // namespace
+
+double CGridView2::CellSummaryValue(const CBaseObj& obj, const QString& title)
 {
     QStringList titles;
     obj.GetColumnTitles(titles, obj.m_Type);
@@ -104,9 +106,11 @@ double CellValueOfTitle(const CBaseObj& obj, const QString& title)
     return ok ? v : std::numeric_limits<double>::quiet_NaN();
 }
 
+namespace {
+
 double SummaryValue(const CBaseObj& obj, const QString& title)
 {
-    return SummarySourceSlot() ? SummarySourceSlot()(obj, title) : CellValueOfTitle(obj, title);
+    return SummarySourceSlot() ? SummarySourceSlot()(obj, title) : CGridView2::CellSummaryValue(obj, title);
 }
 
 QString FormatSum(double v)
@@ -270,8 +274,7 @@ void CGridView2::RebuildColumns()
     }
     m_pList->SetColumns(titles);
     static_cast<CGridRowDelegate*>(m_pTable->itemDelegate())->m_nClassColumn = m_pList->m_nClassColumn;
-    for (int k = 0; k < int(m_shownColumns.size()); ++k)
-        m_pTable->setColumnWidth(k, doc->m_Widths[std::size_t(m_shownColumns[std::size_t(k)])]);
+    // Widths are set by OnUpdate once the table has its rows again.
 }
 
 void CGridView2::OnUpdate(CView*, LPARAM hint, CObject*)
@@ -280,30 +283,57 @@ void CGridView2::OnUpdate(CView*, LPARAM hint, CObject*)
     if (!doc || !m_pList)
         return;
     doc->UpdateDocumentTitle();
-    m_pList->Reset();
+    // The widths the user sees now: the reset below forgets them.
+    std::vector<int> widths;
+    for (int k = 0; k < int(m_shownColumns.size()) && k < m_pList->GetColumnCount(); ++k)
+        widths.push_back(m_pTable->columnWidth(k));
+    m_pList->BeginRefill();
+    const bool rebuilt = RefillRows(hint);
+    m_pList->EndRefill();
+    for (int k = 0; k < int(m_shownColumns.size()); ++k) {
+        const std::size_t i = std::size_t(m_shownColumns[std::size_t(k)]);
+        if (!rebuilt && k < int(widths.size()))
+            m_pTable->setColumnWidth(k, widths[std::size_t(k)]);
+        else if (i < doc->m_Widths.size())
+            m_pTable->setColumnWidth(k, doc->m_Widths[i]);
+    }
+    if (doc->GetMode() == 0 && m_pList->GetRowCount() > 0) {
+        const int current = doc->GetCurrentIndex();
+        if (current >= 0 && current < m_pList->GetRowCount())
+            m_pTable->selectRow(current);
+    }
+    if (doc->GetVisibleCount() == 1)
+        update();
+}
+
+bool CGridView2::RefillRows(LPARAM hint)
+{
+    CGridDoc2* doc = GetDocument();
     if (doc->GetObjectCount() == 0) {
         m_pList->DeleteAllColumns();
         m_shownColumns.clear();
-        return;
+        return true;
     }
     if (hint == 0) {
         doc->UpdateColumnTitles();
         doc->LoadColumnConfig();
     }
     if (doc->m_Titles.isEmpty())
-        return;
+        return false;
     m_pList->SetRowCount(1);
     doc->CountShownColumns();
+    bool rebuilt = false;
     if (hint == 0 || m_pList->GetColumnCount() != std::min(doc->m_nShownColumns, int(CMyListCtrl::MaxColumns))
-        || !SameShownColumns(*doc, m_shownColumns))
+        || !SameShownColumns(*doc, m_shownColumns)) {
         RebuildColumns();
+        rebuilt = true;
+    }
     m_dSums.fill(0.0);
     if (doc->GetMode() == 0)
         FillObjectRows();
     else
         FillCurrentObjectRows();
-    if (doc->GetVisibleCount() == 1)
-        update();
+    return rebuilt;
 }
 
 void CGridView2::FillGeneric(int row, int number, const CBaseObj& obj)
@@ -379,9 +409,6 @@ void CGridView2::FillObjectRows()
         AddObjectSummary();
     else if (visible > 0 && lastKind == kViewTrackKind)
         AddTrackSummary();
-    const int current = doc->GetCurrentIndex();
-    if (current >= 0 && current < m_pList->GetRowCount())
-        m_pTable->selectRow(current);
 }
 
 void CGridView2::FillCurrentObjectRows()

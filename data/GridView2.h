@@ -48,6 +48,8 @@ public:
     // The summary value of an object for a summary title (NaN: none).
     using SummarySource = std::function<double(const CBaseObj& obj, const QString& title)>;
     static void SetSummarySource(SummarySource source);
+    // The default source: the number in the object's cell of that title.
+    static double CellSummaryValue(const CBaseObj& obj, const QString& title);
 
     // Rows of object kinds the view cannot read by itself, handed over by
     // the library that knows them. cell, when set, writes the object's own
@@ -98,6 +100,8 @@ protected:
     void OnDestroy();
 
 private:
+    // Fills the rows inside a refill; true when the columns were made anew.
+    bool RefillRows(LPARAM hint);
     void RebuildColumns();
     void FillObjectRows();
     void FillCurrentObjectRows();

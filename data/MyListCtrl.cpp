@@ -44,6 +44,10 @@ void CMyListCtrl::SetRowCount(int n)
 {
     if (n <= int(m_rows.size()))
         return;
+    if (m_bRefilling) {
+        m_rows.resize(std::size_t(n));
+        return;
+    }
     beginInsertRows({}, int(m_rows.size()), n - 1);
     m_rows.resize(std::size_t(n));
     endInsertRows();
@@ -51,6 +55,10 @@ void CMyListCtrl::SetRowCount(int n)
 
 void CMyListCtrl::SetColumns(const QStringList& titles)
 {
+    if (m_bRefilling) {
+        m_titles = titles.mid(0, MaxColumns);
+        return;
+    }
     beginResetModel();
     m_titles = titles.mid(0, MaxColumns);
     endResetModel();
@@ -61,10 +69,13 @@ void CMyListCtrl::SetCellText(int row, int column, const QString& text)
     if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= MaxColumns)
         return;
     QStringList& cells = m_rows[std::size_t(row)].cells;
-    while (cells.size() <= column)
-        cells.append(QString());
+    if (cells.size() <= column) {
+        cells.reserve(std::max(GetColumnCount(), column + 1));
+        while (cells.size() <= column)
+            cells.append(QString());
+    }
     cells[column] = text;
-    if (column < GetColumnCount())
+    if (!m_bRefilling && column < GetColumnCount())
         emit dataChanged(index(row, column), index(row, column));
 }
 
@@ -89,9 +100,32 @@ QString CMyListCtrl::GetCellText(int row, int column) const
 
 void CMyListCtrl::Reset()
 {
+    if (m_bRefilling) {
+        m_rows.clear();
+        m_nCurRow = 0;
+        return;
+    }
     beginResetModel();
     m_rows.clear();
     m_nCurRow = 0;
+    endResetModel();
+}
+
+void CMyListCtrl::BeginRefill()
+{
+    if (m_bRefilling)
+        return;
+    beginResetModel();
+    m_bRefilling = true;
+    m_rows.clear();
+    m_nCurRow = 0;
+}
+
+void CMyListCtrl::EndRefill()
+{
+    if (!m_bRefilling)
+        return;
+    m_bRefilling = false;
     endResetModel();
 }
 

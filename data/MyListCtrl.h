@@ -49,6 +49,13 @@ public:
     bool m_bSummaryRow = false;
     // Drops every row (columns stay).
     void Reset();
+    // A refill replaces the whole table under one model reset: between
+    // BeginRefill and EndRefill the rows are dropped and no per-cell or
+    // per-row notices are sent. The view's column widths and selection are
+    // gone after EndRefill; the caller sets them again.
+    void BeginRefill();
+    void EndRefill();
+    bool IsRefilling() const { return m_bRefilling; }
     void DeleteAllColumns();
 
     // Sorts by column: a new column starts ascending, the same one flips.
@@ -71,6 +78,7 @@ private:
     QStringList m_titles;
     int m_nCurRow = 0;
     int m_nCurCol = 0;
+    bool m_bRefilling = false;
 };
 
 // The sort key of a cell: numeric when the text begins like a number.

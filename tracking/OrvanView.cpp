@@ -17,6 +17,7 @@
 #include "tracking/FolDoc.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/Track.h"
+#include "tracking/TrackGLView.h"
 #include "tracking/TrackScene3D.h"
 
 #include <QApplication>
@@ -184,8 +185,33 @@ void COrvanView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 
 void COrvanView::OnDraw(QPainter* painter)
 {
+    const bool screen = painter && painter->device() == this;
+    if (screen)
+        m_bGLShown = false;
     CDC dc(painter);
     DrawChart(&dc);
+    if (screen && !m_bGLShown && m_pGLView)
+        m_pGLView->hide();
+}
+
+CTrackGLView* COrvanView::GetGLView() const
+{
+    return m_pGLView && m_pGLView->isVisible() ? m_pGLView.data() : nullptr;
+}
+
+bool COrvanView::ShowGLScene(const CRect& rect)
+{
+    if (!CTrackGLView::Available())
+        return false;
+    if (!m_pGLView)
+        m_pGLView = new CTrackGLView(this);
+    if (!m_pGLView->IsUsable())
+        return false;
+    m_pGLView->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    m_pGLView->SetScene(BuildScene().Primitives());
+    m_pGLView->show();
+    m_bGLShown = true;
+    return true;
 }
 
 void COrvanView::DrawChart(CDC* dc)
@@ -203,7 +229,10 @@ void COrvanView::DrawChart(CDC* dc)
         // The gate of the scene: -40 or newer (versions count downwards), which
         // every loaded file is.
         if (doc->GetObjectCount() > 0 && doc->m_nVersion <= -40 && m_b3D) {
-            Draw3D(dc->GetPainter(), r);
+            QPainter* painter = dc->GetPainter();
+            if (painter && painter->device() == this && ShowGLScene(r))
+                return;
+            Draw3D(painter, r);
             return;
         }
         m_TrackChart.DrawAxes(dc, nullptr, nullptr);
@@ -262,11 +291,9 @@ void COrvanView::DrawChart(CDC* dc)
     }
 }
 
-void COrvanView::Draw3D(QPainter* painter, const CRect& rect)
+CTrackScene3D COrvanView::BuildScene() const
 {
     COrvanDoc* doc = GetDocument();
-    if (!painter || !doc)
-        return;
     CTrackScene3D scene(m_dSX, doc->m_nWidth, doc->m_nHeight);
     if (doc->GetMode() == 1) {
         int i = doc->GetCurrentIndex();
@@ -279,7 +306,14 @@ void COrvanView::Draw3D(QPainter* painter, const CRect& rect)
             if (const CTrack* track = doc->GetTrack(i))
                 scene.AddTrack(*track, m_bProjectionLines);
     }
-    scene.Paint(*painter, QRect(rect.left, rect.top, rect.Width(), rect.Height()));
+    return scene;
+}
+
+void COrvanView::Draw3D(QPainter* painter, const CRect& rect)
+{
+    if (!painter || !GetDocument())
+        return;
+    BuildScene().Paint(*painter, QRect(rect.left, rect.top, rect.Width(), rect.Height()));
 }
 
 QString COrvanView::GetTrackTip(int index) const

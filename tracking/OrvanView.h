@@ -12,9 +12,10 @@
 // show that part in calibrated units. Clicks and tooltips map the mouse
 // onto the whole image over the plot rectangle, whatever the zoom.
 //
-// The 3-D scene is painted by the QPainter renderer of CTrackScene3D (the
-// same primitives an OpenGL context would draw), on screen, in print and in
-// copies alike.
+// On screen the 3-D scene is drawn by OpenGL (CTrackGLView, a child over
+// the plot) when a compatibility-profile context can be made; otherwise, and
+// always in print and in copies, the QPainter renderer of CTrackScene3D
+// draws the same primitives.
 
 #include "data/BarChart.h"
 #include "data/DataView.h"
@@ -31,6 +32,8 @@ class CFolDoc;
 class CMessageMap;
 class COrvanDoc;
 class QRubberBand;
+class CTrackGLView;
+class CTrackScene3D;
 class QTimer;
 
 class COrvanView : public CDataView, public ITrackingView {
@@ -74,6 +77,8 @@ public:
     void OnEditCopy();
     // The picture as the clipboard gets it.
     QImage RenderImage() const;
+    // The OpenGL child while it shows the scene, else null.
+    CTrackGLView* GetGLView() const;
     QByteArray RenderPdf() const;
 
     CTrackChart m_TrackChart;
@@ -98,6 +103,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    CTrackScene3D BuildScene() const;
+    // Shows the scene through OpenGL over rect; FALSE when no usable
+    // context is there (the caller paints it then).
+    bool ShowGLScene(const CRect& rect);
     void OnBlink();
     void BindCommands();
     void BindMessages();
@@ -108,4 +117,6 @@ private:
     QPoint m_BandOrigin;
     CLiveOverlay m_Live;
     std::unique_ptr<CMessageMap> m_pMessages;
+    QPointer<CTrackGLView> m_pGLView;
+    bool m_bGLShown = false;
 };

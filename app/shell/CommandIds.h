@@ -70,6 +70,9 @@ constexpr UINT ID_TRACKS_CLASSIFY = 45036;
 constexpr UINT ID_TRACKS_MERGE = 45037;
 constexpr UINT ID_TRACKS_FILTER = 45038;
 constexpr UINT ID_TRACKS_PROPERTIES = 45039;
+// Track files added to the open one, the first track as an IGOR packed file.
+constexpr UINT ID_TRACKS_ADD_FILE = 45083;
+constexpr UINT ID_EXPORT_IGOR = 45342;
 
 // Regions and image filters.
 constexpr UINT ID_ROI_RECTANGLE = 45042;

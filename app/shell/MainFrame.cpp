@@ -245,6 +245,15 @@ void CMainFrame::BuildCommandMap()
     });
     OnCommandRange(ID_TRACKS_ALL, ID_TRACKS_PROPERTIES,
                    [trackingView](UINT id) { ForwardCommand(trackingView(), id, CN_COMMAND, nullptr); });
+    for (const UINT id : {ID_TRACKS_ADD_FILE, ID_EXPORT_IGOR}) {
+        OnUpdateCommandUI(id, [trackingView](CCmdUI* ui) {
+            if (CView* view = trackingView())
+                view->OnCmdMsg(ui->m_nID, CN_UPDATE_COMMAND_UI, ui);
+            else
+                ui->Enable(FALSE);
+        });
+        OnCommand(id, [trackingView, id] { ForwardCommand(trackingView(), id, CN_COMMAND, nullptr); });
+    }
 
     // Record navigation and sample measurement: the database's active form.
     const auto activeForm = [this]() -> CCmdTarget* {

@@ -129,7 +129,8 @@ void BuildMenuBar(CMainFrame& frame)
     AddItems(frame, exportMenu,
              {{ID_EXPORT_ASCII, "&ASCII File", "Export Daten in ASCII Format"},
               {ID_EXPORT_CSV, "&CSV File", "Export data as CSV file"},
-              {ID_EXPORT_EXCEL, "&Excel", "Export data to Excel"}});
+              {ID_EXPORT_EXCEL, "&Excel", "Export data to Excel"},
+              {ID_EXPORT_IGOR, "&Igor Packed File", "Export the first track as an IGOR packed file"}});
     AddItems(frame, file,
              {{0, nullptr},
               {ID_FILE_PRINT, "&Print...\tCtrl+P", "Print the active document\nPrint"},
@@ -172,7 +173,9 @@ void BuildMenuBar(CMainFrame& frame)
               {ID_TRACKS_CLASSIFY, "&Classify Tracks"},
               {ID_TRACKS_MERGE, "&Merge Tracks"},
               {ID_TRACKS_FILTER, "&Filter Tracks"},
-              {ID_TRACKS_PROPERTIES, "&Properties"}});
+              {ID_TRACKS_PROPERTIES, "&Properties"},
+              {0, nullptr},
+              {ID_TRACKS_ADD_FILE, "A&dd File", "Add track files to the open one"}});
 
     QMenu* system = frame.AddMenu(QStringLiteral("&System"));
     AddItems(frame, system, {{ID_SYSTEM_OPTIONS, "&Options...", "System options"}});

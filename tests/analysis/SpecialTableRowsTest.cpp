@@ -3,12 +3,15 @@
 // defects written by column title.
 #include "analysis/AOIStat.h"
 #include "analysis/Defect.h"
+#include "analysis/EllipsenObj.h"
 #include "data/GridDoc2.h"
 #include "data/GridView2.h"
 #include "data/MyListCtrl.h"
+#include "data/NumberFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -69,4 +72,48 @@ TEST(SpecialTableRows, FrequencyRecordsAndDefectsAreWrittenByTitle)
     EXPECT_EQ(defects.Column(1), (QStringList{"12"}));
     EXPECT_EQ(defects.Column(2), (QStringList{"34"}));
     EXPECT_EQ(defects.Column(3), (QStringList{"0.50"}));
+}
+
+TEST(SpecialTableRows, SumRowAddsTheMeasuredValuesNotTheRoundedCells)
+{
+    // At this calibration each ellipse's area shows as "0.000" in its cell,
+    // so only the getters give the sum its value.
+    struct FactorKept {
+        double saved = CBaseObj::m_Calibration.Factor;
+        ~FactorKept() { CBaseObj::m_Calibration.Factor = saved; }
+    } kept;
+    CBaseObj::m_Calibration.Factor = 0.001;
+    auto ellipse = [] {
+        auto* e = new CEllipsenObj;
+        e->m_nArea = 1;
+        e->m_Color = 0x000001;
+        return e;
+    };
+    {
+        TableOf t{ellipse(), ellipse(), ellipse()};
+        // Earlier tables may have hidden columns in the configuration.
+        std::fill(t.doc->m_Shown.begin(), t.doc->m_Shown.end(), BYTE(1));
+        t.view->OnUpdate(nullptr, 1, nullptr);
+        ASSERT_EQ(t.Column(0), (QStringList{"1", "2", "3", "Sum"}));
+        // The columns by their headers.
+        const auto column = [&t](const char* head) {
+            for (int c = 0; c < t.view->GetList()->GetColumnCount(); ++c)
+                if (t.view->GetList()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().startsWith(
+                        QLatin1String(head)))
+                    return c;
+            return -1;
+        };
+        const int areaColumn = column("Area");
+        const int redColumn = column("Red");
+        ASSERT_GT(areaColumn, 0);
+        ASSERT_GT(redColumn, 0);
+        EXPECT_EQ(t.view->GetList()->GetCellText(0, areaColumn), QStringLiteral("0.000"));
+        int decimals = -1;
+        const QString expected = FormatDecimals(3e-6, &decimals);
+        decimals = -1;
+        EXPECT_NE(expected, FormatDecimals(0.0, &decimals));
+        EXPECT_EQ(t.view->GetList()->GetCellText(3, areaColumn), expected);
+        decimals = -1;
+        EXPECT_EQ(t.view->GetList()->GetCellText(3, redColumn), FormatDecimals(3.0, &decimals));
+    }
 }

@@ -5,6 +5,7 @@
 #include "capture/FGFrameBufferMIL.h"
 #include "capture/GrabberPlugin.h"
 #include "tests/capture/GrabberFixture.h"
+#include "platform/messages/MessageMap.h"
 #include "tests/platform/kit/KitTestUtil.h"
 
 #include <QFile>
@@ -225,6 +226,39 @@ TEST_F(PluginLoader, TheSequenceRecordingWritesTheCaptureFile)
     // Source 5 has no settings dialog of its plug-in.
     m_grabber->SetParameter(FGPARAM_DEVICE_DIALOG, 0);
     EXPECT_EQ(m_grabber->m_pfnGetParameter(9002), 0.0);
+}
+
+TEST_F(PluginLoader, WhileThePluginRecordsItsLibraryStaysLoaded)
+{
+    const QString recording = Install(TEST_GRABBER_FULL, FG_SOURCE_PROSILICA);
+    const QString other = Install(TEST_GRABBER_NOPARAM, FG_SOURCE_CANON_POWERSHOT);
+    ASSERT_TRUE(InitSource(FG_SOURCE_PROSILICA));
+    m_grabber->m_strCaptureFile = m_folder.path() + QStringLiteral("/run.avi");
+    m_grabber->m_nCaptureTime = 1000;
+    bool reached = false;
+    // The recording pumps events: what the user asks meanwhile arrives here.
+    BindMessage(m_grabber->GetWnd(), RegisterWindowMessage(QStringLiteral("TEST_PLUGIN_RECORDING")),
+                [&](WPARAM, LPARAM) {
+                    reached = true;
+                    EXPECT_TRUE(m_grabber->IsPluginCallRunning());
+                    EXPECT_FALSE(m_grabber->SetVideoSource(FG_SOURCE_CANON_POWERSHOT));
+                    EXPECT_FALSE(m_grabber->InitGrabber(FG_SOURCE_CANON_POWERSHOT));
+                    m_grabber->FreeGrabber(); // the plug-in's Exit ends its recording
+                    EXPECT_TRUE(IsMapped(recording));
+                    EXPECT_FALSE(IsMapped(other));
+                    return LRESULT(0);
+                });
+    // The call returns into the plug-in's code, which is still there.
+    EXPECT_EQ(m_grabber->CaptureSequenceGrabber(), 1);
+    ASSERT_TRUE(reached);
+    EXPECT_FALSE(m_grabber->IsPluginCallRunning());
+    QFile file(m_grabber->m_strCaptureFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("frames=29\n"));
+    // Afterwards the source changes again.
+    EXPECT_TRUE(m_grabber->InitGrabber(FG_SOURCE_CANON_POWERSHOT));
+    EXPECT_FALSE(IsMapped(recording));
+    EXPECT_TRUE(IsMapped(other));
 }
 
 TEST_F(PluginLoader, ExitWhileThePluginsThreadPostsFramesEndsItBeforeUnloading)

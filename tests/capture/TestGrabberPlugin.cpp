@@ -11,6 +11,8 @@
 // Private parameter ids: 9001 posts a status text from a thread of its own
 // and overwrites the text at once; 9002 answers how often the dialog was
 // opened; 9003 answers the profile folder it was given (as a text value).
+// The sequence recording sends "TEST_PLUGIN_RECORDING" to the window it was
+// given before it writes, so a test can act while the call is running.
 #include "capture/GrabberPlugin.h"
 #include "platform/image/DIB.h"
 #include "platform/messages/WindowMessages.h"
@@ -223,6 +225,8 @@ PLUGIN_EXPORT void FGPlugin_OpenDialog(void*)
 PLUGIN_EXPORT std::int32_t FGPlugin_CaptureSequence(const char* file, std::int32_t milliseconds)
 {
     const int frames = int(30000.0 / 1001.0 * milliseconds / 1000.0);
+    if (g_window)
+        SendMessage(static_cast<QWidget*>(g_window), Message("TEST_PLUGIN_RECORDING"), 0, 0);
     std::FILE* out = std::fopen(file, "w");
     if (!out)
         return 0;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -150,6 +151,26 @@ TEST(GridView, DraggedColumnWidthComesBackInTheNextTable)
     }
     GridWindow again(5, {3});
     EXPECT_EQ(again.view->GetTable()->columnWidth(1), 123);
+}
+
+TEST(GridView, RefillIsOneResetAndKeepsWidthsAndCurrentRow)
+{
+    GridWindow w(5, {30, 10, 20});
+    w.view->GetTable()->setColumnWidth(1, 141);
+    w.doc->SetCurrentIndex(2);
+    CMyListCtrl* list = w.view->GetList();
+    QSignalSpy resets(list, &QAbstractItemModel::modelReset);
+    QSignalSpy cellNotices(list, &QAbstractItemModel::dataChanged);
+    QSignalSpy rowNotices(list, &QAbstractItemModel::rowsInserted);
+    w.view->OnUpdate(nullptr, 1, nullptr);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(cellNotices.count(), 0);
+    EXPECT_EQ(rowNotices.count(), 0);
+    EXPECT_EQ(w.Column(1), (QStringList{"30", "10", "20", "60"}));
+    EXPECT_EQ(w.view->GetTable()->columnWidth(1), 141);
+    const QModelIndexList selected = w.view->GetTable()->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().row(), 2);
 }
 
 TEST(GridView, ClickedRowIsBroadcastAsGridSelected)

@@ -13,6 +13,7 @@
 #include "tracking/FolDoc.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/OrvanView.h"
+#include "tracking/TrackGLView.h"
 #include "tracking/TrackScene3D.h"
 #include "tracking/TrackWnd.h"
 
@@ -79,6 +80,18 @@ protected:
         return image;
     }
 
+    // Pixels of a lit grey (the walls of the 3-D scene).
+    static int CountLitGrey(const QImage& image)
+    {
+        int grey = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                grey += c.red() == c.green() && c.green() == c.blue() && c.red() > 40 && c.red() < 255;
+            }
+        return grey;
+    }
+
     static int CountColour(const QImage& image, QRgb colour)
     {
         int n = 0;
@@ -123,18 +136,44 @@ TEST_F(TrackViewTest, RoseShowsTheDirectionsAnd3DSceneTheWallsAndTracks)
     const QImage scene = Shot("track_view_3d.png");
     // The walls, lit grey, and the last point of the first track in the
     // track colour where the camera puts it.
-    int grey = 0;
-    for (int y = 0; y < scene.height(); ++y)
-        for (int x = 0; x < scene.width(); ++x) {
-            const QColor c = scene.pixelColor(x, y);
-            grey += c.red() == c.green() && c.green() == c.blue() && c.red() > 40 && c.red() < 255;
-        }
+    const int grey = CountLitGrey(scene);
     EXPECT_GT(grey, 5000);
     CTrackScene3D geometry(1.0, 640, 480);
     const CTrack* first = m_doc->GetTrack(0);
     const QPointF last =
         CTrackScene3D::Project(geometry.Map(*first, first->GetPointCount() - 1), QRect(0, 0, 400, 300));
     EXPECT_EQ(scene.pixelColor(last.toPoint()), QColor(0, 0, 255)) << last.x() << "," << last.y();
+}
+
+// Runs where an OpenGL context can be made (under Xvfb with the xcb
+// platform); offscreen it is skipped and the painter renderer above stands.
+TEST_F(TrackViewTest, OpenGLDrawsTheSameSceneWhereAContextCanBeMade)
+{
+    if (!CTrackGLView::Available())
+        GTEST_SKIP() << "no OpenGL compatibility context on this platform";
+    AddSample();
+    m_view->OnCmdMsg(COrvanView::ID_VIEW_3D, CN_COMMAND, nullptr);
+    m_view->repaint();
+    QApplication::processEvents();
+    ASSERT_NE(m_view->GetGLView(), nullptr);
+    const QImage scene = Shot("track_view_3d_gl.png");
+    const int grey = CountLitGrey(scene);
+    EXPECT_GT(grey, 5000) << "the lit walls";
+    CTrackScene3D geometry(1.0, 640, 480);
+    const CTrack* first = m_doc->GetTrack(0);
+    const QPoint last =
+        CTrackScene3D::Project(geometry.Map(*first, first->GetPointCount() - 1), QRect(0, 0, 400, 300)).toPoint();
+    // The rasteriser may put the dot a pixel off the painter's.
+    int blue = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            blue += scene.pixelColor(last + QPoint(dx, dy)) == QColor(0, 0, 255);
+    EXPECT_GT(blue, 0) << last.x() << "," << last.y();
+
+    // Back to the plane plot: the OpenGL child goes.
+    m_view->OnCmdMsg(COrvanView::ID_VIEW_3D, CN_COMMAND, nullptr);
+    m_view->repaint();
+    EXPECT_EQ(m_view->GetGLView(), nullptr);
 }
 
 TEST_F(TrackViewTest, RubberBandZoomAndOneToOne)

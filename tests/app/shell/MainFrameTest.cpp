@@ -79,6 +79,7 @@ TEST_F(ShellFixture, CommandRangesWithoutTheirDocumentsAreEnabledOrDisabledAsFix
     } cases[] = {
         {ID_TRACKING_START, true},     {ID_TRACKING_INFO, true},      // left as they are
         {ID_TRACKS_ALL, false},        {ID_TRACKS_PROPERTIES, false}, // disabled without a tracking view
+        {ID_TRACKS_ADD_FILE, false},   {ID_EXPORT_IGOR, false},
         {ID_SPERMIOGRAM_DATA, false},  {ID_PATIENT_DATA, false},      // no database document
         {ID_RECORD_FIRST, false},      {ID_SAMPLE_START, false},
         {ID_FILE_NEW, false},          {ID_EXPORT_CSV, false},        // no tracking form, no data view
