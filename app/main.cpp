@@ -27,6 +27,7 @@ int main(int argc, char** argv)
     SetSegmentationEngine(&imageEngine);
     COrvanApp theApp;
     theApp.SetSegmentation(&segmentation);
+    theApp.SetLineDataEngine(&bv);
     CShellGrabber grabber;
     theApp.SetGrabber(&grabber);
     const int result = theApp.Run();
