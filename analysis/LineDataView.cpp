@@ -1,10 +1,12 @@
 #include "analysis/LineDataView.h"
 
 #include "analysis/LineDataDoc.h"
+#include "data/DC.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/InputWatch.h"
+#include "platform/framework/PrintInfo.h"
 #include "platform/framework/WinApp.h"
 #include "platform/messages/RegisteredMessages.h"
 #include "platform/messages/WindowMessages.h"
@@ -13,6 +15,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 
@@ -34,6 +37,8 @@ CLineDataView::CLineDataView()
             doc->StopMeasurement();
     });
     OnCommand(ID_FORMAT_GRAPH, [this] { OnFormatGraph(); });
+    OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     m_Timer.setTimerType(Qt::PreciseTimer);
     connect(&m_Timer, &QTimer::timeout, this, [this] { OnTimer(); });
 }
@@ -219,4 +224,26 @@ void CLineDataView::resizeEvent(QResizeEvent* event)
     CDataView::resizeEvent(event);
     if (m_ChartCtrl.GetControl())
         m_ChartCtrl.MoveWindow(CRect(0, 0, event->size().width(), event->size().height()));
+}
+
+BOOL CLineDataView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    pInfo->SetMaxPage(1);
+    return CDataView::OnPreparePrinting(pInfo);
+}
+
+void CLineDataView::OnPrint(QPainter* painter, CPrintInfo* pInfo)
+{
+    if (m_ChartCtrl.GetControl()) {
+        CDC dc(painter);
+        CRect rect;
+        GetChartRect(&rect, &dc);
+        painter->save();
+        painter->translate(rect.left, rect.top);
+        if (width() > 0 && height() > 0)
+            painter->scale(double(rect.Width()) / width(), double(rect.Height()) / height());
+        m_ChartCtrl.DrawMetaFile(&dc);
+        painter->restore();
+    }
+    CDataView::OnPrint(painter, pInfo);
 }

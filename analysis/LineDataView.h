@@ -45,6 +45,10 @@ public:
 
     _DZRChart m_ChartCtrl;
 
+    // Printing: one page with the chart.
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnPrint(QPainter* painter, CPrintInfo* pInfo) override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void OnDestroy() override;

@@ -21,13 +21,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <functional>
@@ -253,6 +259,10 @@ TEST_F(LineDataDocFixture, SavedChartFileReopensWithTheSameCurves)
 
 TEST_F(LineDataDocFixture, FailedSaveReportsFailureAndKeepsTheOldFile)
 {
+    doc->SetupSequenceChart(2, FALSE);
+    // A folder that does not exist: no file can be written there.
+    EXPECT_FALSE(doc->OnSaveDocument(dir.filePath("missing/run.cht")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing/run.cht")));
     if (geteuid() == 0)
         GTEST_SKIP() << "folder permissions do not bind the superuser";
     const QString sub = dir.filePath("ro");
@@ -306,4 +316,73 @@ TEST_F(LineDataDocFixture, FrameFilesAreDeletedOnlyAfterTheAviWasWritten)
         EXPECT_TRUE(doc->m_arrImageFiles.isEmpty());
         EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), "Ready");
     }
+}
+
+TEST_F(LineDataDocFixture, EscapeDuringACountedRunStopsItBeforeTheNextStep)
+{
+    doc->SetupSequenceChart(1, FALSE);
+    doc->m_Timing.AddMark("Measure", 0, 30);
+    doc->m_Timing.SetTotalTime(3000); // RunCount(100, 0): 101 steps without Escape
+    CLineDataView* view = views.front();
+    // The user presses Escape while the third step dispatches its events.
+    int steps = 0;
+    QTimer escape;
+    escape.setInterval(0);
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        if (++steps == 3) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &release);
+        }
+    });
+    escape.start();
+    view->OnMeasureStart();
+    escape.stop();
+    const long values = Chart().GetDataSize(0, FALSE);
+    EXPECT_GE(values, 2);
+    EXPECT_LT(values, 10);
+    EXPECT_FALSE(doc->m_bRunning);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+struct FixedClock : ITickClock {
+    QDateTime now;
+    DWORD GetTickCount() const override { return 5000; }
+    QDateTime Now() const override { return now; }
+};
+
+TEST_F(LineDataDocFixture, ClockSynchronisedStartTwoHoursAheadWaitsTheFullTime)
+{
+    qputenv("TZ", "UTC");
+    tzset();
+    FixedClock clock;
+    clock.now = QDateTime(QDate(2026, 3, 2), QTime(9, 30, 0));
+    doc->m_Timing.SetClock(&clock);
+    const int result = Configure([](CPropertySheet& sheet) {
+        SetInterval(sheet, 2, 0);
+        auto* box = FindControlAs<QAbstractButton>(&sheet, CDataDlg1::IDC_CLOCK_SYNCHRON);
+        ASSERT_NE(box, nullptr);
+        box->setChecked(true);
+        SetEdit(sheet, CDataDlg1::IDC_START_HOUR, "11");
+        SetEdit(sheet, CDataDlg1::IDC_START_MIN, "30");
+        sheet.PressOK();
+    });
+    ASSERT_EQ(result, 1);
+    EXPECT_TRUE(doc->m_bTimingSynchron);
+    EXPECT_EQ(Chart().GetMinX(0), 11 * 3600 + 30 * 60); // x axis in seconds of the day
+    EXPECT_EQ(doc->m_Timing.CheckStart(doc->m_StartTime), 0);
+    EXPECT_EQ(doc->m_Timing.m_nWait, 7200);
+    EXPECT_EQ(doc->GetStatusText(), "Waiting:7200 Seconds ... ");
+    doc->m_Timing.SetClock(nullptr);
+}
+
+TEST_F(LineDataDocFixture, CopyPutsTheChartOnTheClipboardAsAnImage)
+{
+    doc->SetupSequenceChart(2, FALSE);
+    QGuiApplication::clipboard()->clear();
+    views.front()->OnEditCopy();
+    const QImage image = QGuiApplication::clipboard()->image();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_GT(image.width(), 100);
 }
