@@ -33,6 +33,7 @@ int main(int argc, char** argv)
     SetSegmentationEngine(&imageEngine);
     COrvanApp theApp;
     theApp.SetSegmentation(&segmentation);
+    theApp.SetLineDataEngine(&bv);
     CShellGrabber grabber;
     theApp.SetGrabber(&grabber);
     // Tracking runs take the grabber and the application's records here.

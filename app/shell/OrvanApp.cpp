@@ -1,4 +1,5 @@
 #include "app/shell/OrvanApp.h"
+#include "analysis/LineDataDoc.h"
 
 #include "platform/excel/ExcelApplication.h"
 #include "script/ScriptBackend.h"
@@ -372,6 +373,9 @@ CDocument* COrvanApp::OpenDocumentFile(const QString& path)
         AfxMessageBox(LoadStringResource(IDS_CANNOT_OPEN_FILE));
         return nullptr;
     }
+    // An opened chart file is configurable again.
+    if (auto* lineData = dynamic_cast<CLineDataDoc*>(doc))
+        lineData->SetSource(1, m_pLineDataEngine, m_SRC.GetTemplate(0), m_pImageTemplate);
     return doc;
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class CBV;
 class CMainFrame;
 class CMultiDocTemplate;
 class CDIBMultiDocTemplate;
@@ -66,6 +67,8 @@ public:
     // application keeps this one and hands it to the profile operations.
     CAOIDoc& GetAOIDoc() { return m_AOIDoc; }
     IShellGrabber& GetGrabber() const { return *m_pGrabber; }
+    // The engine every opened line-data document measures with.
+    void SetLineDataEngine(CBV* engine) { m_pLineDataEngine = engine; }
     // How template classes are found (tests give their own classes).
     void SetClassResolver(CTemplateClassResolver resolve) { m_resolveClass = std::move(resolve); }
 
@@ -120,6 +123,7 @@ private:
     IShellSegmentation* m_pBV;
     CAOIDoc m_AOIDoc;
     IShellGrabber* m_pGrabber;
+    CBV* m_pLineDataEngine = nullptr;
     CTemplateClassResolver m_resolveClass;
     // What the sample database asks of the application; installed while the
     // application runs.
