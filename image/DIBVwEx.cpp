@@ -1,5 +1,7 @@
 #include "image/DIBVwEx.h"
 
+#include "analysis/ObjDataDoc.h"
+#include "capture/FGBoard.h"
 #include "image/AOI.h"
 #include "image/AOIDoc.h"
 #include "image/DIBDoc.h"
@@ -77,15 +79,32 @@ CDIBVwEx::CDIBVwEx(QWidget* parent) : CDIBView(parent)
         update();
         return LRESULT(0);
     });
-    m_messages.On(GridSelectedMessage(), [](WPARAM, LPARAM) {
-        // Highlighting a table row's object comes with the table's view.
+    m_messages.On(GridSelectedMessage(), [this](WPARAM row, LPARAM from) {
+        // Only a row of this image's own table (or one sent for this
+        // document) marks an object here.
+        CDIBDoc* doc = GetDocument();
+        CDataDoc* table = doc ? doc->m_pObjDataDoc : nullptr;
+        if (!table)
+            return LRESULT(0);
+        const auto sender = reinterpret_cast<CDocument*>(from);
+        if (sender != table && sender != doc)
+            return LRESULT(0);
+        const int index = table->GetIndexOfVisible(int(row));
+        if (index >= 0 && (index & 0xFFFF) < table->GetObjectCount())
+            HighlightObject(index);
         return LRESULT(0);
     });
-    m_messages.On(GrabberMessage(), [this](WPARAM code, LPARAM) {
-        // Channel changes of the live video: the grabber reports them once
-        // live video runs in this view.
-        (void)code;
-        return LRESULT(0);
+    m_messages.On(GrabberMessage(), [this](WPARAM code, LPARAM value) {
+        const LRESULT result = OnCaptureNotify(code, value);
+        // An input channel change names the channel in the video window.
+        CDIBDoc* doc = GetDocument();
+        if (code == 21 && doc && doc->IsVideoDocument()) {
+            if (FGBoard* fg = doc->Grabber()) {
+                doc->SetTitle(QStringLiteral("Video1 - Channel:%1").arg(int(fg->GetInpChannel()) + 1));
+                doc->UpdateViews();
+            }
+        }
+        return result;
     });
 
     BeginCommandMap();

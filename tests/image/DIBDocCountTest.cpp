@@ -91,6 +91,15 @@ TEST_F(EngineCount, CountFillsTheTableWithOneRowPerObject)
     // the scan are gone.
     EXPECT_EQ(doc->GetCurrentImage()->GetPixel(10, 10), RGB(30, 30, 30));
     EXPECT_EQ(doc->GetCurrentImage()->GetPixel(9, 10), RGB(255, 255, 255));
+
+    // A row picked in this table marks its object in the image; a row of
+    // another document does not.
+    const UINT gridSelected = RegisterWindowMessage(QStringLiteral("GridSelected"));
+    CDIBVwEx* view = ViewOf(doc);
+    SendMessage(view, gridSelected, 1, reinterpret_cast<LPARAM>(&image));
+    EXPECT_NE(table->GetCurrentIndex(), table->GetIndexOfVisible(1));
+    SendMessage(view, gridSelected, 1, reinterpret_cast<LPARAM>(static_cast<CDocument*>(table)));
+    EXPECT_EQ(table->GetCurrentIndex(), table->GetIndexOfVisible(1));
 }
 
 TEST_F(EngineCount, RulersTakeTheCalibrationOfTheEnginesCurrentSettings)

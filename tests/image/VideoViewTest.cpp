@@ -106,6 +106,8 @@ TEST_F(VideoWindow, LiveFramesReachTheImageAndTheViewDrawsThemOnlyWithACallbackO
     ASSERT_NE(m_fg->GetWnd(), nullptr);
     EXPECT_EQ(m_fg->GetWnd()->parentWidget(), view);
     EXPECT_TRUE(m_fg->GetWnd()->isVisible());
+    // 1:1 without rulers, so every image pixel lies inside the window.
+    view->SetDrawRulers(FALSE);
     view->SetShrinkToFit(FALSE);
     const CRect r = view->GetImageRect();
     const QColor background = OwnPainting(view).pixelColor(r.left + 32, r.top + 24);
