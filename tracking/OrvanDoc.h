@@ -24,6 +24,7 @@
 #include "data/CircHist.h"
 #include "data/DataArray.h"
 #include "data/GridDoc2.h"
+#include "image/ImageToolWindows.h"
 #include "tracking/HyperLimits.h"
 
 #include <QPointer>
@@ -42,9 +43,17 @@ struct CPoint;
 struct sTrackFileContent;
 struct sWhoThresholds;
 
-class COrvanDoc : public CGridDoc2 {
+class COrvanDoc : public CGridDoc2, public IImageTrackSource {
     DECLARE_SERIAL(COrvanDoc)
 public:
+    // The tracks as the image view draws them over the picture: points in
+    // image pixels, hidden tracks left out, in their class colour.
+    int GetTrackCount() const override;
+    bool IsTrackVisible(int track) const override;
+    int GetTrackPointCount(int track) const override;
+    CPoint GetTrackPoint(int track, int index) const override;
+    COLORREF GetTrackClassColor(int track) const override;
+
     static constexpr int kDefaultWidth = 384;
     static constexpr int kDefaultHeight = 288;
     static constexpr int kNewWidth = 640;

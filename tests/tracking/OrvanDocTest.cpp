@@ -422,3 +422,21 @@ TEST_F(OrvanDocTest, TheTemplateOpensTrackFilesAndNamesTheFileWhenItCannot)
     EXPECT_TRUE(!alive || !alive->isVisible());
     delete main;
 }
+
+TEST_F(OrvanDocTest, TheImageViewSeesVisibleTracksInPixelsAndClassColour)
+{
+    COrvanDoc doc;
+    doc.AddObject(Line(10, 20, 3, 5));
+    doc.AddObject(Line(50, 60, 2, 4));
+    doc.GetTrack(1)->m_bHidden = TRUE;
+    const IImageTrackSource& source = doc;
+    ASSERT_EQ(source.GetTrackCount(), 2);
+    EXPECT_TRUE(source.IsTrackVisible(0));
+    EXPECT_FALSE(source.IsTrackVisible(1));
+    EXPECT_FALSE(source.IsTrackVisible(2)) << "no such track";
+    ASSERT_EQ(source.GetTrackPointCount(0), 3);
+    EXPECT_EQ(source.GetTrackPoint(0, 0), CPoint(10, 20));
+    EXPECT_EQ(source.GetTrackPoint(0, 2), CPoint(20, 20));
+    EXPECT_EQ(source.GetTrackPoint(0, 3), CPoint(0, 0)) << "past the last point";
+    EXPECT_EQ(source.GetTrackClassColor(0), doc.GetTrack(0)->GetClassColor());
+}
