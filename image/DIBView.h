@@ -85,7 +85,7 @@ public:
     BOOL InitGrabber();
     // A notice of the capture library ("MSG_GRABBIX_TO_APP"): 6 image
     // refreshed, 5 format changed, 20 update, others a new image size.
-    LRESULT OnCaptureNotify(WPARAM code, LPARAM value);
+    virtual LRESULT OnCaptureNotify(WPARAM code, LPARAM value);
     // The frame-rate timer: "Frame Rate:..." in the status bar while the
     // grabber measures a rate and does not capture.
     void OnTimer(UINT id);

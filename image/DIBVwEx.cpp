@@ -42,7 +42,6 @@ int ToolSlot(ImageToolKind kind)
 UINT DeleteDocumentMessage() { return RegisterWindowMessage(QStringLiteral("DELETE_DOCUMENT")); }
 UINT GridSelectedMessage() { return RegisterWindowMessage(QStringLiteral("GridSelected")); }
 UINT TrackingChangedMessage() { return RegisterWindowMessage(QStringLiteral("ORVANDOC_CHANGED")); }
-UINT GrabberMessage() { return RegisterWindowMessage(QStringLiteral("MSG_GRABBIX_TO_APP")); }
 UINT ParameterChangedMessage() { return RegisterWindowMessage(QStringLiteral("PARAMETER_CHANGED")); }
 
 } // namespace
@@ -93,18 +92,6 @@ CDIBVwEx::CDIBVwEx(QWidget* parent) : CDIBView(parent)
         if (index >= 0 && (index & 0xFFFF) < table->GetObjectCount())
             HighlightObject(index);
         return LRESULT(0);
-    });
-    m_messages.On(GrabberMessage(), [this](WPARAM code, LPARAM value) {
-        const LRESULT result = OnCaptureNotify(code, value);
-        // An input channel change names the channel in the video window.
-        CDIBDoc* doc = GetDocument();
-        if (code == 21 && doc && doc->IsVideoDocument()) {
-            if (FGBoard* fg = doc->Grabber()) {
-                doc->SetTitle(QStringLiteral("Video1 - Channel:%1").arg(int(fg->GetInpChannel()) + 1));
-                doc->UpdateViews();
-            }
-        }
-        return result;
     });
 
     BeginCommandMap();
@@ -356,4 +343,17 @@ void CDIBVwEx::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     if (m_bDrawRulers)
         ConfigureRulers(false);
     PlaceTrackerOnActive();
+}
+
+LRESULT CDIBVwEx::OnCaptureNotify(WPARAM code, LPARAM value)
+{
+    const LRESULT result = CDIBView::OnCaptureNotify(code, value);
+    CDIBDoc* doc = GetDocument();
+    if (code == 21 && doc && doc->IsVideoDocument()) {
+        if (FGBoard* fg = doc->Grabber()) {
+            doc->SetTitle(QStringLiteral("Video1 - Channel:%1").arg(int(fg->GetInpChannel()) + 1));
+            doc->UpdateViews();
+        }
+    }
+    return result;
 }

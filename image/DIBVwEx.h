@@ -85,6 +85,10 @@ public:
 
     BOOL m_bZoom = FALSE;
     // Set by the last move-resize of the tracker; the previous value.
+    // The base's handling; an input channel change (21) also names the
+    // channel in the video window's title.
+    LRESULT OnCaptureNotify(WPARAM code, LPARAM value) override;
+
     BOOL m_bChanged = FALSE;
     BOOL m_bChangedBefore = FALSE;
     COLORREF m_crFont = 0;
