@@ -2,6 +2,10 @@
 
 #include "analysis/EllipsenObj.h"
 #include "analysis/Kontur8.h"
+#include "analysis/KonturSegment.h"
+#include "analysis/BV.h"
+#include "controls/host/DZRChart.h"
+#include "data/Curvature32.h"
 #include "analysis/ObjDataII.h"
 #include "analysis/ObjectIds.h"
 #include "data/ChartDoc.h"
@@ -414,8 +418,10 @@ void CObjDataDoc::OnShowHistogram()
 {
     if (GetObjectCount() == 0 || !m_pChartTemplate)
         return;
-    if (GetObject(0)->m_ID != ObjectKind::ObjData)
-        return; // curvature of a single object: not handed to a chart yet
+    if (GetObject(0)->m_ID != ObjectKind::ObjData) {
+        OnShowCurvature();
+        return;
+    }
     auto* chart = dynamic_cast<CChartDoc*>(m_pChartTemplate->CreateNewDocument());
     if (!chart)
         return;
@@ -437,6 +443,70 @@ void CObjDataDoc::OnShowHistogram()
         hist->SetData(CVariant(areas), 0);
         hist->SetBars(20);
     }
+}
+
+std::vector<float> CObjDataDoc::CurrentCurvature() const
+{
+    const int current = std::min(m_nCurrent, GetObjectCount() - 1);
+    if (current < 0 || current >= GetObjectCount())
+        return {};
+    const CBaseObj* obj = GetObject(current);
+    if (const auto* segment = dynamic_cast<const CKonturSegment*>(obj)) {
+        std::vector<float> values(std::size_t(std::max(segment->m_Curvature.GetSize(), 0)));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = float(segment->m_Curvature.GetY(int(i)));
+        return values;
+    }
+    const auto* object = dynamic_cast<const CObjData*>(obj);
+    if (!object || object->m_ID != ObjectKind::ObjData)
+        return {};
+    // Along the first hole when the object has one, else along its outline.
+    const CChain8& chain = object->m_HoleChains.empty() ? object->m_Chain : *object->m_HoleChains.front();
+    if (chain.GetSize() == 0)
+        return {};
+    const CRPolygon contour{ChainCodeView(chain)};
+    if (contour.GetSize() == 0)
+        return {};
+    const int width = m_pEngine ? m_pEngine->Settings().m_ObjectFilter.m_nContourFeatureFit : CObjectFilter().m_nContourFeatureFit;
+    CCurvature32 curvature;
+    curvature.Calculate(contour, width);
+    std::vector<float> values(std::size_t(std::max(curvature.GetSize(), 0)));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = float(curvature.GetY(int(i)));
+    return values;
+}
+
+void CObjDataDoc::OnShowCurvature()
+{
+    const std::vector<float> values = CurrentCurvature();
+    if (values.empty())
+        return;
+    auto* chart = dynamic_cast<CChartDoc*>(m_pChartTemplate->CreateNewDocument());
+    if (!chart)
+        return;
+    chart->m_bChart = TRUE;
+    CMDIChildWnd* frame = m_pChartTemplate->CreateNewFrame(chart);
+    if (!frame) {
+        delete chart;
+        return;
+    }
+    m_pChartTemplate->InitialUpdateFrame(frame, chart);
+    _DZRChart* ctrl = chart->GetChartCtrl();
+    if (!ctrl)
+        return;
+    ctrl->Setxmin(0.0);
+    ctrl->Setxmax(double(values.size() - 1));
+    ctrl->SetXType(0);
+    ctrl->Setymin(0.0);
+    ctrl->Setymax(6.28);
+    ctrl->SetXTitle(QStringLiteral("Curvature"));
+    ctrl->SetYTitle(QStringLiteral("Intensity"));
+    ctrl->AddCurve(QStringLiteral("--y--"), 0x0000FF);
+    CSafeArray array(VT_R4, DWORD(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        array.PutElement({LONG(i)}, CVariant(values[i]));
+    ctrl->AddData(CVariant(array), 0);
+    chart->UpdateAllViews(nullptr);
 }
 
 void CObjDataDoc::OnShowWatershed()

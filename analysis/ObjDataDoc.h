@@ -82,6 +82,11 @@ public:
 
     // Commands 32847 and 33048.
     void OnShowHistogram();
+    // The curvature of the current object (a segmented object along its first
+    // hole or its outline, or a contour segment's own series) in a chart
+    // window; nothing opens when there is none.
+    void OnShowCurvature();
+    std::vector<float> CurrentCurvature() const;
     void OnShowWatershed();
 
     // Seams until their subsystems land: classification of a clicked

@@ -86,6 +86,20 @@ CBaseObj* CDataDoc::GetVisibleObject(int n) const
     return GetObject(GetIndexOfVisible(n));
 }
 
+std::vector<CBaseObj*> CDataDoc::GetVisibleObjects() const
+{
+    std::vector<CBaseObj*> visible;
+    const int count = GetVisibleCount();
+    visible.reserve(std::size_t(count));
+    for (CBaseObj* obj : m_arrayObjects) {
+        if (int(visible.size()) == count)
+            break;
+        if (obj && obj->m_bHidden != 1)
+            visible.push_back(obj);
+    }
+    return visible;
+}
+
 int CDataDoc::GetCurrentIndex()
 {
     const int count = GetObjectCount();

@@ -13,6 +13,8 @@
 #include "platform/framework/Document.h"
 #include "platform/xml/ArrayXML.h"
 
+#include <vector>
+
 class CDataDoc : public CDocument {
     DECLARE_DYNCREATE(CDataDoc)
 public:
@@ -35,6 +37,9 @@ public:
     virtual CBaseObj* SetObject(int i, CBaseObj* obj);
     virtual int GetVisibleCount() const;
     virtual CBaseObj* GetVisibleObject(int n) const;
+    // The visible entries in order, found in one pass (the same entries
+    // GetVisibleObject(0 .. GetVisibleCount() - 1) gives one by one).
+    std::vector<CBaseObj*> GetVisibleObjects() const;
 
     void SetCurrentIndex(int i) { m_nCurrent = i; }
     // Clamps a stored index past the end to count - 1 (and keeps it); -1

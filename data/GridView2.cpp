@@ -94,11 +94,11 @@ CGridView2::SummarySource& SummarySourceSlot()
 
 } // namespace
 
-double CGridView2::CellSummaryValue(const CBaseObj& obj, const QString& title)
+namespace {
+
+// The number in the object's cell of column col (NaN: no such column or no number).
+double CellNumber(const CBaseObj& obj, int col)
 {
-    QStringList titles;
-    obj.GetColumnTitles(titles, obj.m_Type);
-    const int col = int(titles.indexOf(title));
     if (col < 0)
         return std::numeric_limits<double>::quiet_NaN();
     bool ok = false;
@@ -106,12 +106,16 @@ double CGridView2::CellSummaryValue(const CBaseObj& obj, const QString& title)
     return ok ? v : std::numeric_limits<double>::quiet_NaN();
 }
 
-namespace {
+} // namespace
 
-double SummaryValue(const CBaseObj& obj, const QString& title)
+double CGridView2::CellSummaryValue(const CBaseObj& obj, const QString& title)
 {
-    return SummarySourceSlot() ? SummarySourceSlot()(obj, title) : CGridView2::CellSummaryValue(obj, title);
+    QStringList titles;
+    obj.GetColumnTitles(titles, obj.m_Type);
+    return CellNumber(obj, int(titles.indexOf(title)));
 }
+
+namespace {
 
 QString FormatSum(double v)
 {
@@ -370,13 +374,19 @@ int CGridView2::FillSpecial(int row, int number, const CBaseObj& obj, const Spec
 void CGridView2::AddSums(const CBaseObj& obj)
 {
     const QStringList& titles = obj.m_ID == kViewTrackKind ? TrackSumTitles() : ObjectSumTitles();
+    // Without an installed source the cells are summed: the object's column
+    // titles are asked once for all summed titles.
+    QStringList columns;
+    if (!SummarySourceSlot())
+        obj.GetColumnTitles(columns, obj.m_Type);
     for (int s = 0; s < int(titles.size()); ++s) {
         // An ellipse adds its area and its colour only.
         if (obj.m_ID == kViewEllipseKind && s >= 1 && s <= 4)
             continue;
         if (obj.m_ID == kViewEllipseKind && s >= 8)
             continue;
-        const double v = SummaryValue(obj, titles[s]);
+        const double v = SummarySourceSlot() ? SummarySourceSlot()(obj, titles[s])
+                                             : CellNumber(obj, int(columns.indexOf(titles[s])));
         if (!std::isnan(v))
             m_dSums[std::size_t(s)] += v;
     }
@@ -385,12 +395,13 @@ void CGridView2::AddSums(const CBaseObj& obj)
 void CGridView2::FillObjectRows()
 {
     CGridDoc2* doc = GetDocument();
-    const int visible = doc->GetVisibleCount();
+    const std::vector<CBaseObj*> objects = doc->GetVisibleObjects();
+    const int visible = int(objects.size());
     m_pList->SetRowCount(visible);
     WORD lastKind = 0;
     int row = 0;
     for (int v = 0; v < visible; ++v) {
-        const CBaseObj& obj = *doc->GetVisibleObject(v);
+        const CBaseObj& obj = *objects[std::size_t(v)];
         lastKind = obj.m_ID;
         const auto special = SpecialRowsByKind().find(obj.m_ID);
         if (special != SpecialRowsByKind().end()) {

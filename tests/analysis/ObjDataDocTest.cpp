@@ -1,6 +1,8 @@
 #include "analysis/AOIStat.h"
 #include "analysis/EllipsenObj.h"
 #include "analysis/Kontur8.h"
+#include "analysis/KonturSegment.h"
+#include "controls/host/DZRChart.h"
 #include "analysis/ObjDataDoc.h"
 #include "analysis/ObjDataII.h"
 #include "data/ChartDoc.h"
@@ -329,13 +331,24 @@ TEST(ObjDataDoc, WatershedImageHoldsTheObjectInGrey254WithABorder)
     EXPECT_EQ(shown.GetPixel(int(shown.GetWidth()) - 1, 3), 0u);
 }
 
-TEST(ObjDataDoc, HistogramOpensAChartWindowOfTheAreas)
-{
+// A main window and the chart template the histogram commands open from.
+struct ChartWindows {
     CWinApp app;
     CMDIFrameWnd mainFrame;
-    app.SetMainFrame(&mainFrame);
-    CMultiDocTemplate charts(43, QStringLiteral("\nTorvex\nTorvex Document\nChart Files (*.cht)\n.cht\n\n"),
-                             RUNTIME_CLASS(CChartDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CChartView));
+    CMultiDocTemplate charts{43, QStringLiteral("\nTorvex\nTorvex Document\nChart Files (*.cht)\n.cht\n\n"),
+                             RUNTIME_CLASS(CChartDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CChartView)};
+    ChartWindows() { app.SetMainFrame(&mainFrame); }
+    ~ChartWindows()
+    {
+        charts.CloseAllDocuments(TRUE);
+        app.SetMainFrame(nullptr);
+    }
+};
+
+TEST(ObjDataDoc, HistogramOpensAChartWindowOfTheAreas)
+{
+    ChartWindows windows;
+    CMultiDocTemplate& charts = windows.charts;
     CObjDataDoc doc;
     doc.OnShowHistogram(); // no objects, no template: nothing
     doc.AddObject(Segmented(CRect(0, 0, 4, 4), CPoint(2, 2), 10));
@@ -349,8 +362,64 @@ TEST(ObjDataDoc, HistogramOpensAChartWindowOfTheAreas)
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->GetTitle(), QStringLiteral("Histogramm"));
     EXPECT_FALSE(chart->m_bChart);
-    charts.CloseAllDocuments(TRUE);
-    app.SetMainFrame(nullptr);
+}
+
+// The ring of pixels round the square (x0, y0)-(x0 + side, y0 + side), as a
+// chain walks it.
+CRPointArray SquareRing(int x0, int y0, int side)
+{
+    CRPointArray ring;
+    for (int i = 0; i < side; ++i)
+        ring.Add(CPoint(x0 + i, y0));
+    for (int i = 0; i < side; ++i)
+        ring.Add(CPoint(x0 + side, y0 + i));
+    for (int i = 0; i < side; ++i)
+        ring.Add(CPoint(x0 + side - i, y0 + side));
+    for (int i = 0; i < side; ++i)
+        ring.Add(CPoint(x0, y0 + side - i));
+    return ring;
+}
+
+TEST(ObjDataDocCurvature, ChartsTheCurrentObjectsFirstHoleOrItsOutline)
+{
+    ChartWindows windows;
+    CMultiDocTemplate& charts = windows.charts;
+    CObjDataDoc doc;
+    doc.SetCountValues(&charts, nullptr, nullptr);
+    doc.AddObject(new CKonturSegment); // object 0 not a segmented object
+    auto* withHole = Segmented(CRect(0, 0, 21, 21), CPoint(10, 10));
+    withHole->m_Chain = CChain8(SquareRing(0, 0, 20));
+    withHole->AddHole(CChain8(SquareRing(5, 5, 6)), 25);
+    doc.AddObject(withHole);
+    auto* plain = Segmented(CRect(0, 0, 11, 11), CPoint(5, 5));
+    plain->m_Chain = CChain8(SquareRing(0, 0, 10));
+    doc.AddObject(plain);
+
+    // The contour segment without a curvature series: nothing opens.
+    doc.SetCurrentIndex(0);
+    doc.ExecuteCommand(32847);
+    EXPECT_TRUE(charts.GetDocuments().empty());
+
+    const struct {
+        int current;
+        long points; // of the contour the curvature runs along
+    } cases[] = {{1, 24}, {2, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        doc.SetCurrentIndex(c.current);
+        doc.ExecuteCommand(32847);
+        ASSERT_EQ(charts.GetDocuments().size(), 1u);
+        auto* chart = dynamic_cast<CChartDoc*>(charts.GetFirstDocument());
+        ASSERT_NE(chart, nullptr);
+        EXPECT_TRUE(chart->m_bChart);
+        _DZRChart* ctrl = chart->GetChartCtrl();
+        ASSERT_NE(ctrl, nullptr);
+        EXPECT_EQ(ctrl->GetYTitle(), QStringLiteral("Intensity"));
+        ASSERT_EQ(ctrl->GetDataItemCount(), 1);
+        EXPECT_EQ(ctrl->GetTitle(0), QStringLiteral("--y--"));
+        EXPECT_EQ(ctrl->GetDataSize(0, FALSE), c.points);
+        charts.CloseAllDocuments(TRUE);
+    }
 }
 
 TEST(GridClassStatistic, SumsEachClassOverTheRegionsWithTheRestLast)
