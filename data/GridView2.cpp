@@ -333,6 +333,9 @@ bool CGridView2::RefillRows(LPARAM hint)
         rebuilt = true;
     }
     m_dSums.fill(0.0);
+    m_shownSumTitles.clear();
+    for (const int column : m_shownColumns)
+        m_shownSumTitles.insert(doc->m_Titles[column]);
     if (doc->GetMode() == 0)
         FillObjectRows();
     else
@@ -377,14 +380,20 @@ void CGridView2::AddSums(const CBaseObj& obj)
     // Without an installed source the cells are summed: the object's column
     // titles are asked once for all summed titles.
     QStringList columns;
-    if (!SummarySourceSlot())
-        obj.GetColumnTitles(columns, obj.m_Type);
+    bool haveColumns = false;
     for (int s = 0; s < int(titles.size()); ++s) {
+        // Only the shown columns get a summary cell.
+        if (!m_shownSumTitles.contains(titles[s]))
+            continue;
         // An ellipse adds its area and its colour only.
         if (obj.m_ID == kViewEllipseKind && s >= 1 && s <= 4)
             continue;
         if (obj.m_ID == kViewEllipseKind && s >= 8)
             continue;
+        if (!SummarySourceSlot() && !haveColumns) {
+            obj.GetColumnTitles(columns, obj.m_Type);
+            haveColumns = true;
+        }
         const double v = SummarySourceSlot() ? SummarySourceSlot()(obj, titles[s])
                                              : CellNumber(obj, int(columns.indexOf(titles[s])));
         if (!std::isnan(v))

@@ -28,6 +28,7 @@
 #include "platform/framework/View.h"
 #include "platform/kit/PersistentFrame.h"
 
+#include <QSet>
 #include <QStyledItemDelegate>
 
 #include <array>
@@ -110,6 +111,8 @@ private:
     // Returns the rows written.
     int FillSpecial(int row, int number, const CBaseObj& obj, const SpecialRows& special);
     void AddSums(const CBaseObj& obj);
+    // The titles of the shown columns, so sums nobody sees are not computed.
+    QSet<QString> m_shownSumTitles;
     void AddObjectSummary();
     void AddTrackSummary();
     void OnRowSelected(int row);
