@@ -10,7 +10,9 @@
 #include "capture/Grabbix.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/messages/WindowMessages.h"
+#include "tracking/FolSearchNet.h"
 #include "tracking/OrvanDoc.h"
+#include "tracking/TrackingHost.h"
 #include "tracking/RunServices.h"
 
 #include <QApplication>
@@ -55,6 +57,8 @@ int main(int argc, char** argv)
             frame->m_bMeasurementRunning = on;
     };
     COrvanDoc::SetRunServices(&runServices);
+    // The following options preview the search net over the live picture.
+    SetSearchNetPreview(DrawSearchNetPreview);
     const int result = theApp.Run();
     // Frame threads end and the profile is written while widgets still exist.
     if (grabber.IsInit())

@@ -1,5 +1,6 @@
 #include "tracking/FolSearchNet.h"
 
+#include "data/DC.h"
 #include "platform/image/Device.h"
 
 #include <cmath>
@@ -103,13 +104,40 @@ void sFolSearchNet::Init(int radius, int step, BOOL fieldMode)
     }
 }
 
+namespace {
+
+// Each position of direction dir in net order until the first one farther
+// than radius (0: all).
+template <class Plot>
+void PlotNet(const sFolSearchNet& net, int dir, int radius, Plot plot)
+{
+    if (dir < 0 || dir > 7)
+        return;
+    for (const CPoint& p : net.m_Pos[std::size_t(dir)]) {
+        if (radius != 0 && sFolSearchNet::Distance(p) > radius)
+            return;
+        plot(p);
+    }
+}
+
+} // namespace
+
 void sFolSearchNet::DrawPreview(Device* image, int dir, COLORREF colour, int radius) const
 {
-    if (!image || dir < 0 || dir > 7)
-        return;
-    for (const CPoint& p : m_Pos[std::size_t(dir)]) {
-        if (radius != 0 && Distance(p) > radius)
-            return;
-        image->SetPixel(p.x + 200, p.y + 200, colour);
-    }
+    if (image)
+        PlotNet(*this, dir, radius, [&](const CPoint& p) { image->SetPixel(p.x + 200, p.y + 200, colour); });
+}
+
+void sFolSearchNet::DrawPreview(CDC* dc, int dir, COLORREF colour, int radius, int dx, int dy) const
+{
+    if (dc)
+        PlotNet(*this, dir, radius, [&](const CPoint& p) { dc->SetPixel(p.x + dx, p.y + dy, colour); });
+}
+
+void DrawSearchNetPreview(CDC& dc, unsigned radius, unsigned step, bool fieldMode, COLORREF colour, int dx, int dy)
+{
+    sFolSearchNet net;
+    net.Init(int(radius), int(step), fieldMode ? TRUE : FALSE);
+    for (int dir = 0; dir < 8; ++dir)
+        net.DrawPreview(&dc, dir, colour, 0, dx, dy);
 }

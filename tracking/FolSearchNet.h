@@ -18,6 +18,7 @@
 #include <array>
 #include <vector>
 
+class CDC;
 class Device;
 
 struct sFolSearchNet {
@@ -32,6 +33,8 @@ struct sFolSearchNet {
     // pixel of the colour offset by (200, 200); it stops at the first
     // position farther than radius (0 draws all).
     void DrawPreview(Device* image, int dir, COLORREF colour, int radius) const;
+    // The same on a drawing context, offset by (dx, dy).
+    void DrawPreview(CDC* dc, int dir, COLORREF colour, int radius, int dx, int dy) const;
 
     std::array<std::vector<CPoint>, 8> m_Pos;
     int m_nCount = 0;
@@ -39,3 +42,9 @@ struct sFolSearchNet {
     int m_nFirstStep = 1;
     int m_nRadius = 8;
 };
+
+// The search net of all eight directions, built from radius, step and field
+// mode as the contour following builds its own, drawn in colour with no
+// radius limit, offset by (dx, dy): the preview of the following options
+// over the live picture.
+void DrawSearchNetPreview(CDC& dc, unsigned radius, unsigned step, bool fieldMode, COLORREF colour, int dx, int dy);

@@ -1,6 +1,8 @@
 #include "app/shell/ShellTrackingHost.h"
 
 #include "app/shell/OrvanApp.h"
+#include "capture/FGBoard.h"
+#include "capture/Grabbix.h"
 #include "platform/framework/DocTemplate.h"
 
 CDocTemplate* CShellTrackingHost::GetGridTemplate()
@@ -61,4 +63,15 @@ void CShellTrackingHost::ApplyPositionMode(int posCalc)
 bool CShellTrackingHost::IsGrabberInit() const
 {
     return m_app.GetGrabber().IsInit();
+}
+
+CDC* CShellTrackingHost::GetGrabberDC()
+{
+    return IsGrabberInit() && GetFG() ? GetFG()->GetDC() : nullptr;
+}
+
+void CShellTrackingHost::ReleaseGrabberDC(CDC* dc)
+{
+    if (dc && GetFG())
+        GetFG()->ReleaseDC(dc);
 }

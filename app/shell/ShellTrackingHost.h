@@ -24,6 +24,9 @@ public:
     void SetFeatureRunTime(DWORD ms) override;
     void ApplyPositionMode(int posCalc) override;
     bool IsGrabberInit() const override;
+    // The live window's overlay context of the capture library's grabber.
+    CDC* GetGrabberDC() override;
+    void ReleaseGrabberDC(CDC* dc) override;
 
 private:
     COrvanApp& m_app;

@@ -4,6 +4,10 @@
 #include "analysis/SegThres.h"
 #include "image/AOI2.h"
 #include "tests/tracking/StubGrabber.h"
+#include "data/DC.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -313,4 +317,28 @@ TEST(FolSearchNet, PreviewDrawsOneDirectionUpToTheRadius)
     net.DrawPreview(&image, 6, 0xFFFFFF, 0);
     EXPECT_EQ(image.GetPixel(202, 208), 0xFFFFFFu);
     EXPECT_EQ(image.GetPixel(198, 208), 0xFFFFFFu);
+}
+
+TEST(FolSearchNet, OptionsPreviewDrawsEveryDirectionsWholeNetAtTheOffset)
+{
+    QImage picture(400, 400, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    {
+        QPainter painter(&picture);
+        CDC dc(&painter);
+        DrawSearchNetPreview(dc, 8, 2, false, RGB(255, 128, 50), 200, 200);
+    }
+    sFolSearchNet net;
+    net.Init(8, 2, FALSE);
+    int drawn = 0;
+    for (int dir = 0; dir < 8; ++dir) {
+        for (const CPoint& p : net.m_Pos[std::size_t(dir)]) {
+            SCOPED_TRACE(testing::Message() << "direction " << dir << " at " << p.x << "," << p.y);
+            EXPECT_EQ(picture.pixelColor(200 + p.x, 200 + p.y), QColor(255, 128, 50));
+            ++drawn;
+        }
+    }
+    EXPECT_GT(drawn, 8);
+    // Nothing outside the net: the far corner stays black.
+    EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::black));
 }
