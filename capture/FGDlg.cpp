@@ -1,9 +1,11 @@
 #include "capture/FGDlg.h"
 
 #include "capture/FGDShow.h"
+#include "capture/FGParamId.h"
 #include "capture/FileChooser.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/msgbox/MessageBox.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -1,5 +1,7 @@
 #include "capture/SafeVideoWriter.h"
 
+#include "capture/AviFrameCount.h"
+
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -69,13 +71,17 @@ CSafeVideoWriter::Result CSafeVideoWriter::Commit()
     }
     m_pWriter->release();
     m_pWriter.reset();
-    long readable = 0;
-    try {
-        cv::VideoCapture check(m_strTemporary.toStdString(), cv::CAP_FFMPEG);
-        while (check.isOpened() && check.grab())
-            ++readable;
-    } catch (const cv::Exception&) {
-        readable = -1;
+    // An AVI is checked by its chunks; any other container is read back.
+    long readable = CountAviFrames(m_strTemporary);
+    if (readable < 0) {
+        readable = 0;
+        try {
+            cv::VideoCapture check(m_strTemporary.toStdString(), cv::CAP_FFMPEG);
+            while (check.isOpened() && check.grab())
+                ++readable;
+        } catch (const cv::Exception&) {
+            readable = -1;
+        }
     }
     if (readable != m_nWritten) {
         Discard();

@@ -239,7 +239,10 @@ void CMilSimulator::RenderFrame(long frame, int channel, const MilFormat& format
             const unsigned char grey = (inRows && x >= sx && x < sx + square)
                                            ? 230
                                            : static_cast<unsigned char>(40 + ((x + y) >> 3) % 64 + channel * 20);
-            std::memset(row + std::size_t(x) * std::size_t(bpp), grey, std::size_t(bpp));
+            if (bpp == 1)
+                row[x] = grey;
+            else
+                std::memset(row + std::size_t(x) * std::size_t(bpp), grey, std::size_t(bpp));
         }
     }
     for (int i = 0; i < 4 && i < format.width; ++i)

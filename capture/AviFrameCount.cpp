@@ -1,0 +1,106 @@
+#include "capture/AviFrameCount.h"
+
+#include <QFile>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+struct ChunkHeader {
+    char id[4];
+    quint32 size = 0;
+};
+
+bool ReadHeader(QFile& file, ChunkHeader& header)
+{
+    unsigned char bytes[8];
+    if (file.read(reinterpret_cast<char*>(bytes), 8) != 8)
+        return false;
+    std::memcpy(header.id, bytes, 4);
+    header.size = quint32(bytes[4]) | quint32(bytes[5]) << 8 | quint32(bytes[6]) << 16 | quint32(bytes[7]) << 24;
+    return true;
+}
+
+bool IdIs(const char* id, const char* expected)
+{
+    return std::memcmp(id, expected, 4) == 0;
+}
+
+bool ReadFourCC(QFile& file, char* fourcc)
+{
+    return file.read(fourcc, 4) == 4;
+}
+
+// Counts the complete video chunks in [begin, end) of a list's body;
+// "rec " lists inside are walked too.
+long CountVideoChunks(QFile& file, qint64 begin, qint64 end)
+{
+    long frames = 0;
+    qint64 at = begin;
+    while (at + 8 <= end) {
+        if (!file.seek(at))
+            break;
+        ChunkHeader chunk;
+        if (!ReadHeader(file, chunk))
+            break;
+        const qint64 body = at + 8;
+        const qint64 next = body + qint64(chunk.size) + (chunk.size & 1);
+        if (IdIs(chunk.id, "LIST")) {
+            char type[4];
+            if (!ReadFourCC(file, type))
+                break;
+            frames += CountVideoChunks(file, body + 4, std::min(body + qint64(chunk.size), end));
+        } else if (chunk.id[2] == 'd' && (chunk.id[3] == 'c' || chunk.id[3] == 'b')) {
+            if (body + qint64(chunk.size) > end)
+                break; // cut short
+            ++frames;
+        }
+        at = next;
+    }
+    return frames;
+}
+
+} // namespace
+
+long CountAviFrames(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const qint64 size = file.size();
+    long frames = 0;
+    bool first = true;
+    qint64 at = 0;
+    while (at + 12 <= size) {
+        if (!file.seek(at))
+            return -1;
+        ChunkHeader riff;
+        char form[4];
+        if (!ReadHeader(file, riff) || !ReadFourCC(file, form))
+            return first ? -1 : frames;
+        if (!IdIs(riff.id, "RIFF") || !(IdIs(form, first ? "AVI " : "AVIX")))
+            return first ? -1 : frames;
+        first = false;
+        const qint64 riffEnd = std::min(at + 8 + qint64(riff.size), size);
+        qint64 inner = at + 12;
+        while (inner + 8 <= riffEnd) {
+            if (!file.seek(inner))
+                return -1;
+            ChunkHeader chunk;
+            if (!ReadHeader(file, chunk))
+                break;
+            const qint64 body = inner + 8;
+            if (IdIs(chunk.id, "LIST")) {
+                char type[4];
+                if (!ReadFourCC(file, type))
+                    break;
+                if (IdIs(type, "movi"))
+                    frames += CountVideoChunks(file, body + 4, std::min(body + qint64(chunk.size), riffEnd));
+            }
+            inner = body + qint64(chunk.size) + (chunk.size & 1);
+        }
+        at = at + 8 + qint64(riff.size) + (riff.size & 1);
+    }
+    return first ? -1 : frames;
+}
