@@ -4,6 +4,7 @@
 #include "tracking/FolParams.h"
 
 #include "analysis/BV.h"
+#include "analysis/FormThres.h"
 #include "analysis/SegThres.h"
 #include "image/AOI2.h"
 #include "tests/tracking/StubGrabber.h"
@@ -173,4 +174,57 @@ TEST(FolDocScan, ANewDiscStartsAnObjectInAFreeSlot)
     EXPECT_EQ(rig.engine.Step(40, &rig.grabber, nullptr), 2);
     EXPECT_TRUE(rig.engine.GetObject(0)->m_bActive);
     EXPECT_TRUE(rig.engine.GetObject(1)->m_bActive);
+}
+
+namespace {
+
+// Dark pixels of a filled rectangle (right and bottom exclusive).
+void FillDark(CDIB& image, int left, int top, int right, int bottom)
+{
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            image.SetPixel(x, y, CStubGrabber::kDisc);
+}
+
+} // namespace
+
+TEST(FolDocScan, HeadModeTakesThePointFarthestFromTheEdge)
+{
+    // A disc with a long thin tail: its centroid lies towards the tail,
+    // its head position at the disc's centre.
+    ScanRig rig({{60, 200, 0, 0}});
+    rig.params.FolParamPosCalc = 1;
+    ASSERT_EQ(rig.engine.StartObjects(&rig.grabber, nullptr), 1);
+    rig.grabber.m_discs.push_back({150, 80, 0, 0, 9});
+    rig.grabber.Paint(1);
+    FillDark(rig.grabber.m_image, 158, 79, 220, 82);
+    EXPECT_EQ(rig.engine.Step(40, &rig.grabber, nullptr), 2);
+    const C3DTrackElement2009& head = rig.engine.GetObject(1)->GetElement(0);
+    EXPECT_NEAR(head.m_X, 150, 1);
+    EXPECT_NEAR(head.m_Y, 80, 1);
+}
+
+TEST(FolDocScan, ASmallObjectJoinedToAClumpStartsNothing)
+{
+    struct Case {
+        int gap; // background pixels between the small disc and the clump
+        int started;
+    };
+    // The clump (area above the filter's upper limit) never starts; the
+    // small disc starts only when at least 10 background pixels part them.
+    const Case cases[] = {{6, 0}, {16, 1}};
+    for (const Case& c : cases) {
+        ScanRig rig;
+        CFormThres form;
+        form.m_dwType = 0x4; // area only
+        form.m_Filter0.m_Min.m_dwFeatures = 0x4;
+        form.m_Filter0.m_Max.m_dwFeatures = 0x4;
+        form.m_Filter0.m_Min.m_fArea = 20.0f;
+        form.m_Filter0.m_Max.m_fArea = 400.0f;
+        rig.params.pFormThres = &form;
+        // Clump of radius 20 at (100, 100); small disc of radius 5 to its right.
+        rig.grabber.m_discs = {{100, 100, 0, 0, 20}, {100.0 + 20 + 5 + c.gap, 100, 0, 0, 5}};
+        rig.grabber.Paint(0);
+        EXPECT_EQ(rig.engine.StartObjects(&rig.grabber, nullptr), c.started) << c.gap;
+    }
 }
