@@ -402,3 +402,42 @@ TEST(FolDocLkPyr, BeeFollowsTheMovingClusterAndRefusesAJumpAbove40)
         }
     }
 }
+
+TEST(FolDocLkPyr, ARightClickEndsTheNearestObjectAndTheOthersKeepTheirPoints)
+{
+    LkRig rig;
+    const std::vector<CPoint> blocks = {{20, 20}, {300, 20}, {580, 20}};
+    rig.Show(blocks);
+    rig.Copy();
+    for (const CPoint& b : blocks)
+        rig.engine.AddObjectAt(b.x + 4, b.y + 4);
+    rig.engine.RemoveObjectAt(306, 26);
+    EXPECT_FALSE(rig.engine.GetObject(1)->m_bActive);
+    EXPECT_EQ(rig.engine.m_Flow.m_nCount, 2);
+    rig.Show({{22, 20}, {302, 20}, {582, 20}});
+    rig.Copy();
+    EXPECT_EQ(rig.engine.Step(40, nullptr), 2);
+    for (int slot : {0, 2}) {
+        const C3DTrackElement2009& p = rig.engine.GetObject(slot)->GetElement(1);
+        EXPECT_NEAR(p.m_X, blocks[std::size_t(slot)].x + 6, 1) << slot;
+    }
+}
+
+TEST(FolDocLkPyr, AStartFileWithMorePositionsThanSlotsStartsTheSlots)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("many.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Torvex Tracking Import File\n");
+    for (int i = 0; i < 1005; ++i)
+        f.write(QByteArray::number(10 + i % 600) + '\t' + QByteArray::number(10 + i / 600 * 20) + '\n');
+    f.close();
+    LkRig rig;
+    rig.Copy();
+    EXPECT_EQ(rig.engine.StartObjectsFromFile(path), CFolDoc::kMaxObjects);
+    EXPECT_EQ(rig.engine.m_Flow.m_nCount, CFolDoc::kMaxObjects);
+    EXPECT_EQ(rig.engine.GetObject(999)->GetElement(0).m_X, 10 + 999 % 600);
+    // A click finds no free slot.
+    EXPECT_EQ(rig.engine.AddObjectAt(5, 5), CFolDoc::kMaxObjects);
+}
