@@ -92,8 +92,13 @@ void RunFeatureEngine(COrvanDoc& doc, bool bee)
             if (boardMemory && target) {
                 if (QWidget* live = grabber->GetWnd())
                     live->repaint();
-                if (const BYTE* memory = grabber->GetPixelAddr(0, 0); memory && memory != target->GetLPDIBBITS())
-                    std::memcpy(target->GetLPDIBBITS(), memory, target->GetSize());
+                // The board's frame memory over the target image; a grabber
+                // that answers with the target image itself has nothing to
+                // copy (and its row 0 is not the start of the buffer).
+                BYTE* bits = target->GetLPDIBBITS();
+                const BYTE* memory = grabber->GetPixelAddr(0, 0);
+                if (memory && bits && (memory < bits || memory >= bits + target->GetSize()))
+                    std::memcpy(bits, memory, target->GetSize());
             }
             int active = 0;
             if (bee) {

@@ -26,6 +26,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -455,6 +456,58 @@ TEST_F(TrackRunTest, FeatureRunRefusedByTheImageLibraryEndsCleanlyAndSaysWhy)
     // The file holds a valid head and was read back.
     EXPECT_EQ(FileBytes().size(), 85);
     EXPECT_EQ(doc.GetObjectCount(), 0);
+}
+
+namespace {
+
+// A board whose frame memory holds the frame top-down, apart from the
+// target image.
+class CBoardGrabber : public CStubGrabber {
+public:
+    using CStubGrabber::CStubGrabber;
+    double Snapshot(short mode) override
+    {
+        const double t = CStubGrabber::Snapshot(mode);
+        const std::size_t stride = m_image.GetStorageWidth();
+        m_memory.assign(m_image.GetSize(), 0);
+        for (int y = 0; y < int(m_image.GetHeight()); ++y)
+            std::memcpy(m_memory.data() + std::size_t(y) * stride, m_image.GetPixelAddr(0, y), stride);
+        // The target image is stale until the run copies the memory over.
+        m_image.SetAllGray(255);
+        return t;
+    }
+    BYTE* GetPixelAddr(int x, int y) override
+    {
+        return x == 0 && y == 0 && !m_memory.empty() ? m_memory.data() : CStubGrabber::GetPixelAddr(x, y);
+    }
+    std::vector<BYTE> m_memory;
+};
+
+} // namespace
+
+TEST_F(TrackRunTest, LiveBoardFramesAreCopiedFromItsMemoryAndFollowedUnflipped)
+{
+    auto board = std::make_unique<CBoardGrabber>(320, 240, kTwoDiscs);
+    board->m_nVideoSource = 2;
+    board->m_onSnapshot = [this](int frame) { m_services.clock = frame / 25.0; };
+    m_services.m_pGrabber = board.get();
+    const QString startFile = m_dir.filePath(QStringLiteral("Torvex-Tracking-Positions.txt"));
+    QFile f(startFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Torvex Tracking Import File\n40\t60\n60\t160\n");
+    f.close();
+    COrvanDoc& doc = NewDoc();
+    doc.m_nTrackingMode = 1;
+    doc.Start();
+    ASSERT_EQ(doc.GetObjectCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const CTrack* track = doc.GetTrack(i);
+        ASSERT_EQ(track->GetPointCount(), 26);
+        const C3DTrackElement2009& last = track->GetElement(25);
+        EXPECT_NEAR(last.m_X, kTwoDiscs[std::size_t(i)].X(25), 1.5) << i;
+        EXPECT_NEAR(last.m_Y, kTwoDiscs[std::size_t(i)].Y(25), 1.5) << i;
+    }
+    m_services.m_pGrabber = nullptr;
 }
 
 TEST_F(TrackRunTest, BeeRunEndsByItsStopTestsAndWritesOnce)
