@@ -143,7 +143,7 @@ public:
     void WriteTable(QByteArray& out, const QString& separator) override;
     void ExportTrackText(std::ostream& out, const QString& separator);
 
-    // ---- runs (the engines come later) ----
+    // ---- runs ----
     // The run's frame notification ("MSG_GRABBER" code 23): one step of an
     // attached frame-driven engine (m_pFrameEngine, a contour engine) within
     // the run time of m_FolParams since m_FrameClock started; inert while
