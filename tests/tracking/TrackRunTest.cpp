@@ -2,6 +2,7 @@
 // the status text, the ways it stops, appending, manual picks.
 #include "tests/tracking/StubGrabber.h"
 #include "tests/tracking/TrackFixture.h"
+#include "tests/common/TestSupport.h"
 
 #include "analysis/BV.h"
 #include "analysis/SegThres.h"
@@ -16,10 +17,13 @@
 #include "tracking/FolParams.h"
 #include "tracking/Track.h"
 #include "tracking/OrvanDoc.h"
+#include "tracking/OrvanView.h"
+#include "platform/framework/CmdUI.h"
 #include "tracking/RunServices.h"
 #include "tracking/TrackRun.h"
 #include "tracking/TrackingHost.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,7 +61,13 @@ public:
     void StartClock() override { clock = 0.0; }
     double Elapsed() override { return clock; }
     void WaitUntil(double t) override { clock = std::max(clock, t); }
-    void DrawLive(COrvanDoc&, CFolDoc*, int, int) override { ++draws; }
+    bool viewDraws = false; // the document's view draws the live tracks
+    void DrawLive(COrvanDoc& doc, CFolDoc* engine, int width, int height) override
+    {
+        ++draws;
+        if (viewDraws)
+            CRunServices::DrawLive(doc, engine, width, height);
+    }
 };
 
 quint16 U16At(const QByteArray& bytes, int at)
@@ -632,4 +642,53 @@ TEST_F(TrackRunTest, FrameNotificationStepsAnAttachedEngineOnly)
     doc.OnGrabberFrame();
     EXPECT_EQ(m_services.statuses.size(), 1u);
     doc.m_pFrameEngine = nullptr;
+}
+
+TEST_F(TrackRunTest, StartFromTheMenuOnAPlayedVideoShowsTheTracksInTheView)
+{
+    // A played-back video of three discs, a new track file with its view.
+    Grab({{60, 60, 3, 1}, {250, 80, -2, 2}, {150, 200, 2, -2}}, 60);
+    m_grabber->m_bPlayback = TRUE;
+    m_services.viewDraws = true;
+    COrvanDoc& doc = NewDoc(QStringLiteral("played.fow"));
+    doc.m_nTrackingMode = 0;
+    auto* view = new COrvanView;
+    doc.AddView(view);
+    view->resize(480, 360);
+    view->show();
+    view->OnInitialUpdate();
+
+    auto enabled = [&](UINT id) {
+        CCmdUI ui(id);
+        doc.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui);
+        return ui.Enabled().value_or(true);
+    };
+    EXPECT_TRUE(enabled(COrvanDoc::ID_TRACK_START));
+    EXPECT_FALSE(enabled(COrvanDoc::ID_TRACK_STOP));
+    bool stopEnabledDuringRun = false;
+    m_onFrame = [&](int frame) {
+        if (frame == 10)
+            stopEnabledDuringRun = enabled(COrvanDoc::ID_TRACK_STOP) && !enabled(COrvanDoc::ID_TRACK_START);
+    };
+    EXPECT_TRUE(doc.ExecuteCommand(COrvanDoc::ID_TRACK_START));
+    EXPECT_TRUE(stopEnabledDuringRun);
+    EXPECT_TRUE(enabled(COrvanDoc::ID_TRACK_START));
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), "Tracking stopped!");
+    // The end of the video ended the run; the file came back evaluated.
+    ASSERT_EQ(doc.GetObjectCount(), 3);
+    EXPECT_GT(doc.GetTrack(0)->GetPointCount(), 50);
+    EXPECT_GT(doc.GetTrack(0)->m_dVCL, 0.0);
+
+    QCoreApplication::processEvents();
+    const QImage shot = view->grab().toImage();
+    EXPECT_TRUE(shot.save(testsupport::OutputFolder() + QStringLiteral("/track_run_view.png")));
+    // The tracks are drawn: pixels other than the background's colour.
+    const QRgb background = shot.pixel(2, 2);
+    int drawn = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            drawn += shot.pixel(x, y) != background;
+    EXPECT_GT(drawn, 100);
+    doc.RemoveView(view);
+    delete view;
 }
