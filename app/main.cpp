@@ -48,6 +48,7 @@ int main(int argc, char** argv)
     runServices.m_pAOIDoc = &bv.m_AOIDoc;
     runServices.m_isFieldMode = [&bv] { return bv.IsFieldMode(); };
     runServices.m_pAutoThreshold = &theApp.m_bAutoThreshold;
+    runServices.m_App = {&bv, &theApp.m_Profiles.m_Profiles.m_nRunTime, &theApp.m_nPlaybackMode, &theApp.m_bSmooth};
     runServices.m_sendAppCommand = [](UINT id) {
         if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
             frame->ExecuteCommand(id);

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 namespace {
 
 struct sResultText {
@@ -94,25 +96,60 @@ void CFolDoc::WriteTracks(CArchive& ar)
 {
     QByteArray bytes;
     DWORD pieces = 0;
-    for (const CTrack* object : m_pObj) {
-        if (!object || object->GetPointCount() < kMinWrittenPoints)
-            continue;
-        ForEachPiece(*object, [&](int first, int length) {
+    // The finished pieces of the track from index from on; where they end.
+    auto collect = [&](const CTrack& object, int from) {
+        if (object.GetPointCount() < kMinWrittenPoints)
+            return from;
+        const int end = ForEachPiece(object, [&](int first, int length) {
+            if (first < from)
+                return;
             const qsizetype at = bytes.size();
             bytes.resize(at + qsizetype(length) * C3DTrackElement2009::kRecordSize);
             auto* out = reinterpret_cast<unsigned char*>(bytes.data() + at);
             for (int i = 0; i < length; ++i)
-                object->GetElement(first + i).Encode(out + qsizetype(i) * C3DTrackElement2009::kRecordSize);
+                object.GetElement(first + i).Encode(out + qsizetype(i) * C3DTrackElement2009::kRecordSize);
             ++pieces;
         });
+        return std::max(end, from);
+    };
+    std::array<int, kMaxObjects> written = m_nWrittenEnd;
+    for (int slot = 0; slot < kMaxObjects; ++slot) {
+        if (m_pObj[std::size_t(slot)])
+            written[std::size_t(slot)] =
+                collect(*m_pObj[std::size_t(slot)], m_bWriteOnce ? m_nWrittenEnd[std::size_t(slot)] : 0);
     }
+    for (auto& retired : m_Retired)
+        collect(*retired.first, retired.second);
     const quint64 total = quint64(m_nPieces) + pieces;
     CTrackFile::CheckTrackCount(ar, total);
     ar.Seek(ar.GetLength());
     ar.Write(bytes.constData(), bytes.size());
     m_nPieces = DWORD(total);
+    if (m_bWriteOnce)
+        m_nWrittenEnd = written;
+    m_Retired.clear();
     ar.Flush();
     CTrackFile::RewriteTrackCount(ar, total);
+}
+
+bool CFolDoc::HasUnwrittenPieces(int slot) const
+{
+    const CTrack* object = m_pObj[std::size_t(slot)];
+    if (!object || object->GetPointCount() < kMinWrittenPoints)
+        return false;
+    const int end = ForEachPiece(*object, [](int, int) {});
+    return end > m_nWrittenEnd[std::size_t(slot)];
+}
+
+void CFolDoc::RetireSlot(int slot)
+{
+    CTrack*& object = m_pObj[std::size_t(slot)];
+    if (object && HasUnwrittenPieces(slot))
+        m_Retired.emplace_back(std::unique_ptr<CTrack>(object), m_nWrittenEnd[std::size_t(slot)]);
+    else
+        delete object;
+    object = nullptr;
+    m_nWrittenEnd[std::size_t(slot)] = 0;
 }
 
 void CFolDoc::CountResult(int code)

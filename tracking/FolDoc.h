@@ -14,6 +14,8 @@
 #include <QString>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 class CArchive;
 class CDC;
@@ -41,8 +43,17 @@ public:
     // Appends the finished pieces of every object of at least 5 points to
     // the end of the track file, adds them to m_nPieces, flushes, rewrites
     // the track count at byte 66 and returns to the end. A total above
-    // 65535 is refused before anything is written.
+    // 65535 is refused before anything is written. With m_bWriteOnce (the
+    // engines whose objects keep their pieces across batches) each piece
+    // is written once: a later call writes only the pieces finished since,
+    // and the retired objects' pieces (then deletes them); otherwise every
+    // finished piece in the buffers.
     virtual void WriteTracks(CArchive& ar);
+    // Empties the slot for a new object: an object holding pieces not yet
+    // written is kept aside until the next WriteTracks, any other deleted.
+    void RetireSlot(int slot);
+    // Whether the slot's object holds a finished piece not yet written.
+    bool HasUnwrittenPieces(int slot) const;
 
     // Counts one result of the search (codes 10 to 23; others are ignored).
     void CountResult(int code);
@@ -52,10 +63,17 @@ public:
 
     // Pieces in the file: preset by the run with the tracks the file holds.
     DWORD m_nPieces = 0;
+    bool m_bWriteOnce = false;
     std::array<DWORD, kLastResult - kFirstResult + 1> m_nResult{};
     std::array<CTrack*, kMaxObjects> m_pObj{};
 
 protected:
+    // Where the unwritten pieces of a slot's object begin.
+    std::array<int, kMaxObjects> m_nWrittenEnd{};
+    // Objects taken out of their slots with pieces still to write, and
+    // where those begin.
+    std::vector<std::pair<std::unique_ptr<CTrack>, int>> m_Retired;
+
     // Calls visit(first, count) for each finished piece of the track and
     // returns the index where the running piece (or the free space) starts.
     template <class Visit>

@@ -25,8 +25,10 @@
 #include "data/DataArray.h"
 #include "data/GridDoc2.h"
 #include "image/ImageToolWindows.h"
+#include "tracking/FolParams.h"
 #include "tracking/HyperLimits.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 
@@ -37,9 +39,11 @@ class CTrack;
 class CChartDoc;
 class CMDIChildWnd;
 class CDC;
+class CDIBDoc;
 class CFolDoc;
 class CRunServices;
 struct CPoint;
+struct sFieldCount;
 struct sTrackFileContent;
 struct sWhoThresholds;
 
@@ -139,9 +143,12 @@ public:
     void WriteTable(QByteArray& out, const QString& separator) override;
     void ExportTrackText(std::ostream& out, const QString& separator);
 
-    // ---- runs (the engines come later) ----
-    // The run's frame notification ("MSG_GRABBER" code 23).
-    void OnGrabberFrame() {}
+    // ---- runs ----
+    // The run's frame notification ("MSG_GRABBER" code 23): one step of an
+    // attached frame-driven engine (m_pFrameEngine, a contour engine) within
+    // the run time of m_FolParams since m_FrameClock started; inert while
+    // none is attached.
+    void OnGrabberFrame();
     // A run is entered / has returned; a close refused meanwhile is done
     // when the outermost run returns.
     void BeginRun();
@@ -152,6 +159,14 @@ public:
     void Start();
     // The run of the contour tracking mode.
     void RunContour();
+    // The runs of the feature-point (1), scan (2) and single-object (3)
+    // tracking modes.
+    void RunFeatures();
+    void RunScan();
+    void RunBee();
+    // Measures the objects of the current frame into result, then runs
+    // tracking; FALSE when nothing was counted.
+    BOOL CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc);
     // A screen point inside the live window, mapped to image coordinates;
     // FALSE (point unchanged) outside it.
     BOOL ScreenToImage(CPoint* pt);
@@ -191,6 +206,12 @@ public:
     CDocument* m_pStopTable = nullptr;
     CDocument* m_pChart = nullptr;
     CFolDoc* m_pFrameEngine = nullptr;
+    // The document's own following settings (the scan run's copy) and the
+    // frame notification's clock.
+    sFolParams m_FolParams;
+    QElapsedTimer m_FrameClock;
+    double m_dFrameStart = 0.0;
+    double m_dFramePrevious = 0.0;
 
     // The WHO threshold block the classify command hands on; the
     // application installs its own (defaults until then).

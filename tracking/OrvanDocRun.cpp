@@ -109,8 +109,16 @@ void COrvanDoc::Start()
         case 0:
             RunContour();
             break;
+        case 1:
+            RunFeatures();
+            break;
+        case 2:
+            RunScan();
+            break;
+        case 3:
+            RunBee();
+            break;
         default:
-            // The feature, scan and bee runs come with their engines.
             break;
         }
     }
@@ -131,9 +139,6 @@ void COrvanDoc::RunContour()
     CTrackRun run(*this, services);
     if (!run.OpenFile())
         return;
-
-    m_nChartSwitch = 1;
-    services.ProcessEvents();
 
     m_bRun = TRUE;
     auto engine = std::make_unique<CFolDocI>();

@@ -1,6 +1,11 @@
 #include "tracking/RunServices.h"
 
+#include "analysis/InfoDialogs.h"
 #include "platform/framework/InputWatch.h"
+#include "platform/framework/WinApp.h"
+#include "platform/messages/WindowMessages.h"
+#include "platform/strings/StringTable.h"
+#include "platform/util/FolderUtils.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/OrvanView.h"
 
@@ -75,4 +80,22 @@ void CRunServices::DrawLive(COrvanDoc& doc, CFolDoc* engine, int width, int heig
     }
     if (auto* view = dynamic_cast<COrvanView*>(doc.GetFirstView()))
         view->DrawLive(engine, width, height);
+}
+
+void CRunServices::BroadcastChanged(COrvanDoc& doc)
+{
+    if (QWidget* main = AfxGetMainWnd())
+        SendMessageToDescendants(main, RegisterWindowMessage(LoadStringResource(IDS_ORVANDOC_CHANGED)), 0,
+                                 LPARAM(&doc), true);
+}
+
+void CRunServices::ShowInfo(const QString& text, UINT displayMs)
+{
+    // The box closes and deletes itself when its time is up.
+    (new CInfoDlg(text, displayMs, AfxGetMainWnd()))->Create();
+}
+
+QString CRunServices::GetAppDataFolder()
+{
+    return GetTorvexDataFolder();
 }

@@ -21,6 +21,7 @@
 #include <functional>
 
 class CAOIDoc;
+class CBV;
 class CCalibration;
 class CFolDoc;
 class COrvanDoc;
@@ -50,6 +51,20 @@ public:
     // The track window's live drawing in track-window mode.
     std::function<void(CFolDoc*, int, int)> m_drawTrackWnd;
 
+    // What the scan and feature runs and the field count take from the
+    // application: its segmentation engine, the feature run time in ms,
+    // the "Tracking" switches "PlaybackMode" and "Smooth" (null: 0), and
+    // the field value copied into the field count's result (0 unless set).
+    struct sAppValues {
+        CBV* pBV = nullptr;
+        const int* pFeatureRunTime = nullptr;
+        const int* pPlaybackMode = nullptr;
+        const int* pSmooth = nullptr;
+        DWORD dwFieldValue = 0;
+    };
+    sAppValues m_App;
+    DWORD FeatureRunTime() const { return m_App.pFeatureRunTime ? DWORD(*m_App.pFeatureRunTime) : 0; }
+
     virtual FGBoard* GetGrabber() { return m_pGrabber; }
     BOOL IsFieldMode() const { return m_isFieldMode ? m_isFieldMode() : FALSE; }
     bool IsAutoThreshold() const { return m_pAutoThreshold && *m_pAutoThreshold == 1; }
@@ -69,6 +84,13 @@ public:
     virtual void WaitUntil(double t);
     // The live tracks: the document's first view, or the track window.
     virtual void DrawLive(COrvanDoc& doc, CFolDoc* engine, int width, int height);
+    // "ORVANDOC_CHANGED" to every descendant of the main window, lParam the
+    // document.
+    virtual void BroadcastChanged(COrvanDoc& doc);
+    // A self-closing information box.
+    virtual void ShowInfo(const QString& text, UINT displayMs);
+    // The folder of the start-position file, ending in '/'.
+    virtual QString GetAppDataFolder();
     void SendAppCommand(UINT id)
     {
         if (m_sendAppCommand)

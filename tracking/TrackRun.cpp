@@ -19,6 +19,7 @@ namespace {
 constexpr double kDefaultFps = 25.0;
 constexpr int kMaxFrameInterval = 65535;
 constexpr long kParamFrameCount = 200;
+constexpr long kParamPosition = 201;
 constexpr long kParamPositionPercent = 202;
 constexpr UINT kFreezeCommand = 40002;
 
@@ -73,6 +74,9 @@ BOOL CTrackRun::OpenFile()
         m_Doc.Serialize(*m_pArchive); // no tracks: class record and interval
         m_pArchive->Flush();
     }
+    // Tracks are shown, not the rose; the windows catch up.
+    m_Doc.m_nChartSwitch = 1;
+    m_Services.ProcessEvents();
     return TRUE;
 }
 
@@ -84,6 +88,21 @@ void CTrackRun::SetLimits(DWORD runTimeMs)
     if (m_bPlayback) {
         m_nFrameLimit = int(m_pGrabber->GetParameter(kParamFrameCount));
         const int videoSeconds = int(double(m_nFrameLimit) * m_Doc.m_nFrameInterval / 1000.0);
+        if (videoSeconds > m_nRunSeconds)
+            m_nRunSeconds = videoSeconds;
+    }
+}
+
+void CTrackRun::SetScanLimits(DWORD runTimeMs)
+{
+    m_bPlayback = m_pGrabber->IsPlayback() == TRUE;
+    m_nRunSeconds = int(runTimeMs / 1000);
+    m_nFrameLimit = int(m_nRunSeconds * m_dFps);
+    m_nStartPosition = m_pGrabber->GetParameter(kParamPosition);
+    m_nVideoFrames = m_pGrabber->GetParameter(kParamFrameCount);
+    if (m_nFrameLimit > m_nVideoFrames / 2) {
+        m_nFrameLimit = int(m_nVideoFrames);
+        const int videoSeconds = int(double(m_nVideoFrames) * m_Doc.m_nFrameInterval / 1000.0);
         if (videoSeconds > m_nRunSeconds)
             m_nRunSeconds = videoSeconds;
     }
@@ -107,7 +126,8 @@ bool CTrackRun::IsRunning() const
 
 DWORD CTrackRun::NextFrame()
 {
-    const double t = m_pGrabber->Snapshot(1);
+    const bool useShown = m_bFirstFrame && !m_bGrabFirst && m_bPlayback;
+    const double t = useShown ? 0.0 : m_pGrabber->Snapshot(1);
     if (m_bFirstFrame) {
         m_dStart = m_dPrevious = t;
         m_bFirstFrame = false;
@@ -138,6 +158,19 @@ void CTrackRun::StopTests()
 {
     if (m_bPlayback) {
         if (m_Doc.m_nFrameCounter >= m_nFrameLimit - 2)
+            m_Doc.m_bRun = FALSE;
+    } else if (double(m_nRunSeconds) <= m_dPaced) {
+        m_Doc.m_bRun = FALSE;
+    }
+    if (m_Services.IsEscapePressed())
+        m_Doc.m_bRun = FALSE;
+}
+
+void CTrackRun::ScanStopTests()
+{
+    if (m_bPlayback) {
+        const long position = m_pGrabber->GetParameter(kParamPosition);
+        if (position == m_nVideoFrames || position - m_nStartPosition >= m_nFrameLimit)
             m_Doc.m_bRun = FALSE;
     } else if (double(m_nRunSeconds) <= m_dPaced) {
         m_Doc.m_bRun = FALSE;
@@ -183,9 +216,9 @@ void CTrackRun::Abandon()
     CloseFile();
 }
 
-void CTrackRun::Finish(CFolDoc& engine, int traceOverflows)
+void CTrackRun::Finish(CFolDoc& engine, int traceOverflows, bool takeProtocol)
 {
-    if (m_Doc.m_nProtocol)
+    if (takeProtocol && m_Doc.m_nProtocol)
         m_Doc.m_strProtocol = engine.GetProtocol();
     CloseFile();
     m_Services.SendAppCommand(kFreezeCommand);

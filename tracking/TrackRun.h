@@ -36,11 +36,16 @@ public:
     // Head data of the document, frame rate and interval (a rate that is
     // not finite or not positive counts as 25; the interval is kept within
     // 1..65535 ms); opens the document's file and writes the head of a new
-    // one. FALSE (after "File: %s not found") when the file cannot be
-    // opened.
+    // one; the chart switch shows tracks and pending events are dispatched.
+    // FALSE (after "File: %s not found") when the file cannot be opened.
     BOOL OpenFile();
     // Run seconds and frame limit; in playback the video's length.
     void SetLimits(DWORD runTimeMs);
+    // The scan run's limits: the frame limit from the run time, the whole
+    // video when that is more than half of it; the start position.
+    void SetScanLimits(DWORD runTimeMs);
+    // The first frame takes the picture shown (time 0) instead of a grab.
+    void UseShownFirstFrame() { m_bGrabFirst = false; }
     // Lock flag and main frame's run flag up, clock started.
     void Begin();
     // One frame: snapshot, counter, interval, pacing, status text; the
@@ -48,14 +53,17 @@ public:
     DWORD NextFrame();
     // Run flag cleared at the frame or time limit or on Escape.
     void StopTests();
+    // The scan run's: in playback the end of the video or the frame limit
+    // counted from the start position; live the time; Escape.
+    void ScanStopTests();
     // Writes the engine's finished pieces; a file that reached 65535
     // tracks ends the run with a message.
     void WriteBatch(CFolDoc& engine);
     // The run ended before any frame: flags down, file closed, no re-read.
     void Abandon();
-    // Protocol, file closed, freeze, flags down, re-read, views, the trace
-    // error message.
-    void Finish(CFolDoc& engine, int traceOverflows);
+    // Protocol (unless takeProtocol is false), file closed, freeze, flags
+    // down, re-read, views, the trace error message.
+    void Finish(CFolDoc& engine, int traceOverflows, bool takeProtocol = true);
 
     bool IsRunning() const;
     bool IsPlayback() const { return m_bPlayback; }
@@ -84,5 +92,8 @@ private:
     double m_dPrevious = 0.0;
     double m_dPaced = 0.0;
     bool m_bFirstFrame = true;
+    bool m_bGrabFirst = true;
+    long m_nStartPosition = 0;
+    long m_nVideoFrames = 0;
     void CloseFile();
 };

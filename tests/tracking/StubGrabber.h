@@ -2,7 +2,7 @@
 // A grabber without a camera for the tracking tests: every Snapshot paints
 // the next generated frame (white, with dark discs on known paths) into the
 // target image and answers the frame's time; parameter 200 is the number of
-// frames, 202 the position in percent.
+// frames, 201 the frame shown, 202 the position in percent.
 
 #include "capture/FGBoard.h"
 #include "platform/image/DIB.h"
@@ -75,6 +75,8 @@ public:
     {
         if (id == 200)
             return m_nFrames;
+        if (id == 201)
+            return m_nShown;
         if (id == 202)
             return m_nFrames > 1 ? long(100.0 * m_nShown / (m_nFrames - 1)) : 100;
         return 0;

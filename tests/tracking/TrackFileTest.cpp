@@ -287,6 +287,45 @@ TEST_F(TrackFile, MoreThan65535TracksAreRefused)
 
 class FolDocFile : public TrackTest {};
 
+TEST_F(FolDocFile, WriteOnceEnginesWriteEachPieceOnceAndTheRetiredObjectsPendingPieces)
+{
+    const QString path = QDir(testsupport::HomeFolder()).filePath(QStringLiteral("once.fow"));
+    CArchive ar(path, CArchive::store);
+    sTrackFileHead head;
+    CTrackFile::Write(ar, head, 40, {});
+
+    CFolDoc engine;
+    engine.m_bWriteOnce = true;
+    auto* object = new CTrack;
+    object->SetSize(100, 0);
+    engine.m_pObj[0] = object;
+    AddPiece(*object, 5, 0, 0);
+    engine.WriteTracks(ar);
+    EXPECT_FALSE(engine.HasUnwrittenPieces(0));
+    AddPiece(*object, 6, 100, 0);
+    EXPECT_TRUE(engine.HasUnwrittenPieces(0));
+    engine.WriteTracks(ar);
+    EXPECT_EQ(engine.m_nPieces, 2u);
+    // A restart takes the slot: its pending piece is written once, by the
+    // next batch, and the object goes.
+    AddPiece(*object, 7, 200, 0);
+    engine.RetireSlot(0);
+    EXPECT_EQ(engine.m_pObj[0], nullptr);
+    engine.WriteTracks(ar);
+    engine.WriteTracks(ar);
+    ar.Close();
+    EXPECT_EQ(engine.m_nPieces, 3u);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.mid(66, 2), QByteArray::fromHex("0300"));
+    EXPECT_EQ(bytes.size(), 85 + (5 + 6 + 7) * 32);
+    sTrackFileContent content = ReadBytes(bytes);
+    ASSERT_EQ(content.tracks.size(), 3u);
+    EXPECT_EQ(content.tracks[2]->GetPointCount(), 7);
+}
+
 TEST_F(FolDocFile, TwoBatchesOfPiecesCountSevenTracks)
 {
     const QString path = QDir(testsupport::HomeFolder()).filePath(QStringLiteral("batches.fow"));
