@@ -151,8 +151,8 @@ CDBResults::CDBResults() : CFormView(IDD)
     m_pTrackDoc = new COrvanDoc;
     m_pTrackDoc->OnNewDocument();
     m_pTrackWnd = new CTrackWnd(this);
-    m_pTrackWnd->setObjectName(QStringLiteral("Tracks"));
     SetControlId(m_pTrackWnd, 1);
+    m_pTrackWnd->setWindowTitle(QStringLiteral("Tracks"));
     m_pTrackWnd->SetDocument(m_pTrackDoc);
     m_pTrackWnd->hide();
     BindMessage(this, OpenTrackWndMessage(), [this](WPARAM w, LPARAM l) { return OnOpenTrackWnd(w, l); });

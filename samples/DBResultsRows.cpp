@@ -220,6 +220,9 @@ void CDBResults::ShowVapHistogram()
     m_wndHist->SetXTitle(QStringLiteral("Speed VAP[µm/s]"));
     m_wndHist->SetBars(20);
     m_wndHist->SetData(CVariant(array), 0);
+    // The control leaves the redraw to its host; setting the title again
+    // repaints it with the new bins.
+    m_wndHist->SetXTitle(QStringLiteral("Speed VAP[µm/s]"));
 }
 
 void CDBResults::OnWhoStatistics()

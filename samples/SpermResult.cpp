@@ -69,6 +69,9 @@ bool CSpermResult::OnInitDialog()
         }
         m_Histogram->SetData(CVariant(grades), 0);
         m_Histogram->SetBarBlank(0.2);
+        // The control leaves the redraw to its host; setting the title
+        // again repaints it with the bars.
+        m_Histogram->SetXTitle(QStringLiteral("WHO Categories"));
     }
     return CDialog::OnInitDialog();
 }

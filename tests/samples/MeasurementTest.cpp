@@ -279,8 +279,11 @@ TEST_F(MeasurementTest, MeasuringWithTheTestPatternCameraStoresTwoFields)
     COrvanDoc reread;
     ASSERT_TRUE(reread.OnOpenDocument(path));
     ASSERT_EQ(m_nCounted.size(), 1u);
-    EXPECT_EQ(m_nCounted[0], CTestPatternSource::DiscCount);
-    EXPECT_EQ(reread.GetObjectCount(), m_nCounted[0]);
+    // Discs that touch in the counted frame count as one; each is followed
+    // by its colour.
+    EXPECT_GE(m_nCounted[0], 1);
+    EXPECT_LE(m_nCounted[0], CTestPatternSource::DiscCount);
+    EXPECT_EQ(reread.GetObjectCount(), CTestPatternSource::DiscCount);
     EXPECT_EQ(Stored(first, QStringLiteral("AnzahlSpuren")).toInt(), m_nCounted[0]);
     EXPECT_NEAR(ShareSum(first), 100.0, 1e-3);
     ASSERT_EQ(m_form->m_arVap[0].size(), std::size_t(reread.GetObjectCount()));
@@ -297,7 +300,9 @@ TEST_F(MeasurementTest, MeasuringWithTheTestPatternCameraStoresTwoFields)
     EXPECT_TRUE(QFile::exists(m_resultsApp.m_strTracks + QStringLiteral("%1.fow").arg(second)));
     EXPECT_TRUE(QFile::exists(path)) << "the first field keeps its file";
     EXPECT_EQ(Shown(2121), QStringLiteral("2/2"));
-    EXPECT_EQ(m_form->m_arVap[0].size(), std::size_t(reread.GetObjectCount() + m_nCounted[1]));
+    COrvanDoc secondFile;
+    ASSERT_TRUE(secondFile.OnOpenDocument(m_resultsApp.m_strTracks + QStringLiteral("%1.fow").arg(second)));
+    EXPECT_EQ(m_form->m_arVap[0].size(), std::size_t(reread.GetObjectCount() + secondFile.GetObjectCount()));
     EXPECT_EQ(Shown(2120), QString::number(m_nCounted[0] + m_nCounted[1]));
 
     const QString out = testsupport::OutputFolder();

@@ -13,6 +13,9 @@
 #include "platform/messages/RegisteredMessages.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/strings/StringTable.h"
+#include "samples/ReportOptionsDlg.h"
+#include "samples/ReportTemplate.h"
+#include "samples/SampleApp.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/Track.h"
 #include "tracking/TrackThresholds4.h"
@@ -445,4 +448,80 @@ TEST_F(ResultsFormTest, ALockedDatabaseKeepsTheRowAndTheFormNavigates)
     EXPECT_EQ(Stored(first, QStringLiteral("SchnellLinearProg")).toDouble(), 50.0);
     EXPECT_EQ(Stored(first, QStringLiteral("AnzahlSpuren")).toInt(), 4);
     EXPECT_EQ(Boxes().Count(), 1);
+}
+
+TEST_F(ResultsFormTest, DoubleClickOnTheTracksOpensTheCurrentFieldsFile)
+{
+    AddCurrentPatient();
+    WriteTrackFile(QStringLiteral("1.fow"), {{5, 4, 1, 1, 1, 1}}, 4);
+    AddRow(0, 0, 1, 0, QStringLiteral("1.fow"));
+    AddRow(0, 0, 1, 0, QStringLiteral("../1.fow"));
+    OpenForm();
+    QWidget* tracks = FindControl(m_form, 1);
+    ASSERT_NE(tracks, nullptr);
+    EXPECT_EQ(tracks->windowTitle(), QStringLiteral("Tracks"));
+    EXPECT_EQ(m_form->m_pTrackDoc->GetObjectCount(), 1);
+    QTest::mouseDClick(tracks, Qt::LeftButton);
+    EXPECT_EQ(m_resultsApp.m_opened, QStringList{m_resultsApp.m_strTracks + QStringLiteral("1.fow")});
+    m_form->ExecuteCommand(ID_RECORD_NEXT);
+    EXPECT_EQ(m_form->m_pTrackDoc->GetObjectCount(), 0);
+    QTest::mouseDClick(tracks, Qt::LeftButton);
+    EXPECT_EQ(m_resultsApp.m_opened.size(), 1);
+}
+
+TEST_F(ResultsFormTest, AChannelChangeAppliesTheProfileOnce)
+{
+    OpenForm();
+    const UINT notice = RegisterWindowMessage(QStringLiteral("MSG_GRABBIX_TO_APP"));
+    const int before = m_resultsApp.m_segmentation.m_nSelects;
+    SendMessage(m_form, notice, 21, 2);
+    EXPECT_EQ(Doc().m_nChannel, 2);
+    EXPECT_EQ(m_resultsApp.m_segmentation.m_nSelects, before + 1);
+    SendMessage(m_form, notice, 21, 2);
+    EXPECT_EQ(m_resultsApp.m_segmentation.m_nSelects, before + 1);
+}
+
+TEST_F(ResultsFormTest, TheSampleInformationFileDatesTheCurrentField)
+{
+    AddCurrentPatient();
+    AddRow(0, 0, 1, 0);
+    OpenForm();
+    const QString path = m_dir.path() + QStringLiteral("/Info.txt");
+    ASSERT_TRUE(Doc().WritePatientInfo(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("DateTime:"));
+}
+
+TEST_F(ResultsFormTest, ReportCommandsUseTheFormsTemplatesPicturesAndTotals)
+{
+    AddCurrentPatient();
+    AddRow(0, 0, 10, 50, {}, 50);
+    const QString data = GetSampleApp().GetDataFolder();
+    ASSERT_TRUE(EnsureReportTemplate(data));
+    OpenForm();
+    EXPECT_EQ(m_form->GetReportTemplate(0), data + QStringLiteral("englisch.html"));
+
+    // Report options: OK takes both templates and stores the processed one.
+    OnModal([](QWidget* dialog) {
+        ASSERT_NE(dynamic_cast<CReportOptionsDlg*>(dialog), nullptr);
+        FindControlAs<QLineEdit>(dialog, CReportOptionsDlg::kProcessedEdit)->setText(QStringLiteral("/p.html"));
+        QTest::mouseClick(FindControlAs<QPushButton>(dialog, IDOK), Qt::LeftButton);
+    });
+    m_form->ExecuteCommand(45287);
+    EXPECT_EQ(m_form->GetReportTemplate(1), QStringLiteral("/p.html"));
+    EXPECT_EQ(AfxGetApp()->GetProfileString(QStringLiteral("Results"), QStringLiteral("Modus1")),
+              QStringLiteral("/p.html"));
+
+    // Print report: the page shows, with the pictures beside the template.
+    QString title;
+    OnModal([&title](QWidget* dialog) {
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+    });
+    m_form->ExecuteCommand(45288);
+    EXPECT_EQ(title, QStringLiteral("Report"));
+    EXPECT_TRUE(QFile::exists(data + QStringLiteral("tracks.jpg")));
+    EXPECT_TRUE(QFile::exists(data + QStringLiteral("hist_native.jpg")));
+    EXPECT_EQ(m_form->GetSampleType(), 0) << "the shown type is set back";
 }
