@@ -18,6 +18,8 @@
 #include "samples/SampleApp.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/Track.h"
+#include "tracking/TrackThresholds1.h"
+#include "tracking/TrackThresholds3.h"
 #include "tracking/TrackThresholds4.h"
 
 #include <QApplication>
@@ -524,4 +526,40 @@ TEST_F(ResultsFormTest, ReportCommandsUseTheFormsTemplatesPicturesAndTotals)
     EXPECT_TRUE(QFile::exists(data + QStringLiteral("tracks.jpg")));
     EXPECT_TRUE(QFile::exists(data + QStringLiteral("hist_native.jpg")));
     EXPECT_EQ(m_form->GetSampleType(), 0) << "the shown type is set back";
+}
+
+TEST_F(ResultsFormTest, EachSchemeEditsItsOwnThresholds)
+{
+    AddCurrentPatient();
+    OpenForm();
+    m_resultsApp.m_who[sWhoThresholds::TrackClassLinearity] = 0.5f;
+    m_resultsApp.m_who[sWhoThresholds::TrackClassSpeedVAPmin] = 5.0f;
+    m_resultsApp.m_who[sWhoThresholds::TrackClassSpeedVSLa] = 20.0f;
+    struct Case {
+        int scheme;
+        int edit;         // the control typed into
+        QString shown;    // what it showed
+        int index;        // the block value it writes
+        float written;    // after typing "40"
+    };
+    const Case cases[] = {
+        {0, CTrackThresholds4::IDC_VSL_A, QStringLiteral("20"), sWhoThresholds::TrackClassSpeedVSLa, 40.0f},
+        {1, CTrackThresholds1::IDC_LINEARITY, QStringLiteral("50"), sWhoThresholds::TrackClassLinearity, 0.4f},
+        {2, CTrackThresholds3::IDC_Y, QStringLiteral("5"), sWhoThresholds::TrackClassSpeedVAPmin, 40.0f},
+    };
+    for (const Case& c : cases) {
+        m_resultsApp.m_nScheme = c.scheme;
+        QString shown;
+        OnModal([&](QWidget* dialog) {
+            ASSERT_NE(dialog, nullptr);
+            auto* edit = FindControlAs<QLineEdit>(dialog, UINT(c.edit));
+            ASSERT_NE(edit, nullptr);
+            shown = edit->text();
+            edit->setText(QStringLiteral("40"));
+            QTest::mouseClick(FindControlAs<QPushButton>(dialog, IDOK), Qt::LeftButton);
+        });
+        m_form->ExecuteCommand(ID_THRESHOLDS);
+        EXPECT_EQ(shown, c.shown) << c.scheme;
+        EXPECT_FLOAT_EQ(m_resultsApp.m_who[c.index], c.written) << c.scheme;
+    }
 }
