@@ -732,11 +732,6 @@ void CDBResults::timerEvent(QTimerEvent* event)
     CFormView::timerEvent(event);
 }
 
-bool CDBResults::eventFilter(QObject* watched, QEvent* event)
-{
-    return CFormView::eventFilter(watched, event);
-}
-
 // ---- the report ----
 
 void CDBResults::OnReportOptions()

@@ -41,7 +41,6 @@ class CDBDocADO;
 class CMDIChildWnd;
 class COrvanDoc;
 class CTrackWnd;
-class QToolTip;
 class _DZRHist;
 
 class CDBResults : public CFormView, public IDBResultsForm, public IReportForm, public IReportTrackPainter {
@@ -172,7 +171,6 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:

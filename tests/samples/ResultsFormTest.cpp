@@ -563,3 +563,30 @@ TEST_F(ResultsFormTest, EachSchemeEditsItsOwnThresholds)
         EXPECT_FLOAT_EQ(m_resultsApp.m_who[c.index], c.written) << c.scheme;
     }
 }
+
+namespace {
+
+// A patient form that reports the alternative layout.
+class CAlternativePatientForm : public CView, public IDBPatientForm {
+public:
+    bool IsAlternativeLayout() const override { return true; }
+};
+
+} // namespace
+
+TEST_F(ResultsFormTest, TheAlternativeLayoutShowsTheSampleWeight)
+{
+    AddCurrentPatient();
+    auto* patientForm = new CAlternativePatientForm;
+    Doc().AddView(patientForm);
+    OpenForm();
+    QLineEdit* weight = nullptr;
+    for (QLineEdit* edit : m_form->findChildren<QLineEdit*>())
+        if (GetControlId(edit) == 100)
+            weight = edit;
+    ASSERT_NE(weight, nullptr);
+    EXPECT_TRUE(weight->isReadOnly());
+    EXPECT_EQ(weight->text(), QString::asprintf("%.4lf", double(Doc().GetSampleAmount(0))));
+    Doc().RemoveView(patientForm);
+    delete patientForm;
+}
