@@ -229,6 +229,9 @@ void CDBDocADO::OnCloseDocument()
 
 BOOL CDBDocADO::CanCloseFrame(CMDIChildWnd* frame)
 {
+    // A running measurement is stopped first; the form completes the close.
+    if (auto* results = dynamic_cast<IDBResultsForm*>(GetResultsForm()); results && results->DeferClose(frame))
+        return FALSE;
     for (CView* view : std::vector<CView*>(GetViews())) {
         CMDIChildWnd* parent = view->GetParentFrame();
         if (parent && parent != frame)

@@ -8,6 +8,7 @@
 class CView;
 class CDocument;
 class CCmdTarget;
+class CMDIChildWnd;
 
 // The patient form.
 class IDBPatientForm {
@@ -26,6 +27,10 @@ public:
     // The form's own tracking document and its run flag.
     virtual CCmdTarget* GetTrackingDocument() const = 0;
     virtual bool IsTrackingRunning() const = 0;
+    // Asked when the database window closes: while a measurement runs the
+    // form stops it, closes the frame itself once the run has returned and
+    // answers true; false lets the close go on now.
+    virtual bool DeferClose(CMDIChildWnd* frame) { return false; }
 };
 
 // The morphology form.

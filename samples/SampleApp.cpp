@@ -1,6 +1,9 @@
 #include "samples/SampleApp.h"
 
+#include "data/BaseObj.h"
+#include "platform/framework/WinApp.h"
 #include "platform/util/FolderUtils.h"
+#include "tracking/WhoThresholds.h"
 
 namespace {
 
@@ -34,6 +37,47 @@ IShellSegmentation& ISampleApp::GetSegmentation()
 IGrabberProfiles& ISampleApp::GetGrabberProfiles()
 {
     return g_noGrabber;
+}
+
+QString ISampleApp::GetTrackFolder() const
+{
+    return DataRoot() + QStringLiteral("fow/");
+}
+
+sWhoThresholds& ISampleApp::GetWhoThresholds()
+{
+    static sWhoThresholds block;
+    return block;
+}
+
+int ISampleApp::GetWhoThresholdScheme() const
+{
+    CWinApp* app = AfxGetApp();
+    const int scheme = app ? app->GetProfileInt(QStringLiteral("TrackClassification"), QStringLiteral("Type"), 0) : 0;
+    return scheme == 3 ? 0 : scheme;
+}
+
+int ISampleApp::GetPlaybackMode() const
+{
+    CWinApp* app = AfxGetApp();
+    return app ? app->GetProfileInt(QStringLiteral("Tracking"), QStringLiteral("PlaybackMode"), 0) : 0;
+}
+
+const CCalibration& ISampleApp::GetCalibration() const
+{
+    return CBaseObj::m_Calibration;
+}
+
+CDocument* ISampleApp::OpenDocumentFile(const QString& path)
+{
+    CWinApp* app = AfxGetApp();
+    return app ? app->OpenDocumentFile(path) : nullptr;
+}
+
+void ISampleApp::RouteCommand(unsigned int id)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->ExecuteCommand(id);
 }
 
 void SetSampleApp(ISampleApp* app)

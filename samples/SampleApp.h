@@ -11,7 +11,10 @@
 
 #include <QString>
 
+class CCalibration;
 class CCmdTarget;
+class CDocument;
+struct sWhoThresholds;
 
 class ISampleApp {
 public:
@@ -35,6 +38,25 @@ public:
     virtual IShellSegmentation& GetSegmentation();
     virtual IGrabberProfiles& GetGrabberProfiles();
     virtual void ShowDatabaseToolbar(bool show) {}
+
+    // What the results form's measurement asks of the application.
+    // The folder of the track files (".fow") with its trailing '/'.
+    virtual QString GetTrackFolder() const;
+    // The current profile's WHO threshold block (the default keeps one of
+    // its own) and the classification scheme (0, 1, 2; "TrackClassification"
+    // / "Type", a stored 3 reading as 0).
+    virtual sWhoThresholds& GetWhoThresholds();
+    virtual int GetWhoThresholdScheme() const;
+    // "Tracking" / "PlaybackMode": 1 records a sequence before measuring.
+    virtual int GetPlaybackMode() const;
+    // The recording and run time of a measurement in ms (FolParamRunTime).
+    virtual long GetFolParamRunTime() const { return 8000; }
+    // The program-wide calibration.
+    virtual const CCalibration& GetCalibration() const;
+    // Opens a document file through the application; null when none opened.
+    virtual CDocument* OpenDocumentFile(const QString& path);
+    // Routes a command through the application object (40003 Live Video).
+    virtual void RouteCommand(unsigned int id);
 };
 
 // The application's implementation; null restores the default. It stays the

@@ -23,6 +23,7 @@
 #include "platform/util/FolderUtils.h"
 #include "platform/util/PathUtils.h"
 #include "samples/DBDocADO.h"
+#include "samples/DBResults.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/TrackDocTemplate.h"
 #include "samples/ReportTemplate.h"
@@ -225,6 +226,7 @@ BOOL COrvanApp::InitInstance()
     // its class is known by name once the sample library is loaded.
     SetSampleApp(&m_SampleApp);
     (void)RUNTIME_CLASS(CDBDocADO);
+    (void)RUNTIME_CLASS(CDBResults);
     // Both controls and the chart windows are registered before the
     // templates are made and the first window opens.
     LoadControlLibraries();

@@ -3,6 +3,7 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/OrvanApp.h"
 #include "platform/framework/View.h"
+#include "tracking/TrackingHost.h"
 
 QString CShellSampleApp::GetCurrentProfileName() const
 {
@@ -47,4 +48,29 @@ void CShellSampleApp::ShowDatabaseToolbar(bool show)
 {
     if (CMainFrame* frame = m_app.GetMainFrameWnd())
         frame->ShowDatabaseToolbar(show ? TRUE : FALSE);
+}
+
+QString CShellSampleApp::GetTrackFolder() const
+{
+    return m_app.m_strTrackFolder.isEmpty() ? ISampleApp::GetTrackFolder() : m_app.GetTrackFolder();
+}
+
+sWhoThresholds& CShellSampleApp::GetWhoThresholds()
+{
+    return m_app.m_WhoThresholds;
+}
+
+int CShellSampleApp::GetWhoThresholdScheme() const
+{
+    return m_app.m_nWhoScheme;
+}
+
+int CShellSampleApp::GetPlaybackMode() const
+{
+    return m_app.m_nPlaybackMode;
+}
+
+long CShellSampleApp::GetFolParamRunTime() const
+{
+    return long(TrackingHost().GetFolParams().FolParamRunTime);
 }

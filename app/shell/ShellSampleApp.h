@@ -19,6 +19,12 @@ public:
     IShellSegmentation& GetSegmentation() override;
     IGrabberProfiles& GetGrabberProfiles() override;
     void ShowDatabaseToolbar(bool show) override;
+    // The results form's measurement.
+    QString GetTrackFolder() const override;
+    sWhoThresholds& GetWhoThresholds() override;
+    int GetWhoThresholdScheme() const override;
+    int GetPlaybackMode() const override;
+    long GetFolParamRunTime() const override;
 
 private:
     COrvanApp& m_app;

@@ -1,0 +1,235 @@
+// The results form's measurement of a field, the deletion of fields with
+// their track files, and the cell count taken from an edited object table.
+
+#include "samples/DBResults.h"
+
+#include "analysis/ObjDataDoc.h"
+#include "data/Calibration.h"
+#include "data/GridDoc2.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "platform/msgbox/MessageBox.h"
+#include "platform/strings/StringTable.h"
+#include "samples/DBDocADO.h"
+#include "samples/FieldCounter.h"
+#include "samples/ResultsGrabber.h"
+#include "samples/SampleApp.h"
+#include "tracking/OrvanDoc.h"
+#include "tracking/Track.h"
+#include "tracking/TrackWnd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace {
+
+// Marks the form as measuring for the scope; a close asked for meanwhile is
+// done once the measurement has returned.
+class CMeasuringScope {
+public:
+    CMeasuringScope(bool& flag, bool& closeRequested, QPointer<CMDIChildWnd>& frame)
+        : m_flag(flag), m_closeRequested(closeRequested), m_frame(frame)
+    {
+        m_flag = true;
+    }
+    ~CMeasuringScope()
+    {
+        m_flag = false;
+        if (!m_closeRequested)
+            return;
+        m_closeRequested = false;
+        const QPointer<CMDIChildWnd> frame = m_frame;
+        m_frame = nullptr;
+        // Closed from the event loop: the form is still on the stack here.
+        if (frame)
+            QTimer::singleShot(0, frame, [frame] { frame->close(); });
+    }
+
+private:
+    bool& m_flag;
+    bool& m_closeRequested;
+    QPointer<CMDIChildWnd>& m_frame;
+};
+
+// The file of a plain track-file name, deleted only inside the track folder;
+// a missing file is no error.
+void DeleteTrackFile(const QString& folder, const QString& name)
+{
+    if (!IsPlainTrackFileName(name))
+        return;
+    const QString path = QDir(folder).absoluteFilePath(name);
+    if (QFileInfo(path).absolutePath() != QDir(folder).absolutePath())
+        return;
+    QFile::remove(path);
+}
+
+} // namespace
+
+void CDBResults::NewResultRow()
+{
+    CDBDocADO* db = GetDBDocument();
+    if (!db || !m_pResults || !m_pResults->IsOpen())
+        return;
+    long count = 0;
+    try {
+        const RecordsetPtr& rs = m_pResults;
+        rs->AddNew();
+        rs->PutValue(QStringLiteral("PatientenID"), CVariant(LONG(db->GetCurrentPatientID())));
+        rs->PutValue(QStringLiteral("Typ"), CVariant(short(db->m_nSampleType)));
+        rs->PutValue(QStringLiteral("SpermiogrammNr"), CVariant(LONG(m_nSpermiogram)));
+        rs->UpdateBatch();
+        count = rs->GetRecordCount();
+        const long position = rs->GetAbsolutePosition();
+        rs->Requery();
+        rs->MoveFirst();
+        rs->Move(position - 1);
+        for (const char* column : {"Immotil", "VCL", "VSL", "VAP", "WOB", "ALH"})
+            rs->PutValue(QLatin1String(column), CVariant(0.0f));
+        const long id = GetFieldInt(rs, QStringLiteral("ResultID"));
+        rs->PutValue(QStringLiteral("SpurDateiname"), CVariant(QString::asprintf("%ld.fow", id)));
+        rs->UpdateBatch();
+    } catch (const CComError& e) {
+        DropChangesAndReport(e);
+    }
+    OnRecordLast();
+    if (count == 1)
+        db->EnsureReportTexts();
+}
+
+void CDBResults::OnStartMeasurement()
+{
+    if (IsRunning() || m_bMeasuring)
+        return;
+    IResultsGrabber& grabber = GetResultsGrabber();
+    if (!grabber.IsInit()) {
+        AfxMessageBox(LoadStringResource(IDS_VIDEO_NOT_INITIALIZED), MB_OK);
+        return;
+    }
+    CDBDocADO* db = GetDBDocument();
+    if (!db)
+        return;
+    CMeasuringScope scope(m_bMeasuring, m_bCloseRequested, m_pCloseFrame);
+    ISampleApp& app = GetSampleApp();
+    NewResultRow();
+
+    QString path;
+    try {
+        if (HasRows())
+            path = TrackPath(GetFieldText(m_pResults, QStringLiteral("SpurDateiname")));
+    } catch (const CComError& e) {
+        Report(e);
+    }
+    if (path.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    LoadTrackFile(path);
+    if (m_pTrackDoc->GetObjectCount() > 0) {
+        if (AfxMessageBox(LoadStringResource(IDS_OVERWRITE_MEASUREMENT), MB_OKCANCEL) == IDCANCEL)
+            return;
+        m_pTrackDoc->DeleteContents();
+        if (m_pTrackWnd) {
+            m_pTrackWnd->UpdateChart();
+            m_pTrackWnd->update();
+        }
+    }
+
+    if (app.GetPlaybackMode() == 1) {
+        if (grabber.IsPlayback() && grabber.GetVideoSource() != 0) {
+            if (grabber.GetParameter(202) >= 99)
+                grabber.SetParameter(221, 0);
+        }
+        if (!grabber.IsPlayback() && grabber.GetVideoSource() != 3) {
+            app.RouteCommand(40003);
+            grabber.SetParameter(206, app.GetFolParamRunTime());
+            grabber.SetParameter(210, 1);
+            const long playback = grabber.GetParameter(211);
+            grabber.SetParameter(211, 1);
+            const int recorded = grabber.CaptureSequence();
+            grabber.SetParameter(210, 0);
+            grabber.SetParameter(211, playback);
+            if (recorded == 0)
+                return;
+        }
+    }
+
+    if (CountFieldObjects(*m_pTrackDoc, m_FieldCount, db->GetTotalVideoDoc()) == 1) {
+        m_pTrackDoc->ClassifyTracks(app.GetWhoThresholds());
+        StoreFieldResults(m_pTrackDoc);
+    }
+    // The window may be closing: the form stays until the close is done.
+    const short type = db->m_nSampleType;
+    LoadSampleTypeResults(type, false);
+    OnRecordLast();
+    if (type >= 0 && type < 3)
+        for (int i = 0; i < m_pTrackDoc->GetObjectCount(); ++i)
+            if (const CTrack* t = m_pTrackDoc->GetTrack(i))
+                m_arVap[std::size_t(type)].push_back(float(t->m_dVAP));
+    ShowVapHistogram();
+}
+
+void CDBResults::OnDeleteResult()
+{
+    if (IsRunning() || m_bMeasuring || !m_pResults || !m_pResults->IsOpen())
+        return;
+    const long count = m_pResults->GetRecordCount();
+    if (count == 0)
+        return;
+    long toDelete = 0;
+    if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
+        if (AfxMessageBox(LoadStringResource(IDS_DELETE_ALL_DATASETS), MB_OKCANCEL) != IDOK)
+            return;
+        toDelete = count;
+        if (count > 1)
+            OnRecordFirst();
+    } else {
+        if (AfxMessageBox(LoadStringResource(IDS_DELETE_DATASET), MB_OKCANCEL) != IDOK)
+            return;
+        toDelete = 1;
+    }
+    const QString folder = GetSampleApp().GetTrackFolder();
+    for (long i = 0; i < toDelete; ++i) {
+        try {
+            const QString name = GetFieldText(m_pResults, QStringLiteral("SpurDateiname"));
+            if (!name.isEmpty())
+                DeleteTrackFile(folder, name);
+            m_pResults->Delete();
+        } catch (const CComError& e) {
+            Report(e);
+        }
+        try {
+            if (m_pResults->GetRecordCount() == 0)
+                break;
+            if (toDelete > 1) {
+                m_pResults->MoveFirst();
+            } else {
+                m_pResults->MoveNext();
+                if (m_pResults->IsEOF())
+                    m_pResults->MoveLast();
+            }
+        } catch (const CComError& e) {
+            Report(e);
+        }
+    }
+    LoadCurrentTrackFile();
+    LoadSampleTypeResults(GetSampleType(), true);
+    UpdateData(FALSE);
+    ShowVapHistogram();
+}
+
+LRESULT CDBResults::OnDataChanged(WPARAM, LPARAM lParam)
+{
+    auto* table = dynamic_cast<CObjDataDoc*>(reinterpret_cast<CGridDoc2*>(lParam));
+    if (!table)
+        return 0;
+    const int n = table->GetVisibleCount();
+    m_FieldCount.count = std::uint32_t(n);
+    const double volume = GetSampleApp().GetCalibration().GetVolumeMl();
+    m_FieldCount.concentration = volume != 0.0 ? float(double(n) / (volume * 1000000.0)) : 0.0f;
+    StoreFieldCount();
+    CDBDocADO* db = GetDBDocument();
+    LoadSampleTypeResults(db ? db->m_nSampleType : 0, false);
+    UpdateData(FALSE);
+    return 0;
+}
