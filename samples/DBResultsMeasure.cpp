@@ -224,9 +224,9 @@ LRESULT CDBResults::OnDataChanged(WPARAM, LPARAM lParam)
     if (!table)
         return 0;
     const int n = table->GetVisibleCount();
-    m_FieldCount.count = std::uint32_t(n);
+    m_FieldCount.dwCount = std::uint32_t(n);
     const double volume = GetSampleApp().GetCalibration().GetVolumeMl();
-    m_FieldCount.concentration = volume != 0.0 ? float(double(n) / (volume * 1000000.0)) : 0.0f;
+    m_FieldCount.fConcentration = volume != 0.0 ? float(double(n) / (volume * 1000000.0)) : 0.0f;
     StoreFieldCount();
     CDBDocADO* db = GetDBDocument();
     LoadSampleTypeResults(db ? db->m_nSampleType : 0, false);

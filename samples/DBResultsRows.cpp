@@ -92,9 +92,9 @@ void CDBResults::StoreFieldCount()
         return;
     }
     try {
-        m_pResults->PutValue(QStringLiteral("AnzahlSpuren"), CVariant(short(m_FieldCount.count)));
+        m_pResults->PutValue(QStringLiteral("AnzahlSpuren"), CVariant(short(m_FieldCount.dwCount)));
         m_pResults->PutValue(QStringLiteral("Konzentration"),
-                             CVariant(float(double(m_FieldCount.concentration) * dilution)));
+                             CVariant(float(double(m_FieldCount.fConcentration) * dilution)));
         m_pResults->UpdateBatch();
     } catch (const CComError& e) {
         DropChangesAndReport(e);

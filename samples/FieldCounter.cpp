@@ -1,5 +1,8 @@
 #include "samples/FieldCounter.h"
 
+#include "image/DIBDoc.h"
+#include "tracking/OrvanDoc.h"
+
 namespace {
 
 FieldCounter& Installed()
@@ -18,5 +21,7 @@ void SetFieldCounter(FieldCounter counter)
 int CountFieldObjects(COrvanDoc& doc, sFieldCount& count, CDocument* liveVideo)
 {
     const FieldCounter& counter = Installed();
-    return counter ? counter(doc, count, liveVideo) : 0;
+    if (counter)
+        return counter(doc, count, liveVideo);
+    return doc.CountFieldObjects(&count, dynamic_cast<CDIBDoc*>(liveVideo)) ? 1 : 0;
 }

@@ -3,8 +3,8 @@
 // results form calls it: count the cells of one frame into the field-count
 // record, run the tracking into the tracking document's own file, and
 // answer 1 when both took place, 0 otherwise (video not initialised, the
-// overwrite question declined, nothing found). The tracking subsystem's
-// field count installs itself here; until then nothing is counted (0).
+// overwrite question declined). By default the tracking document's own
+// field count does it; tests install a counter of their own.
 
 #include "samples/FieldResults.h"
 

@@ -29,13 +29,13 @@ FieldResultValues ComputeFieldResults(const std::vector<FieldTrack>& tracks, int
 {
     const double n = double(tracks.size());
     const double framesRead = frames != 0 ? double(frames) : 1.0;
-    const double cells = double(count.count);
+    const double cells = double(count.dwCount);
 
     double share[6] = {};
     for (const FieldTrack& t : tracks)
         if (t.whoClass >= 1 && t.whoClass <= 5)
             share[t.whoClass] += double(t.points) / framesRead;
-    share[1] = std::min(share[1], double(count.count2));
+    share[1] = std::min(share[1], double(count.dwFieldValue));
     const double sum = share[1] + share[2] + share[3] + share[4] + share[5];
     if (sum > 0)
         for (int c = 1; c <= 5; ++c)
@@ -68,7 +68,7 @@ FieldResultValues ComputeFieldResults(const std::vector<FieldTrack>& tracks, int
     }
 
     FieldResultValues v;
-    if (count.count != 0) {
+    if (count.dwCount != 0) {
         v.immotil = Single(100.0 * share[1] / cells);
         v.lokalMotil = Single(100.0 * share[2] / cells);
         v.kreislaeufer = Single(100.0 * share[3] / cells);
@@ -83,11 +83,11 @@ FieldResultValues ComputeFieldResults(const std::vector<FieldTrack>& tracks, int
     } else {
         v.immotil = 100.0;
     }
-    v.cells = short(count.count);
+    v.cells = short(count.dwCount);
     v.distance = float(distance);
-    v.area = count.area;
-    v.form = count.form;
-    v.concentration = float(double(count.concentration) * dilution);
+    v.area = count.fMeanArea;
+    v.form = count.fMeanForm;
+    v.concentration = float(double(count.fConcentration) * dilution);
     return v;
 }
 

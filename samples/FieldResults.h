@@ -15,23 +15,12 @@
 // a (5), b (4), c (2 + 3), d (1) rounded together to 100, motile = a + b.
 
 #include "samples/ReportValues.h"
+#include "tracking/FieldCount.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <vector>
-
-// What the count of one frame gives: the cells, a second count of the
-// segmentation, the concentration in millions per ml, the mean cell area
-// and form, and a mean green value.
-struct sFieldCount {
-    std::uint32_t count = 0;
-    std::uint32_t count2 = 0;
-    float concentration = 0.0f;
-    float area = 0.0f;
-    float form = 0.0f;
-    std::uint8_t green = 0;
-};
 
 // One classified track as the field's results read it.
 struct FieldTrack {

@@ -7,7 +7,7 @@
 
 struct sFieldCount {
     DWORD dwCount = 0;      // objects measured in the frame
-    DWORD dwFieldValue = 0; // the application's value, copied unchanged
+    DWORD dwFieldValue = 0; // the second count: objects the segmentation found in the frame
     float fConcentration = 0.0f; // count / (field volume in ml x 1,000,000); 0 without a volume
     float fMeanArea = 0.0f; // calibrated
     float fMeanForm = 0.0f;

@@ -60,6 +60,8 @@ BOOL COrvanDoc::CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc)
     }
     const BOOL fieldMode = services.IsFieldMode();
     int count = 0;
+    // The segmentation's own count of the frame, before measuring and filtering.
+    DWORD segmented = 0;
     CNormStat area;
     CNormStat form;
     CNormStat green;
@@ -69,6 +71,7 @@ BOOL COrvanDoc::CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc)
         if (fieldMode)
             bv->DeinterlaceAOI(image, aoi);
         bv->SegmentObjects(image, aoi);
+        segmented = DWORD(bv->m_arrSegObj.size());
         services.SendAppCommand(kFreezeVideo);
 
         CObjDataDoc objects;
@@ -106,7 +109,7 @@ BOOL COrvanDoc::CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc)
     }
 
     result->dwCount = DWORD(count);
-    result->dwFieldValue = services.m_App.dwFieldValue;
+    result->dwFieldValue = segmented;
     // A field without a calibrated volume has no concentration.
     const double volume = services.m_pCalibration ? services.m_pCalibration->GetVolumeMl() : 0.0;
     result->fConcentration = volume > 0.0 ? float(count / (volume * 1000000.0)) : 0.0f;

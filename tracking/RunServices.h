@@ -53,14 +53,12 @@ public:
 
     // What the scan and feature runs and the field count take from the
     // application: its segmentation engine, the feature run time in ms,
-    // the "Tracking" switches "PlaybackMode" and "Smooth" (null: 0), and
-    // the field value copied into the field count's result (0 unless set).
+    // the "Tracking" switches "PlaybackMode" and "Smooth" (null: 0).
     struct sAppValues {
         CBV* pBV = nullptr;
         const int* pFeatureRunTime = nullptr;
         const int* pPlaybackMode = nullptr;
         const int* pSmooth = nullptr;
-        DWORD dwFieldValue = 0;
     };
     sAppValues m_App;
     DWORD FeatureRunTime() const { return m_App.pFeatureRunTime ? DWORD(*m_App.pFeatureRunTime) : 0; }

@@ -27,9 +27,9 @@ FieldTrack Track(int whoClass, int points, double vcl = 0, double vsl = 0, doubl
 sFieldCount Count(std::uint32_t n, std::uint32_t n2, float concentration = 0.0f)
 {
     sFieldCount c;
-    c.count = n;
-    c.count2 = n2;
-    c.concentration = concentration;
+    c.dwCount = n;
+    c.dwFieldValue = n2;
+    c.fConcentration = concentration;
     return c;
 }
 
@@ -64,7 +64,7 @@ TEST(FieldResults, ClassSharesSpreadTheTracksOverTheCountedCells)
         EXPECT_EQ(v.traege, double(float(c.traege))) << c.name;
         EXPECT_EQ(v.schnell, double(float(c.schnell))) << c.name;
         EXPECT_NEAR(v.motil, c.motil, 1e-4) << c.name;
-        EXPECT_EQ(v.cells, short(c.count.count)) << c.name;
+        EXPECT_EQ(v.cells, short(c.count.dwCount)) << c.name;
     }
 }
 

@@ -138,9 +138,9 @@ protected:
             const std::vector<Disc> discs = FindDiscs(m_image);
             if (f == 0) {
                 count = sFieldCount{};
-                count.count = std::uint32_t(discs.size());
-                count.count2 = count.count;
-                count.concentration = float(discs.size()) / 2.0f;
+                count.dwCount = std::uint32_t(discs.size());
+                count.dwFieldValue = count.dwCount;
+                count.fConcentration = float(discs.size()) / 2.0f;
                 m_nCounted.push_back(int(discs.size()));
             }
             for (const Disc& d : discs)

@@ -170,8 +170,8 @@ TEST_F(ResultsFormTest, StoredFieldValuesFollowTheTracksAndTheCount)
         for (int i = 0; i < doc.GetObjectCount(); ++i)
             doc.GetTrack(i)->m_dVCL = c.trackVcl;
         m_form->m_FieldCount = sFieldCount{};
-        m_form->m_FieldCount.count = c.n;
-        m_form->m_FieldCount.count2 = c.n;
+        m_form->m_FieldCount.dwCount = c.n;
+        m_form->m_FieldCount.dwFieldValue = c.n;
         m_form->StoreFieldResults(&doc);
         EXPECT_DOUBLE_EQ(Stored(row, QStringLiteral("Immotil")).toDouble(), c.immotil) << c.name;
         EXPECT_DOUBLE_EQ(Stored(row, QStringLiteral("SchnellLinearProg")).toDouble(), c.schnell) << c.name;
@@ -193,7 +193,7 @@ TEST_F(ResultsFormTest, MeanSpeedIsStoredCutToTwoDecimals)
     doc.OnNewDocument();
     FillTracks(doc, {{5, 4, 0, 0, 1, 0}}, 4);
     doc.GetTrack(0)->m_dVCL = 37.456;
-    m_form->m_FieldCount.count = 1;
+    m_form->m_FieldCount.dwCount = 1;
     m_form->StoreFieldResults(&doc);
     EXPECT_EQ(Stored(row, QStringLiteral("VCL")).toFloat(), 37.45f);
     EXPECT_EQ(Shown(2308), QStringLiteral("37.45"));
@@ -375,7 +375,7 @@ TEST_F(ResultsFormTest, DuringARunNavigationSwitchesStartAndDeleteDoNothing)
     AddRow(0, 0, 2, 0);
     OpenForm();
     m_form->ExecuteCommand(ID_RECORD_FIRST);
-    m_nextCount.count = 3;
+    m_nextCount.dwCount = 3;
     m_duringRun = [this](COrvanDoc&) {
         EXPECT_TRUE(Doc().IsTrackingRunning());
         const QString position = Shown(2121);
@@ -437,7 +437,7 @@ TEST_F(ResultsFormTest, ALockedDatabaseKeepsTheRowAndTheFormNavigates)
     COrvanDoc doc;
     doc.OnNewDocument();
     FillTracks(doc, {{5, 4, 1, 1, 1, 1}}, 4);
-    m_form->m_FieldCount.count = 8;
+    m_form->m_FieldCount.dwCount = 8;
     m_form->StoreFieldResults(&doc);
     ASSERT_EQ(Boxes().Count(), 1);
     EXPECT_NE(Boxes().LastText().indexOf(QLatin1String("locked")), -1) << Boxes().LastText().toStdString();

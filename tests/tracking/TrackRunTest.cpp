@@ -567,7 +567,6 @@ TEST_F(TrackRunTest, FieldCountMeasuresTheFrameAndGivesTheConcentration)
         Grab(kTwoDiscs, 100);
         m_grabber->m_bPlayback = TRUE;
         m_playbackMode = 1;
-        m_services.m_App.dwFieldValue = 77;
         m_calibration.xSize = c.volumeSide;
         m_calibration.ySize = c.volumeSide;
         m_calibration.zSize = 10.0;
@@ -582,7 +581,7 @@ TEST_F(TrackRunTest, FieldCountMeasuresTheFrameAndGivesTheConcentration)
         EXPECT_TRUE(doc.CountFieldObjects(&result, nullptr));
         EXPECT_TRUE(m_services.infos.empty());
         EXPECT_EQ(result.dwCount, 2u);
-        EXPECT_EQ(result.dwFieldValue, 77u);
+        EXPECT_EQ(result.dwFieldValue, 2u); // the segmentation's own count
         EXPECT_NEAR(result.fConcentration, c.concentration, 1e-6);
         EXPECT_GT(result.fMeanArea, 0.0f);
         EXPECT_GT(result.fMeanForm, 0.0f);
