@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
 
 namespace {
 
@@ -107,7 +109,17 @@ CInfoLearnClass::CInfoLearnClass(IClassLearningHost* host, QWidget* parentView)
         m_bNameEdited = TRUE;
         UpdateButtons();
     });
+    // Leaving a typed name (say, for Modify) makes the combo box select
+    // the entry of that name; the class being edited stays current.
+    m_pCombo->lineEdit()->installEventFilter(this);
     connect(m_pCombo, &QComboBox::activated, this, [this](int selection) {
+        if (m_bLeavingName && m_bNameEdited) {
+            const QString typed = m_pCombo->currentText();
+            const QSignalBlocker block(m_pCombo);
+            m_pCombo->setCurrentIndex(m_nCurrentIndex);
+            m_pCombo->setEditText(typed);
+            return;
+        }
         m_nCurrentIndex = selection;
         ShowCurrentClass();
         m_bNameEdited = FALSE;
@@ -122,6 +134,16 @@ CInfoLearnClass::CInfoLearnClass(IClassLearningHost* host, QWidget* parentView)
 CInfoLearnClass::~CInfoLearnClass()
 {
     delete m_pEdit;
+}
+
+bool CInfoLearnClass::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && m_pCombo && watched == m_pCombo->lineEdit()) {
+        // The combo box reacts to the focus loss right after this filter.
+        m_bLeavingName = true;
+        QTimer::singleShot(0, this, [this] { m_bLeavingName = false; });
+    }
+    return CKitDialog::eventFilter(watched, event);
 }
 
 BOOL CInfoLearnClass::Create()

@@ -4,6 +4,7 @@
 #include "capture/FGBoard.h"
 #include "image/AOI.h"
 #include "image/AOIDoc.h"
+#include "image/CountTable.h"
 #include "image/DIBDoc.h"
 #include "image/FocusDlg.h"
 #include "image/IntegrationDlg.h"
@@ -141,6 +142,7 @@ CDIBVwEx::CDIBVwEx(QWidget* parent) : CDIBView(parent)
         m_bShrinkToFit = !m_bShrinkToFit;
         if (CDIBDoc* doc = GetDocument())
             doc->UpdateViews();
+        GrabberWindowFollows();
     });
     OnUpdateCommandUI(ID_DIBVWEX_DIRECT_VIEW, [this](CCmdUI* ui) {
         ui->Enable(!IsVideoNotSnapped());
@@ -150,6 +152,7 @@ CDIBVwEx::CDIBVwEx(QWidget* parent) : CDIBView(parent)
         m_bDrawRulers = !m_bDrawRulers;
         if (CDIBDoc* doc = GetDocument())
             doc->UpdateViews();
+        GrabberWindowFollows();
     });
     OnUpdateCommandUI(ID_DIBVWEX_RULERS, [this](CCmdUI* ui) {
         ui->Enable(!IsVideoNotSnapped());
@@ -195,6 +198,7 @@ CDIBVwEx::CDIBVwEx(QWidget* parent) : CDIBView(parent)
 
 CDIBVwEx::~CDIBVwEx()
 {
+    OnDestroy();
     // The windows working on this view's document stop with the view; their
     // timers stop at once, so no step runs against a document that is gone.
     if (m_pFocusDlg)
@@ -209,6 +213,33 @@ CDIBVwEx::~CDIBVwEx()
     }
 }
 
+void CDIBVwEx::OnDestroy()
+{
+    const bool first = !m_bDestroyed;
+    CDIBView::OnDestroy();
+    if (!first)
+        return;
+    CloseToolWindows();
+    // Closing an image window closes the table of its count. The frame
+    // detaches the view from its document first, so the view goes by the
+    // table it showed last, while that is still open.
+    CDIBDoc* doc = GetDocument();
+    CObjDataDoc* table = doc ? GetObjectTable() : m_pShownTable;
+    ICountTable* tables = GetCountTable();
+    m_pShownTable = nullptr;
+    if (table && tables && tables->IsOpen(table) && tables->AsDocument(table)) {
+        if (doc && doc->m_pObjDataDoc == table)
+            doc->m_pObjDataDoc = nullptr;
+        table->OnCloseDocument();
+    }
+    OnToolWindowClosed(2, IMAGE_TOOL_THRESHOLDS);
+    OnToolWindowClosed(2, IMAGE_TOOL_OBJECT_FEATURES);
+    if (m_pFocusDlg)
+        m_pFocusDlg->DestroyWindow();
+    if (m_pIntegrationDlg)
+        m_pIntegrationDlg->DestroyWindow();
+}
+
 bool CDIBVwEx::IsVideoNotSnapped() const
 {
     CDIBDoc* doc = GetDocument();
@@ -216,6 +247,9 @@ bool CDIBVwEx::IsVideoNotSnapped() const
 }
 
 IImageTrackSource* CDIBVwEx::GetTrackSource() const { return dynamic_cast<IImageTrackSource*>(m_pTrackingDoc); }
+
+CFocusDlg* CDIBVwEx::GetFocusDialog() const { return m_pFocusDlg; }
+CIntegrationDlg* CDIBVwEx::GetIntegrationDialog() const { return m_pIntegrationDlg; }
 
 QWidget* CDIBVwEx::GetToolWindow(ImageToolKind kind) const { return m_ToolWindows[ToolSlot(kind)]; }
 
@@ -340,9 +374,18 @@ void CDIBVwEx::OnFont()
 void CDIBVwEx::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 {
     CDIBView::OnUpdate(sender, hint, hintObject);
+    m_pShownTable = GetObjectTable();
     if (m_bDrawRulers)
         ConfigureRulers(false);
     PlaceTrackerOnActive();
+    if (CDIBDoc* doc = GetDocument(); doc && doc->Grabber())
+        doc->Grabber()->Stretch(m_bShrinkToFit);
+}
+
+void CDIBVwEx::GrabberWindowFollows()
+{
+    if (CDIBDoc* doc = GetDocument(); doc && doc->Grabber())
+        doc->Grabber()->SetWindowPosition(GetImageRect());
 }
 
 LRESULT CDIBVwEx::OnCaptureNotify(WPARAM code, LPARAM value)

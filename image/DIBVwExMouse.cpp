@@ -2,7 +2,14 @@
 
 #include "image/DIBVwEx.h"
 
+#include "analysis/ObjDataBase.h"
+#include "analysis/ObjDataDoc.h"
+#include "analysis/ObjectIds.h"
+#include "analysis/SegObj.h"
+#include "analysis/SegThres.h"
 #include "image/AOI.h"
+#include "image/SegmentationEngine.h"
+#include "platform/strings/StringTable.h"
 #include "image/AOIDoc.h"
 #include "image/DIBDoc.h"
 #include "platform/framework/FrameWnd.h"
@@ -200,12 +207,72 @@ void CDIBVwEx::mousePressEvent(QMouseEvent* event)
         }
         break;
     case DIBDOC_MOUSE_LEARN_CLASS:
+    case DIBDOC_MOUSE_ADD_OBJECT:
     case DIBDOC_MOUSE_EDIT_OBJECTS:
-        if (QWidget* classes = GetToolWindow(IMAGE_TOOL_CLASSES); classes && GetImageToolWindows())
-            GetImageToolWindows()->LearnColor(classes, doc->GetCurrentImage() ? doc->GetCurrentImage()->GetPixel(p.x, p.y) : 0);
+        PickObject(doc->m_nMouseMode, p);
         break;
     default: break;
     }
+}
+
+void CDIBVwEx::LearnColorAt(CPoint p)
+{
+    CDIBDoc* doc = GetDocument();
+    CDIB* image = doc ? doc->GetCurrentImage() : nullptr;
+    QWidget* classes = GetToolWindow(IMAGE_TOOL_CLASSES);
+    if (image && classes && GetImageToolWindows() && p.x >= 0 && p.y >= 0 && p.x < int(image->GetWidth()) &&
+        p.y < int(image->GetHeight()))
+        GetImageToolWindows()->LearnColor(classes, image->GetPixel(p.x, p.y));
+}
+
+void CDIBVwEx::SendHitObject(int index)
+{
+    CObjDataDoc* table = GetObjectTable();
+    static const UINT hitObject = RegisterWindowMessage(LoadStringResource(IDS_HIT_OBJECT));
+    if (CView* first = table ? table->GetFirstView() : nullptr)
+        SendMessage(first, hitObject, WPARAM(index), reinterpret_cast<LPARAM>(table));
+}
+
+void CDIBVwEx::PickObject(int mode, CPoint p)
+{
+    CDIBDoc* doc = GetDocument();
+    CObjDataDoc* table = GetObjectTable();
+    IImageToolWindows* tools = GetImageToolWindows();
+    QWidget* classes = GetToolWindow(IMAGE_TOOL_CLASSES);
+    if (!table) {
+        // Class learning on an image without a count learns colours.
+        if (mode == DIBDOC_MOUSE_LEARN_CLASS)
+            LearnColorAt(p);
+        return;
+    }
+    auto learn = [&](int index) {
+        auto* object = dynamic_cast<CObjDataBase*>(table->GetObject(index));
+        if (object && classes && tools &&
+            (object->m_ID == ObjectKind::ObjData || object->m_ID == ObjectKind::EllipsenObj))
+            tools->LearnObject(classes, *object);
+    };
+    if (mode == DIBDOC_MOUSE_ADD_OBJECT) {
+        ISegmentationEngine* engine = doc->GetBV();
+        CSegObj segmentation(doc->GetCurrentImage(), doc->GetAOIDoc()->GetActiveAOI(TRUE),
+                             engine ? &engine->GetSegThres() : nullptr);
+        if (QWidget* adding = GetToolWindow(IMAGE_TOOL_ADD_OBJECT); adding && tools)
+            tools->AddObjectPoint(adding, p);
+        if (table->AddObjectAtPoint(p.x, p.y, &segmentation))
+            SendHitObject(table->GetObjectCount() - 1);
+        update();
+        return;
+    }
+    const int index = table->FindObjectAt(p.x, p.y, nullptr);
+    if (index < 0)
+        return;
+    if (mode == DIBDOC_MOUSE_EDIT_OBJECTS && table->GetObject(index)->m_bHidden) {
+        HighlightObject(index);
+        return;
+    }
+    if (mode == DIBDOC_MOUSE_EDIT_OBJECTS && table->GetObject(index)->m_ID == ObjectKind::ObjData)
+        table->HitTestObject(p.x, p.y, index);
+    learn(index);
+    SendHitObject(index);
 }
 
 void CDIBVwEx::ShowObjectMenu(const QPoint& global)
@@ -265,6 +332,10 @@ void CDIBVwEx::mouseMoveEvent(QMouseEvent* event)
             doc->m_Points.DrawRubber(TRUE);
             update();
         }
+        break;
+    case DIBDOC_MOUSE_LEARN_CLASS:
+        if (held && !GetObjectTable())
+            LearnColorAt(p);
         break;
     case DIBDOC_MOUSE_THRESHOLD:
         if (held && GetImageToolWindows() && doc->GetCurrentImage())
