@@ -19,7 +19,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 
 namespace {
 
@@ -111,7 +110,7 @@ CInfoLearnClass::CInfoLearnClass(IClassLearningHost* host, QWidget* parentView)
     });
     // Leaving a typed name (say, for Modify) makes the combo box select
     // the entry of that name; the class being edited stays current.
-    m_pCombo->lineEdit()->installEventFilter(this);
+    m_pCombo->installEventFilter(this);
     connect(m_pCombo, &QComboBox::activated, this, [this](int selection) {
         if (m_bLeavingName && m_bNameEdited) {
             const QString typed = m_pCombo->currentText();
@@ -138,10 +137,12 @@ CInfoLearnClass::~CInfoLearnClass()
 
 bool CInfoLearnClass::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && m_pCombo && watched == m_pCombo->lineEdit()) {
-        // The combo box reacts to the focus loss right after this filter.
+    if (event->type() == QEvent::FocusOut && m_pCombo && watched == m_pCombo && !m_bLeavingName) {
+        // The combo box handles the focus loss here, under the flag.
         m_bLeavingName = true;
-        QTimer::singleShot(0, this, [this] { m_bLeavingName = false; });
+        const bool handled = static_cast<QObject*>(m_pCombo)->event(event);
+        m_bLeavingName = false;
+        return handled;
     }
     return CKitDialog::eventFilter(watched, event);
 }

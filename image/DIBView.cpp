@@ -41,6 +41,7 @@
 #include <QPrinter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_DYNCREATE(CDIBView, CScrollView)
@@ -190,6 +191,8 @@ void CDIBView::OnInitialUpdate()
         image->InitDIB(100, 100, 24);
         doc->AddImage(std::move(image));
     }
+    if (CDIB* image = doc ? doc->GetCurrentImage() : nullptr)
+        m_Palette = image->CreateGDIPalette();
     m_bVideoView = doc && doc->IsVideoDocument();
     QString section = QStringLiteral("DIBView");
     if (m_bVideoView) {
@@ -311,6 +314,32 @@ void CDIBView::OnPrepareDC(QPainter* painter, CPrintInfo* pInfo)
                                (double(source.Width()) * printer->logicalDpiX()));
     painter->setWindow(source.ToQRect());
     painter->setViewport(0, 0, pageWidth, pageHeight);
+}
+
+void CDIBView::OnActivateView(BOOL activate, CView* activateView, CView* deactivateView)
+{
+    CScrollView::OnActivateView(activate, activateView, deactivateView);
+    CDIBDoc* doc = GetDocument();
+    if (!activate || !doc)
+        return;
+    if (CDIB* image = doc->GetCurrentImage())
+        doc->GetAOIDoc()->SetImageSize(int(image->GetWidth()), int(image->GetHeight()), TRUE);
+    RealizePalette();
+}
+
+BOOL CDIBView::RealizePalette()
+{
+    CDIBDoc* doc = GetDocument();
+    CDIB* image = doc ? doc->GetCurrentImage() : nullptr;
+    std::vector<RGBQUAD> palette = image ? image->CreateGDIPalette() : std::vector<RGBQUAD>();
+    const auto same = [](const RGBQUAD& a, const RGBQUAD& b) {
+        return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
+    };
+    if (std::ranges::equal(palette, m_Palette, same))
+        return FALSE;
+    m_Palette = std::move(palette);
+    doc->UpdateAllViews(nullptr);
+    return TRUE;
 }
 
 void CDIBView::RecalcMargins()

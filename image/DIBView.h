@@ -9,12 +9,15 @@
 // plus the centring of the image in the window.
 
 #include "platform/framework/ScrollView.h"
+#include "platform/image/BitmapInfo.h"
 #include "platform/kit/PersistentFrame.h"
 #include "platform/messages/MessageMap.h"
 #include "platform/types/Rect.h"
 
 #include <QFont>
 #include <QTimer>
+
+#include <vector>
 
 class CDIB;
 class CDIBDoc;
@@ -54,6 +57,15 @@ public:
     // Printing: the image fills the page width with the printer's pixel
     // aspect; on screen the scroll view's preparation.
     void OnPrepareDC(QPainter* painter, CPrintInfo* pInfo = nullptr) override;
+    // Activation: the shared region document takes the current image's
+    // size, and the palette follows the image.
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactivateView) override;
+    // The palette: the colour table of an 8-bit current image (empty for
+    // other images). Displays here have no hardware palette to realise, so
+    // the view only keeps it with the image; TRUE when it changed, and then
+    // all views of the document are updated.
+    BOOL RealizePalette();
+    const std::vector<RGBQUAD>& GetPalette() const { return m_Palette; }
 
     // Margins for the image in the current client area.
     void RecalcMargins();
@@ -160,6 +172,7 @@ protected:
     QString m_strTip;
     bool m_bTipActive = false;
 
+    std::vector<RGBQUAD> m_Palette;
     CPersistentFrame m_Placement;
     QTimer m_FrameRateTimer;
     bool m_bDestroyed = false;

@@ -340,8 +340,14 @@ void CDIBVwEx::OnToolWindowClosed(int code, int dialogId)
 void CDIBVwEx::CloseToolWindows()
 {
     DestroyToolWindow(IMAGE_TOOL_ADD_OBJECT);
-    DestroyToolWindow(IMAGE_TOOL_CLASSES);
     CDIBDoc* doc = GetDocument();
+    // The classes may have been edited: the engine's settings count as
+    // changed.
+    if (GetToolWindow(IMAGE_TOOL_CLASSES)) {
+        DestroyToolWindow(IMAGE_TOOL_CLASSES);
+        if (ISegmentationEngine* engine = doc ? doc->GetBV() : nullptr)
+            engine->SetSettingsChanged();
+    }
     const bool loop = doc && doc->m_nMouseMode == DIBDOC_MOUSE_LOOP;
     if (loop) {
         // Escape abandons the running loop (the parallelogram's two loops

@@ -175,12 +175,15 @@ TEST_F(ToolFactory, ClassDialogWorksOnTheEnginesClassesAndClosesThroughTheView)
     Click(dlg, CInfoLearnClass::IDC_ADD);
     ASSERT_EQ(m_bv.m_Classes.GetCount(), 1);
 
-    // Escape in the dialog: the view closes its tool windows, mode 0.
+    // Escape in the dialog: the view closes its tool windows, mode 0, and
+    // the engine's settings count as changed.
+    m_bv.m_bModified = FALSE;
     QTest::keyClick(dlg.data(), Qt::Key_Escape);
     Settle();
     EXPECT_TRUE(dlg.isNull());
     EXPECT_EQ(m_view->GetToolWindow(IMAGE_TOOL_CLASSES), nullptr);
     EXPECT_EQ(m_doc->m_nMouseMode, int(DIBDOC_MOUSE_NORMAL));
+    EXPECT_TRUE(m_bv.m_bModified);
 }
 
 TEST_F(ToolFactory, IlluminationWizardOnlyThroughItsHook)

@@ -114,6 +114,29 @@ TEST_F(ImageView, ClipboardRoundTripAndWrongFormat)
 
 namespace {
 
+// Activating an image window fits the shared regions to its image; the
+// view keeps an 8-bit image's colour table as its palette.
+TEST_F(ImageView, ActivationSizesTheRegionsAndThePaletteFollowsTheImage)
+{
+    FakeEngine engine;
+    SetSegmentationEngine(&engine);
+    CDIBDocEx* small = Open(WriteImage(QStringLiteral("a.bmp"), 40, 30, RGB(1, 1, 1), RGB(2, 2, 2)));
+    CDIBDocEx* large = Open(WriteImage(QStringLiteral("b.bmp"), 120, 90, RGB(1, 1, 1), RGB(2, 2, 2)));
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    for (CDIBDocEx* doc : {small, large, small}) {
+        ViewOf(doc)->OnActivateView(TRUE, ViewOf(doc), nullptr);
+        const CSize size = doc->GetImageSize();
+        EXPECT_EQ(engine.m_AOIDoc.GetImageFrame().GetRect(), CRect(0, 0, size.cx, size.cy));
+    }
+    CDIBVwEx* view = ViewOf(small);
+    EXPECT_TRUE(view->GetPalette().empty()); // 24 bits: no colour table
+    ASSERT_TRUE(small->GetCurrentImage()->InitDIB(40, 30, 8));
+    EXPECT_TRUE(view->RealizePalette());
+    EXPECT_EQ(view->GetPalette().size(), 256u);
+    EXPECT_FALSE(view->RealizePalette()); // unchanged
+}
+
 // The image window comes back where the user left it ("DIBView").
 TEST_F(ImageView, PlacementIsRestoredOnTheNextOpen)
 {

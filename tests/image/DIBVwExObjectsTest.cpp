@@ -7,6 +7,8 @@
 #include "analysis/EllipsenObj.h"
 #include "analysis/ObjData.h"
 #include "analysis/ObjDataDoc.h"
+#include "analysis/ObjDataII.h"
+#include "image/RPolygon.h"
 #include "data/GridView2.h"
 #include "image/ObjDataCountTable.h"
 #include "platform/framework/CmdUI.h"
@@ -307,6 +309,37 @@ TEST_F(ViewObjects, ClosingTheImageWindowClosesTheTableOfItsCount)
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m_tableTemplate->GetDocuments().empty());
+}
+
+
+TEST_F(ViewObjects, InsertCutAndRemoveCutThroughTheView)
+{
+    auto* object = new CObjDataII; // the outline of (2, 2)-(20, 10)
+    object->m_Polygon = CRPolygon(std::vector<CPoint>{{2, 2}, {20, 2}, {20, 10}, {2, 10}});
+    object->m_Rect = CRect(2, 2, 21, 11);
+    object->SetCentroid(11, 6);
+    m_table->AddObject(object);
+    m_table->GetObject(0)->m_Type = 0x0C;
+    m_table->SetCurrentIndex(0);
+    ASSERT_EQ(Enabled(ID_DIBVIEW_INSERT_CUT), std::optional<bool>(true));
+
+    // The cut is one drag across the object.
+    m_view->ExecuteCommand(ID_DIBVIEW_INSERT_CUT);
+    Click(11, 2);
+    const CPoint end = m_view->ImageToClient(CPoint(11, 10));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPoint(end.x, end.y), m_view->mapToGlobal(QPoint(end.x, end.y)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view, &release);
+    ASSERT_EQ(m_table->GetObjectCount(), 2);
+    EXPECT_EQ(m_doc->m_nMouseMode, int(DIBDOC_MOUSE_EDIT_OBJECTS));
+    EXPECT_EQ(Enabled(ID_DIBVIEW_REMOVE_CUT), std::optional<bool>(false));
+
+    // Clicking on the cut hovers it; removing it joins the halves again.
+    Click(11, 6);
+    ASSERT_EQ(Enabled(ID_DIBVIEW_REMOVE_CUT), std::optional<bool>(true));
+    m_view->ExecuteCommand(ID_DIBVIEW_REMOVE_CUT);
+    EXPECT_EQ(m_table->GetObjectCount(), 1);
+    EXPECT_FALSE(m_view->m_rcMark.IsRectEmpty());
 }
 
 } // namespace
