@@ -267,7 +267,15 @@ void CDIBVwEx::DestroyToolWindow(ImageToolKind kind)
     if (QWidget* window = slot) {
         slot = nullptr;
         window->hide();
-        window->deleteLater();
+        // The threshold dialog and the features sheet close through a posted
+        // notice (or with the view), never from their own handlers, and the
+        // threshold dialog calls back into the view when it goes: delete
+        // them while the view is whole. The others may be closing
+        // themselves right now.
+        if (kind == IMAGE_TOOL_THRESHOLDS || kind == IMAGE_TOOL_OBJECT_FEATURES)
+            delete window;
+        else
+            window->deleteLater();
     }
 }
 

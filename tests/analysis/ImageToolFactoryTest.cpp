@@ -200,4 +200,22 @@ TEST_F(ToolFactory, IlluminationWizardOnlyThroughItsHook)
     EXPECT_NE(m_view->GetToolWindow(IMAGE_TOOL_ILLUMINATION), nullptr);
 }
 
+
+// Closing the image window with the threshold dialog's preview on: the
+// dialog goes first and takes the work image with it.
+TEST_F(ToolFactory, ClosingTheWindowWithThePreviewOnEndsTheDialogFirst)
+{
+    m_view->ExecuteCommand(ID_DIBVWEX_THRESHOLDS);
+    QPointer<CThresDlg> dlg = Window<CThresDlg>(IMAGE_TOOL_THRESHOLDS);
+    ASSERT_FALSE(dlg.isNull());
+    Click(dlg, CThresDlg::IDC_PREVIEW);
+    ASSERT_NE(m_doc->GetWorkImage(), nullptr);
+    const CSegThres before = m_bv.Settings().m_SegThres;
+    m_doc->OnCloseDocument();
+    Settle();
+    EXPECT_TRUE(dlg.isNull());
+    EXPECT_FALSE(m_bv.Settings().m_SegThres.Differs(before)); // as cancelled
+    EXPECT_TRUE(m_listener->heard.empty());
+}
+
 } // namespace
