@@ -30,6 +30,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <vector>
+
 class CDocument;
 class CDC;
 class CFocusDlg;
@@ -83,7 +85,7 @@ public:
     bool SnapshotPreview(const CSegThres& threshold, QImage& mask) override;
     void ShowPreviewMask(const QImage& mask) override;
     void InvalidateView() override { update(); }
-    void SetThresholdMode(BOOL on) override { CDIBView::SetThresholdMode(on); }
+    void SetThresholdMode(BOOL on) override;
     int GetInputChannel() override;
     void SetSnapshotSound(bool on) override;
 
@@ -134,6 +136,8 @@ protected:
     void SendHitObject(int index);
     // The class dialog learns the colour of the image pixel.
     void LearnColorAt(CPoint image);
+    // The threshold dialog learns the pixel, which is marked red.
+    void LearnThresholdPixel(CPoint image);
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -178,5 +182,7 @@ private:
     // The count's table at the last update; only compared with the open
     // tables, never used once it closed.
     CObjDataDoc* m_pShownTable = nullptr;
+    // Pixels learned in threshold mode, marked red while the mode lasts.
+    std::vector<CPoint> m_LearnedPixels;
     CMessageMap m_messages{this};
 };

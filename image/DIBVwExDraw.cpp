@@ -153,6 +153,9 @@ void CDIBVwEx::DrawOverlays(QPainter* painter)
             dc.LineTo(m_rcMark.left, m_rcMark.bottom);
             dc.LineTo(m_rcMark.left, m_rcMark.top);
         }
+        if (doc->m_nMouseMode == DIBDOC_MOUSE_THRESHOLD)
+            for (const CPoint& learned : m_LearnedPixels)
+                dc.SetPixel(learned.x, learned.y, RGB(255, 0, 0));
         // Rubber feedback of a running drawing loop.
         if (doc->m_nMouseMode == DIBDOC_MOUSE_LOOP) {
             if (m_nLoopCommand == ID_DIBVIEW_ROI_FREEHAND)

@@ -120,6 +120,13 @@ void CDIBVwEx::ShowPreviewMask(const QImage& mask)
     update();
 }
 
+void CDIBVwEx::SetThresholdMode(BOOL on)
+{
+    CDIBView::SetThresholdMode(on);
+    m_LearnedPixels.clear();
+    update();
+}
+
 int CDIBVwEx::GetInputChannel()
 {
     CDIBDoc* doc = GetDocument();

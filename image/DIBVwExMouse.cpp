@@ -225,6 +225,21 @@ void CDIBVwEx::LearnColorAt(CPoint p)
         GetImageToolWindows()->LearnColor(classes, image->GetPixel(p.x, p.y));
 }
 
+void CDIBVwEx::LearnThresholdPixel(CPoint p)
+{
+    CDIBDoc* doc = GetDocument();
+    CDIB* image = doc ? doc->GetCurrentImage() : nullptr;
+    QWidget* thresholds = GetToolWindow(IMAGE_TOOL_THRESHOLDS);
+    if (!image || !thresholds || !GetImageToolWindows() || p.x < 0 || p.y < 0 || p.x >= int(image->GetWidth()) ||
+        p.y >= int(image->GetHeight()))
+        return;
+    GetImageToolWindows()->LearnPixel(thresholds, image->GetPixel(p.x, p.y));
+    // The learned pixel is marked red until the next full repaint.
+    m_LearnedPixels.push_back(p);
+    const CPoint c = ImageToClient(p);
+    update(QRect(c.x - 1, c.y - 1, 3, 3));
+}
+
 void CDIBVwEx::SendHitObject(int index)
 {
     CObjDataDoc* table = GetObjectTable();
@@ -338,9 +353,8 @@ void CDIBVwEx::mouseMoveEvent(QMouseEvent* event)
             LearnColorAt(p);
         break;
     case DIBDOC_MOUSE_THRESHOLD:
-        if (held && GetImageToolWindows() && doc->GetCurrentImage())
-            if (QWidget* thresholds = GetToolWindow(IMAGE_TOOL_THRESHOLDS))
-                GetImageToolWindows()->LearnPixel(thresholds, doc->GetCurrentImage()->GetPixel(p.x, p.y));
+        if (held)
+            LearnThresholdPixel(p);
         break;
     default: break;
     }
@@ -360,6 +374,10 @@ void CDIBVwEx::mouseReleaseEvent(QMouseEvent* event)
         m_bTrackerDrag = false;
         m_Tracker.DragTo(EventPoint(event));
         ApplyTrackerDrag();
+        return;
+    }
+    if (doc->m_nMouseMode == DIBDOC_MOUSE_THRESHOLD) {
+        LearnThresholdPixel(p);
         return;
     }
     if (doc->m_nMouseMode != DIBDOC_MOUSE_LOOP)

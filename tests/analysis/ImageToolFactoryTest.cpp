@@ -108,6 +108,8 @@ TEST_F(ToolFactory, ThresholdLearnedOnTheViewReachesTheEngineOnOk)
     EXPECT_EQ(m_doc->m_nMouseMode, int(DIBDOC_MOUSE_THRESHOLD));
     DragOver(10, 10);
     EXPECT_EQ(dlg->m_Thres.m_crLower, RGB(60, 50, 50)); // only red rises
+    const CPoint marked = m_view->ImageToClient(CPoint(10, 10));
+    EXPECT_EQ(m_view->grab().toImage().pixelColor(marked.x, marked.y), QColor(255, 0, 0));
     EXPECT_EQ(engineThres.m_crLower, RGB(50, 50, 50));  // not before OK
     dlg->grab().save(testsupport::OutputFolder() + QStringLiteral("/image-view-thresholds.png"));
 
