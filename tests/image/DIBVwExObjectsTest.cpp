@@ -240,6 +240,15 @@ TEST_F(ViewObjects, HighlightMarksTheObjectAndScrollsItIntoTheMiddle)
 TEST_F(ViewObjects, CountedObjectsAreDrawnOverTheImage)
 {
     AddSegmented();
+    // With a region under the tracker, the image axis and the rulers, as
+    // the user sees a counted image.
+    m_engine.m_AOIDoc.AddAOI(std::make_unique<CAOI2>(CRect(40, 3, 95, 22)));
+    m_engine.m_AOIDoc.SetActiveAOI(0);
+    m_engine.m_AOIDoc.m_ImageAxis.m_bEnabled = TRUE;
+    m_engine.m_AOIDoc.m_ImageAxis.m_x = 50;
+    m_engine.m_AOIDoc.m_ImageAxis.m_y = 70;
+    m_engine.m_AOIDoc.m_ImageAxis.m_dSlope = 0.0;
+    ASSERT_TRUE(m_view->m_bDrawRulers);
     m_doc->UpdateViews();
     QApplication::processEvents();
     QImage shot = m_view->grab().toImage();
