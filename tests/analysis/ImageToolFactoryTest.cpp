@@ -203,10 +203,23 @@ TEST_F(ToolFactory, IlluminationWizardOnlyThroughItsHook)
 }
 
 
-// Closing the image window with the threshold dialog's preview on: the
-// dialog goes first and takes the work image with it.
+// The image window goes (the document's close, or its frame deleted at
+// once as when the program ends) with the threshold dialog's preview on:
+// the dialog goes first, as if cancelled, and its last call reaches a
+// whole view.
 TEST_F(ToolFactory, ClosingTheWindowWithThePreviewOnEndsTheDialogFirst)
 {
+    CDIBDocEx* other = nullptr;
+    OpenOneToOne(QStringLiteral("t2.bmp"), RGB(1, 1, 1), RGB(2, 2, 2), other);
+    ASSERT_NE(other, nullptr);
+    CDIBVwEx* otherView = ViewOf(other);
+    otherView->ExecuteCommand(ID_DIBVWEX_THRESHOLDS);
+    QPointer<CThresDlg> otherDlg = qobject_cast<CThresDlg*>(otherView->GetToolWindow(IMAGE_TOOL_THRESHOLDS));
+    ASSERT_FALSE(otherDlg.isNull());
+    Click(otherDlg, CThresDlg::IDC_PREVIEW);
+    delete otherView->GetParentFrame();
+    EXPECT_TRUE(otherDlg.isNull());
+
     m_view->ExecuteCommand(ID_DIBVWEX_THRESHOLDS);
     QPointer<CThresDlg> dlg = Window<CThresDlg>(IMAGE_TOOL_THRESHOLDS);
     ASSERT_FALSE(dlg.isNull());
