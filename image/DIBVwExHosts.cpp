@@ -95,6 +95,11 @@ bool CDIBVwEx::SnapshotPreview(const CSegThres& threshold, QImage& mask)
     FGBoard* fg = doc ? doc->Grabber() : nullptr;
     if (!fg || doc->GetImageCount() == 0)
         return false;
+    // Only a grabber already standing in snap mode 0 (the dialog opens with
+    // a snapshot) snaps without showing or hiding its live window, which is
+    // a widget of the user-interface thread.
+    if (!fg->IsSnap() || fg->GetSnapType() != 0)
+        return false;
     fg->Snapshot(0);
     if (!fg->LockImage(5))
         return false;

@@ -230,6 +230,11 @@ TEST_F(VideoWindow, FocusSnapshotsAreSilentAndTheThresholdHostReachesTheGrabber)
     band.m_crLower = 0;
     band.m_crUpper = 0xFFFFFF;
     QImage mask;
+    // Only from snap mode: live, the grabber's window would change from
+    // the worker's thread.
+    ASSERT_FALSE(m_fg->IsSnap());
+    EXPECT_FALSE(view->SnapshotPreview(band, mask));
+    ASSERT_TRUE(doc->Snapshot(1));
     ASSERT_TRUE(view->SnapshotPreview(band, mask));
     EXPECT_EQ(mask.size(), QSize(64, 48));
     EXPECT_EQ(qGray(mask.pixel(10, 10)), 0);
