@@ -11,18 +11,29 @@
 
 namespace {
 
-// Paints the current cell of the focused row over the default painting.
+// Rows in the highlight colours when selected, else the window colours;
+// texts on one line, vertically centred, inset 2 pixels in the first column
+// and 6 in the others, cut with an ellipsis. The current cell of the
+// focused row is painted over that.
 class CurrentCellDelegate : public QStyledItemDelegate {
 public:
     explicit CurrentCellDelegate(CGridListCtrl* list) : QStyledItemDelegate(list), m_pList(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
-        if (index.row() != m_pList->currentRow() || index.column() != m_pList->GetCurrentSubItem())
-            return;
         const QPalette& pal = option.palette;
         const QRect r = option.rect;
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->save();
+        painter->fillRect(r, pal.color(selected ? QPalette::Highlight : QPalette::Base));
+        const int rowInset = index.column() == 0 ? 2 : 6;
+        const QRect rowText = r.adjusted(rowInset, 0, 0, 0);
+        painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(rowText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, rowText.width()));
+        painter->restore();
+        if (index.row() != m_pList->currentRow() || index.column() != m_pList->GetCurrentSubItem())
+            return;
         painter->save();
         painter->fillRect(r, pal.color(QPalette::Button));
         const int inset = 2 * option.fontMetrics.horizontalAdvance(QLatin1Char(' '));

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -107,7 +108,17 @@ CInfoLearnClass::CInfoLearnClass(IClassLearningHost* host, QWidget* parentView)
         m_bNameEdited = TRUE;
         UpdateButtons();
     });
+    // Leaving a typed name (say, for Modify) makes the combo box select
+    // the entry of that name; the class being edited stays current.
+    m_pCombo->installEventFilter(this);
     connect(m_pCombo, &QComboBox::activated, this, [this](int selection) {
+        if (m_bLeavingName && m_bNameEdited) {
+            const QString typed = m_pCombo->currentText();
+            const QSignalBlocker block(m_pCombo);
+            m_pCombo->setCurrentIndex(m_nCurrentIndex);
+            m_pCombo->setEditText(typed);
+            return;
+        }
         m_nCurrentIndex = selection;
         ShowCurrentClass();
         m_bNameEdited = FALSE;
@@ -122,6 +133,18 @@ CInfoLearnClass::CInfoLearnClass(IClassLearningHost* host, QWidget* parentView)
 CInfoLearnClass::~CInfoLearnClass()
 {
     delete m_pEdit;
+}
+
+bool CInfoLearnClass::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && m_pCombo && watched == m_pCombo && !m_bLeavingName) {
+        // The combo box handles the focus loss here, under the flag.
+        m_bLeavingName = true;
+        const bool handled = static_cast<QObject*>(m_pCombo)->event(event);
+        m_bLeavingName = false;
+        return handled;
+    }
+    return CKitDialog::eventFilter(watched, event);
 }
 
 BOOL CInfoLearnClass::Create()

@@ -57,6 +57,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillCombo();
@@ -82,4 +83,5 @@ private:
     QListWidget* m_pIncluded = nullptr;
     QListWidget* m_pAvailable = nullptr;
     bool m_bClosing = false;
+    bool m_bLeavingName = false;
 };

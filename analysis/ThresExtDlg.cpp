@@ -10,10 +10,33 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <qdrawutil.h>
 
 namespace {
 const QString kThresholdSection = QStringLiteral("Threshold");
+}
+
+QPixmap CThresExtDlg::MarkBitmap(bool down)
+{
+    // "THRES_MARKU" / "THRES_MARKD": a black and a white half (the mark
+    // colour flips between them) in a raised or a sunken frame.
+    QPixmap bitmap(32, 20);
+    bitmap.fill(QColor(192, 192, 192));
+    QPainter painter(&bitmap);
+    const QRect inner = down ? QRect(5, 5, 22, 11) : QRect(4, 4, 22, 11);
+    painter.fillRect(inner.adjusted(0, 0, -inner.width() / 2, 0), Qt::black);
+    painter.fillRect(inner.adjusted(inner.width() / 2, 0, 0, 0), Qt::white);
+    QPalette frame;
+    frame.setColor(QPalette::Light, Qt::white);
+    frame.setColor(QPalette::Midlight, QColor(223, 223, 223));
+    frame.setColor(QPalette::Dark, QColor(128, 128, 128));
+    frame.setColor(QPalette::Shadow, Qt::black);
+    frame.setColor(QPalette::Button, QColor(192, 192, 192));
+    qDrawWinPanel(&painter, bitmap.rect(), frame, down);
+    return bitmap;
 }
 
 CThresExtDlg::CThresExtDlg(QWidget* parent) : CKitDialog(IDD, parent)
@@ -25,9 +48,14 @@ CThresExtDlg::CThresExtDlg(QWidget* parent) : CKitDialog(IDD, parent)
     markValue->setReadOnly(true);
     SetControlId(markValue, IDC_MARK_VALUE);
     grid->addWidget(markValue, 0, 1);
-    // The mark button carries the caption of its bitmaps ("THRES_MARKU" /
-    // "THRES_MARKD"), which this build does not ship.
-    auto* mark = new QPushButton(QStringLiteral("thres_mark"), this);
+    // A bitmap button: its up picture, the down one while pressed; the
+    // caption names the pictures.
+    auto* mark = new QPushButton(this);
+    mark->setAccessibleName(QStringLiteral("thres_mark"));
+    mark->setIcon(MarkBitmap(false));
+    mark->setIconSize(MarkBitmap(false).size());
+    connect(mark, &QPushButton::pressed, mark, [mark] { mark->setIcon(MarkBitmap(true)); });
+    connect(mark, &QPushButton::released, mark, [mark] { mark->setIcon(MarkBitmap(false)); });
     SetControlId(mark, IDC_MARK);
     grid->addWidget(mark, 0, 2);
     auto* autoThreshold = new QCheckBox(QStringLiteral("Auto Threshold On"), this);

@@ -9,6 +9,8 @@
 #include "analysis/SegThres.h"
 #include "platform/kit/KitDialog.h"
 
+#include <QPixmap>
+
 class CThresExtDlg : public CKitDialog {
     Q_OBJECT
 public:
@@ -16,6 +18,9 @@ public:
     enum : UINT { IDC_AUTO_THRESHOLD = 2402, IDC_MARK_VALUE = 2720, IDC_MARK = 2927, IDC_LOAD = 2673, IDC_SAVE = 2674 };
 
     explicit CThresExtDlg(QWidget* parent = nullptr);
+
+    // The mark button's pictures, up and down.
+    static QPixmap MarkBitmap(bool down);
 
     CSegThres m_Thres;
     QString m_strParamDir;

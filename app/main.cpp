@@ -2,6 +2,7 @@
 #include "app/shell/OrvanApp.h"
 #include "analysis/BV.h"
 #include "analysis/BVImageEngine.h"
+#include "analysis/ImageToolFactory.h"
 #include "analysis/ObjDataDoc.h"
 #include "analysis/OverflowBeep.h"
 #include "app/shell/ShellGrabber.h"
@@ -10,6 +11,7 @@
 #include "capture/Grabbix.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/messages/WindowMessages.h"
+#include "platform/util/FolderUtils.h"
 #include "tracking/FolSearchNet.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/TrackingHost.h"
@@ -36,6 +38,11 @@ int main(int argc, char** argv)
     COrvanApp theApp;
     theApp.SetSegmentation(&segmentation);
     theApp.SetLineDataEngine(&bv);
+    // The image views' threshold, features and class-learning windows.
+    CImageToolFactory imageTools(bv);
+    imageTools.m_strParamDir = GetTorvexDataFolder() + QStringLiteral("Parameter");
+    imageTools.m_pAutoThreshold = &theApp.m_bAutoThreshold;
+    SetImageToolWindows(&imageTools);
     CShellGrabber grabber;
     theApp.SetGrabber(&grabber);
     // Tracking runs take the grabber and the application's records here.
@@ -65,6 +72,7 @@ int main(int argc, char** argv)
     if (grabber.IsInit())
         GetFG()->Exit();
     SetSegmentationEngine(nullptr);
+    SetImageToolWindows(nullptr);
     COrvanDoc::SetRunServices(nullptr);
     return result;
 }

@@ -463,8 +463,14 @@ void CDIBDoc::BuildThresholdMask(const ISegThresTests& threshold)
 {
     CDIB* image = GetCurrentImage();
     CDIB* work = m_pWorkImage.get();
-    if (!image || !work)
-        return;
+    if (image && work)
+        BuildThresholdMask(*image, *work, threshold);
+}
+
+void CDIBDoc::BuildThresholdMask(const CDIB& source, CDIB& mask, const ISegThresTests& threshold)
+{
+    const CDIB* image = &source;
+    CDIB* work = &mask;
     const int w = std::min(int(image->GetWidth()), int(work->GetWidth()));
     const int h = std::min(int(image->GetHeight()), int(work->GetHeight()));
     const int bpp = int(image->GetBitCount()) / 8;

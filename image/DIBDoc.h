@@ -159,6 +159,8 @@ public:
     // Work image := 0 where the current pixel passes the threshold, else 255.
     void BuildThresholdMask(const ISegThresTests& threshold);
     void ThresholdPreview(const ISegThresTests& threshold) { BuildThresholdMask(threshold); }
+    // The same from any image into an 8-bit mask (the overlapping part).
+    static void BuildThresholdMask(const CDIB& image, CDIB& mask, const ISegThresTests& threshold);
 
     // ---- state shared with the views ----
     BOOL m_bAppend = FALSE;

@@ -6,7 +6,12 @@
 #include "image/AOIEllipse.h"
 #include "image/CountTable.h"
 #include "image/LineRaster.h"
+#include "analysis/EllipsenObj.h"
+#include "analysis/KonturSegment.h"
+#include "analysis/ObjData.h"
 #include "analysis/ObjDataDoc.h"
+#include "analysis/ObjectIds.h"
+#include "platform/strings/StringTable.h"
 #include "image/DIBDoc.h"
 #include "image/SegmentationEngine.h"
 #include "capture/FGBoard.h"
@@ -36,6 +41,7 @@
 #include <QPrinter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_DYNCREATE(CDIBView, CScrollView)
@@ -83,20 +89,39 @@ CDIBView::CDIBView(QWidget* parent) : CScrollView(parent)
             CheckCaptureLoop();
         }
     });
-    // The ellipse tables' add-object dialog belongs to object analysis; for
-    // the other tables adding and deleting show and hide the object.
-    OnCommand(ID_DIBVIEW_ADD_OBJECT, [this] { IncludeObject(); });
-    OnCommand(ID_DIBVIEW_DELETE_OBJECT, [this] { ExcludeObject(); });
+    OnCommand(ID_DIBVIEW_ADD_OBJECT, [this] { AddObject(); });
+    OnCommand(ID_DIBVIEW_DELETE_OBJECT, [this] { DeleteObject(); });
     OnCommand(ID_DIBVIEW_EXCLUDE_OBJECT, [this] { ExcludeObject(); });
     OnCommand(ID_DIBVIEW_INCLUDE_OBJECT, [this] { IncludeObject(); });
     OnCommand(ID_DIBVIEW_REMOVE_CUT, [this] { RemoveCut(); });
-    const auto hasTable = [this](CCmdUI* ui) {
-        CDIBDoc* doc = GetDocument();
-        ui->Enable(doc && doc->m_pObjDataDoc && GetCountTable() && GetCountTable()->IsOpen(doc->m_pObjDataDoc));
+    // What the table's current object allows: none without an open table.
+    enum Need { EllipsesOrHidden, Visible, Hidden, CutAllowed, Hovered };
+    const auto enableFor = [this](Need need) {
+        return [this, need](CCmdUI* ui) {
+            CObjDataDoc* table = GetObjectTable();
+            if (!table) {
+                ui->Enable(FALSE);
+                return;
+            }
+            const int current = table->GetCurrentIndex();
+            const bool exists = current >= 0 && current < table->GetObjectCount();
+            const bool hidden = exists && table->GetObject(current)->m_bHidden;
+            const bool ellipses = table->m_nRowKind == ObjectKind::EllipsenObj;
+            switch (need) {
+            case EllipsesOrHidden: ui->Enable(ellipses || hidden); break;
+            case Visible: ui->Enable(exists && !hidden); break;
+            case Hidden: ui->Enable(hidden); break;
+            case CutAllowed: ui->Enable(!ellipses && exists); break;
+            case Hovered: ui->Enable(table->m_nCutObject >= 0); break;
+            }
+        };
     };
-    for (UINT id : {ID_DIBVIEW_ADD_OBJECT, ID_DIBVIEW_DELETE_OBJECT, ID_DIBVIEW_EXCLUDE_OBJECT,
-                    ID_DIBVIEW_INCLUDE_OBJECT, ID_DIBVIEW_INSERT_CUT, ID_DIBVIEW_REMOVE_CUT})
-        OnUpdateCommandUI(id, hasTable);
+    OnUpdateCommandUI(ID_DIBVIEW_ADD_OBJECT, enableFor(EllipsesOrHidden));
+    OnUpdateCommandUI(ID_DIBVIEW_DELETE_OBJECT, enableFor(Visible));
+    OnUpdateCommandUI(ID_DIBVIEW_EXCLUDE_OBJECT, enableFor(Visible));
+    OnUpdateCommandUI(ID_DIBVIEW_INCLUDE_OBJECT, enableFor(Hidden));
+    OnUpdateCommandUI(ID_DIBVIEW_INSERT_CUT, enableFor(CutAllowed));
+    OnUpdateCommandUI(ID_DIBVIEW_REMOVE_CUT, enableFor(Hovered));
     OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     OnCommand(ID_DIBVIEW_COPY, [this] { CopyImage(); });
@@ -166,13 +191,28 @@ void CDIBView::OnInitialUpdate()
         image->InitDIB(100, 100, 24);
         doc->AddImage(std::move(image));
     }
+    if (CDIB* image = doc ? doc->GetCurrentImage() : nullptr)
+        m_Palette = image->CreateGDIPalette();
     m_bVideoView = doc && doc->IsVideoDocument();
     QString section = QStringLiteral("DIBView");
     if (m_bVideoView) {
         m_FrameRateTimer.start();
         section = QStringLiteral("VideoView");
+        // The video window's default place: the screen's right edge, the
+        // image's size with room for the rulers.
+        const CSize video = doc->GetVideoSize();
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        const int screenWidth = screen ? screen->geometry().width() : 0;
+        const int across = m_bDrawRulers ? 35 + 15 : 0;
+        const int down = m_bDrawRulers ? 30 + 10 : 0;
+        m_rcWindow = CRect(screenWidth - video.cx - across, 0, screenWidth, video.cy + down);
     }
     if (!m_bEmbedded) {
+        // Without a stored place the video window starts at its default.
+        CMDIChildWnd* frame = GetParentFrame();
+        CWinApp* app = AfxGetApp();
+        if (m_bVideoView && frame && app && app->GetProfileString(section, QStringLiteral("Rect")).isEmpty())
+            frame->resize(m_rcWindow.Width(), m_rcWindow.Height());
         m_Placement.Init(this, section);
         m_Placement.LoadFrameState(FALSE);
         if (CMDIChildWnd* frame = GetParentFrame())
@@ -274,6 +314,32 @@ void CDIBView::OnPrepareDC(QPainter* painter, CPrintInfo* pInfo)
                                (double(source.Width()) * printer->logicalDpiX()));
     painter->setWindow(source.ToQRect());
     painter->setViewport(0, 0, pageWidth, pageHeight);
+}
+
+void CDIBView::OnActivateView(BOOL activate, CView* activateView, CView* deactivateView)
+{
+    CScrollView::OnActivateView(activate, activateView, deactivateView);
+    CDIBDoc* doc = GetDocument();
+    if (!activate || !doc)
+        return;
+    if (CDIB* image = doc->GetCurrentImage())
+        doc->GetAOIDoc()->SetImageSize(int(image->GetWidth()), int(image->GetHeight()), TRUE);
+    RealizePalette();
+}
+
+BOOL CDIBView::RealizePalette()
+{
+    CDIBDoc* doc = GetDocument();
+    CDIB* image = doc ? doc->GetCurrentImage() : nullptr;
+    std::vector<RGBQUAD> palette = image ? image->CreateGDIPalette() : std::vector<RGBQUAD>();
+    const auto same = [](const RGBQUAD& a, const RGBQUAD& b) {
+        return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
+    };
+    if (std::ranges::equal(palette, m_Palette, same))
+        return FALSE;
+    m_Palette = std::move(palette);
+    doc->UpdateAllViews(nullptr);
+    return TRUE;
 }
 
 void CDIBView::RecalcMargins()
@@ -491,14 +557,99 @@ bool CDIBView::event(QEvent* event)
 
 // ---- objects of a count ----
 
-void CDIBView::HighlightObject(int index)
+CObjDataDoc* CDIBView::GetObjectTable() const
 {
     CDIBDoc* doc = GetDocument();
-    if (!doc || !doc->m_pObjDataDoc)
+    CObjDataDoc* table = doc ? doc->m_pObjDataDoc : nullptr;
+    ICountTable* tables = GetCountTable();
+    if (!table || !tables || !tables->IsOpen(table) || !tables->AsDocument(table))
+        return nullptr;
+    return table;
+}
+
+CRect CDIBView::GetObjectRect(const CObjDataDoc& table, int index)
+{
+    if (index < 0 || index >= table.GetObjectCount())
+        return {};
+    CBaseObj* object = table.GetObject(index);
+    switch (object->m_ID) {
+    case ObjectKind::ObjData:
+        if (auto* segmented = dynamic_cast<CObjData*>(object))
+            return segmented->m_Rect;
+        break;
+    case ObjectKind::KonturSegment:
+        if (auto* segment = dynamic_cast<CKonturSegment*>(object))
+            return segment->m_Points.GetBoundingRect();
+        break;
+    case ObjectKind::EllipsenObj:
+        if (auto* ellipse = dynamic_cast<CEllipsenObj*>(object))
+            return ellipse->m_Rect;
+        break;
+    default: break;
+    }
+    return {};
+}
+
+void CDIBView::HighlightObject(int index)
+{
+    CObjDataDoc* table = GetObjectTable();
+    if (!table)
         return;
-    doc->m_pObjDataDoc->SetCurrentIndex(index);
-    if (index < 0)
-        m_rcMark = CRect();
+    table->SetCurrentIndex(index);
+    m_rcMark = index < 0 ? CRect() : GetObjectRect(*table, index);
+    update();
+    if (m_rcMark.IsRectEmpty() || m_bShrinkToFit)
+        return;
+    // 1:1: an object outside the shown part comes into the middle.
+    const CPoint scroll = GetDeviceScrollPosition();
+    const CSize client = ClientSize();
+    const CRect shown(scroll.x - m_nLeft, scroll.y - m_nTop, scroll.x - m_nLeft + client.cx,
+                      scroll.y - m_nTop + client.cy);
+    if (shown.PtInRect(m_rcMark.TopLeft()) && m_rcMark.right <= shown.right && m_rcMark.bottom <= shown.bottom)
+        return;
+    const CSize total = GetTotalSize();
+    const CPoint centre = m_rcMark.CenterPoint();
+    const int x = std::clamp(m_nLeft + centre.x - client.cx / 2, 0, std::max(0, total.cx - client.cx / 2));
+    const int y = std::clamp(m_nTop + centre.y - client.cy / 2, 0, std::max(0, total.cy - client.cy / 2));
+    ScrollToPosition(CPoint(x, y));
+    update();
+}
+
+void CDIBView::AddObject()
+{
+    CObjDataDoc* table = GetObjectTable();
+    if (!table)
+        return;
+    if (table->m_nRowKind != ObjectKind::EllipsenObj) {
+        IncludeObject();
+        return;
+    }
+    if (IsAddObjectWindowOpen()) {
+        QApplication::beep();
+        return;
+    }
+    OpenAddObjectWindow();
+    GetDocument()->m_nMouseMode = DIBDOC_MOUSE_ADD_OBJECT;
+}
+
+void CDIBView::DeleteObject()
+{
+    CObjDataDoc* table = GetObjectTable();
+    if (!table)
+        return;
+    if (table->m_nRowKind != ObjectKind::EllipsenObj) {
+        ExcludeObject();
+        return;
+    }
+    CRect rect;
+    if (!table->HideCurrentObject(rect))
+        return;
+    const int current = table->GetCurrentIndex();
+    static const UINT hitObject = RegisterWindowMessage(LoadStringResource(IDS_HIT_OBJECT));
+    if (QWidget* main = AfxGetMainWnd())
+        SendMessageToDescendants(main, hitObject, WPARAM(current), reinterpret_cast<LPARAM>(this), true);
+    if (current < 0)
+        HighlightObject(-1);
     update();
 }
 

@@ -9,6 +9,7 @@
 // plus the centring of the image in the window.
 
 #include "platform/framework/ScrollView.h"
+#include "platform/image/BitmapInfo.h"
 #include "platform/kit/PersistentFrame.h"
 #include "platform/messages/MessageMap.h"
 #include "platform/types/Rect.h"
@@ -16,8 +17,11 @@
 #include <QFont>
 #include <QTimer>
 
+#include <vector>
+
 class CDIB;
 class CDIBDoc;
+class CObjDataDoc;
 
 // Command ids of the image view.
 enum : UINT {
@@ -53,6 +57,15 @@ public:
     // Printing: the image fills the page width with the printer's pixel
     // aspect; on screen the scroll view's preparation.
     void OnPrepareDC(QPainter* painter, CPrintInfo* pInfo = nullptr) override;
+    // Activation: the shared region document takes the current image's
+    // size, and the palette follows the image.
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactivateView) override;
+    // The palette: the colour table of an 8-bit current image (empty for
+    // other images). Displays here have no hardware palette to realise, so
+    // the view only keeps it with the image; TRUE when it changed, and then
+    // all views of the document are updated.
+    BOOL RealizePalette();
+    const std::vector<RGBQUAD>& GetPalette() const { return m_Palette; }
 
     // Margins for the image in the current client area.
     void RecalcMargins();
@@ -99,8 +112,22 @@ public:
     QString TipText() const;
 
     // ---- objects of a count (the document's table) ----
-    // Makes the object current in the table; -1 clears the mark.
+    // The table of the document's last count while it is open, else NULL.
+    CObjDataDoc* GetObjectTable() const;
+    // Makes the object current in the table and marks its bounding
+    // rectangle (segmented objects, contour segments and ellipses; other
+    // kinds mark nothing); an object outside the shown part of the image is
+    // scrolled into the middle of the window. -1 clears the mark.
     void HighlightObject(int index);
+    // The image rectangle of table object index by its kind; empty for
+    // kinds without one.
+    static CRect GetObjectRect(const CObjDataDoc& table, int index);
+    // "Add Object": ellipse tables open the add-object window (mouse mode
+    // 64; a beep while it is open), other tables show the current object.
+    void AddObject();
+    // "Delete Object": an ellipse is removed and the other windows hear
+    // "HIT_OBJECT"; other kinds are hidden.
+    void DeleteObject();
     // Hides / shows the table's current object and repaints.
     void ExcludeObject();
     void IncludeObject();
@@ -122,6 +149,8 @@ public:
     int m_nRight = 0;
     int m_nBottom = 0;
     BOOL m_bEmbedded = FALSE;
+    // The video window's default frame rectangle (screen coordinates).
+    CRect m_rcWindow;
     COLORREF m_crMark = 0;
     CRect m_rcMark;
     // Font of the view's texts, kept as "DIBView"/"Font".
@@ -131,7 +160,10 @@ protected:
     // Stops the grabber of a video view, writes the view's settings and the
     // frame placement; once, when the frame goes (or at the latest when the
     // view does).
-    void OnDestroy();
+    virtual void OnDestroy();
+    // The add-object window of ellipse tables (the extended view has one).
+    virtual bool IsAddObjectWindowOpen() const { return false; }
+    virtual void OpenAddObjectWindow() {}
     // The image with the scroll position, the scale of shrink to fit or the
     // printer's page mapping.
     void DrawImage(QPainter* painter, CDIB* image);
@@ -140,6 +172,7 @@ protected:
     QString m_strTip;
     bool m_bTipActive = false;
 
+    std::vector<RGBQUAD> m_Palette;
     CPersistentFrame m_Placement;
     QTimer m_FrameRateTimer;
     bool m_bDestroyed = false;

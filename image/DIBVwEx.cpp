@@ -4,6 +4,7 @@
 #include "capture/FGBoard.h"
 #include "image/AOI.h"
 #include "image/AOIDoc.h"
+#include "image/CountTable.h"
 #include "image/DIBDoc.h"
 #include "image/FocusDlg.h"
 #include "image/IntegrationDlg.h"
@@ -141,6 +142,7 @@ CDIBVwEx::CDIBVwEx(QWidget* parent) : CDIBView(parent)
         m_bShrinkToFit = !m_bShrinkToFit;
         if (CDIBDoc* doc = GetDocument())
             doc->UpdateViews();
+        GrabberWindowFollows();
     });
     OnUpdateCommandUI(ID_DIBVWEX_DIRECT_VIEW, [this](CCmdUI* ui) {
         ui->Enable(!IsVideoNotSnapped());
@@ -150,6 +152,7 @@ CDIBVwEx::CDIBVwEx(QWidget* parent) : CDIBView(parent)
         m_bDrawRulers = !m_bDrawRulers;
         if (CDIBDoc* doc = GetDocument())
             doc->UpdateViews();
+        GrabberWindowFollows();
     });
     OnUpdateCommandUI(ID_DIBVWEX_RULERS, [this](CCmdUI* ui) {
         ui->Enable(!IsVideoNotSnapped());
@@ -195,6 +198,7 @@ CDIBVwEx::CDIBVwEx(QWidget* parent) : CDIBView(parent)
 
 CDIBVwEx::~CDIBVwEx()
 {
+    OnDestroy();
     // The windows working on this view's document stop with the view; their
     // timers stop at once, so no step runs against a document that is gone.
     if (m_pFocusDlg)
@@ -209,6 +213,33 @@ CDIBVwEx::~CDIBVwEx()
     }
 }
 
+void CDIBVwEx::OnDestroy()
+{
+    const bool first = !m_bDestroyed;
+    CDIBView::OnDestroy();
+    if (!first)
+        return;
+    CloseToolWindows();
+    // Closing an image window closes the table of its count. The frame
+    // detaches the view from its document first, so the view goes by the
+    // table it showed last, while that is still open.
+    CDIBDoc* doc = GetDocument();
+    CObjDataDoc* table = doc ? GetObjectTable() : m_pShownTable;
+    ICountTable* tables = GetCountTable();
+    m_pShownTable = nullptr;
+    if (table && tables && tables->IsOpen(table) && tables->AsDocument(table)) {
+        if (doc && doc->m_pObjDataDoc == table)
+            doc->m_pObjDataDoc = nullptr;
+        table->OnCloseDocument();
+    }
+    OnToolWindowClosed(2, IMAGE_TOOL_THRESHOLDS);
+    OnToolWindowClosed(2, IMAGE_TOOL_OBJECT_FEATURES);
+    if (m_pFocusDlg)
+        m_pFocusDlg->DestroyWindow();
+    if (m_pIntegrationDlg)
+        m_pIntegrationDlg->DestroyWindow();
+}
+
 bool CDIBVwEx::IsVideoNotSnapped() const
 {
     CDIBDoc* doc = GetDocument();
@@ -216,6 +247,9 @@ bool CDIBVwEx::IsVideoNotSnapped() const
 }
 
 IImageTrackSource* CDIBVwEx::GetTrackSource() const { return dynamic_cast<IImageTrackSource*>(m_pTrackingDoc); }
+
+CFocusDlg* CDIBVwEx::GetFocusDialog() const { return m_pFocusDlg; }
+CIntegrationDlg* CDIBVwEx::GetIntegrationDialog() const { return m_pIntegrationDlg; }
 
 QWidget* CDIBVwEx::GetToolWindow(ImageToolKind kind) const { return m_ToolWindows[ToolSlot(kind)]; }
 
@@ -233,7 +267,15 @@ void CDIBVwEx::DestroyToolWindow(ImageToolKind kind)
     if (QWidget* window = slot) {
         slot = nullptr;
         window->hide();
-        window->deleteLater();
+        // The threshold dialog and the features sheet close through a posted
+        // notice (or with the view), never from their own handlers, and the
+        // threshold dialog calls back into the view when it goes: delete
+        // them while the view is whole. The others may be closing
+        // themselves right now.
+        if (kind == IMAGE_TOOL_THRESHOLDS || kind == IMAGE_TOOL_OBJECT_FEATURES)
+            delete window;
+        else
+            window->deleteLater();
     }
 }
 
@@ -306,8 +348,14 @@ void CDIBVwEx::OnToolWindowClosed(int code, int dialogId)
 void CDIBVwEx::CloseToolWindows()
 {
     DestroyToolWindow(IMAGE_TOOL_ADD_OBJECT);
-    DestroyToolWindow(IMAGE_TOOL_CLASSES);
     CDIBDoc* doc = GetDocument();
+    // The classes may have been edited: the engine's settings count as
+    // changed.
+    if (GetToolWindow(IMAGE_TOOL_CLASSES)) {
+        DestroyToolWindow(IMAGE_TOOL_CLASSES);
+        if (ISegmentationEngine* engine = doc ? doc->GetBV() : nullptr)
+            engine->SetSettingsChanged();
+    }
     const bool loop = doc && doc->m_nMouseMode == DIBDOC_MOUSE_LOOP;
     if (loop) {
         // Escape abandons the running loop (the parallelogram's two loops
@@ -340,9 +388,18 @@ void CDIBVwEx::OnFont()
 void CDIBVwEx::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 {
     CDIBView::OnUpdate(sender, hint, hintObject);
+    m_pShownTable = GetObjectTable();
     if (m_bDrawRulers)
         ConfigureRulers(false);
     PlaceTrackerOnActive();
+    if (CDIBDoc* doc = GetDocument(); doc && doc->Grabber())
+        doc->Grabber()->Stretch(m_bShrinkToFit);
+}
+
+void CDIBVwEx::GrabberWindowFollows()
+{
+    if (CDIBDoc* doc = GetDocument(); doc && doc->Grabber())
+        doc->Grabber()->SetWindowPosition(GetImageRect());
 }
 
 LRESULT CDIBVwEx::OnCaptureNotify(WPARAM code, LPARAM value)

@@ -13,7 +13,13 @@
 // subsystem, the others come from the installed IImageToolWindows.
 //
 // Zoom (shrink-to-fit mode only) fills the view with the active region.
+//
+// The view is the host of the threshold dialog (its document's work image,
+// the grabber's snapshots and channel) and of the class-learning dialogs
+// (their commands run through its command routing).
 
+#include "analysis/ClassLearningHost.h"
+#include "analysis/ThresholdHost.h"
 #include "image/DIBView.h"
 #include "image/ImageToolWindows.h"
 #include "image/RectTracker.h"
@@ -23,6 +29,8 @@
 
 #include <QMenu>
 #include <QPointer>
+
+#include <vector>
 
 class CDocument;
 class CDC;
@@ -48,7 +56,7 @@ enum : UINT {
     ID_DIBVWEX_LEARNING_ON = 33122,
 };
 
-class CDIBVwEx : public CDIBView {
+class CDIBVwEx : public CDIBView, public IThresholdHost, public IClassLearningHost {
     Q_OBJECT
     DECLARE_DYNCREATE(CDIBVwEx)
 public:
@@ -57,10 +65,33 @@ public:
 
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     void OnDraw(QPainter* painter) override;
+    // Printing: the page mapping of the base view, moved by the left and
+    // top margins; shrunk to fit, the image less the margins fills it.
+    void OnPrepareDC(QPainter* painter, CPrintInfo* pInfo = nullptr) override;
     void CloseToolWindows() override;
 
     // The add-object dialog finished picking: it closes as with Escape.
-    void OnPickingFinished();
+    void OnPickingFinished() override;
+
+    // ---- the threshold dialog's host ----
+    QWidget* GetOwnerView() override { return this; }
+    Device* GetCurrentImage() override;
+    CAOI* GetThresholdRegion() override;
+    bool HasLiveLink() override;
+    BOOL Snapshot(int pump) override;
+    void CreateWorkImage() override;
+    void DeleteWorkImage() override;
+    void ThresholdPreview(const CSegThres& threshold) override;
+    bool SnapshotPreview(const CSegThres& threshold, QImage& mask) override;
+    void ShowPreviewMask(const QImage& mask) override;
+    void InvalidateView() override { update(); }
+    void SetThresholdMode(BOOL on) override;
+    int GetInputChannel() override;
+    void SetSnapshotSound(bool on) override;
+
+    // ---- the class-learning dialogs' host ----
+    void OnLearnCommand(UINT id) override;
+    void ShowHelp(UINT context) override;
 
     // Image coordinates of a client point and back, through the mapping the
     // view paints with (shrink to fit, zoom, 1:1 with scrolling).
@@ -73,8 +104,8 @@ public:
     // The object-editing popup while it is open.
     QMenu* GetObjectMenu() const { return m_pObjectMenu; }
     QWidget* GetToolWindow(ImageToolKind kind) const;
-    CFocusDlg* GetFocusDialog() const { return m_pFocusDlg; }
-    CIntegrationDlg* GetIntegrationDialog() const { return m_pIntegrationDlg; }
+    CFocusDlg* GetFocusDialog() const;
+    CIntegrationDlg* GetIntegrationDialog() const;
     IImageTrackSource* GetTrackSource() const;
     // The rulers: a track chart whose axes show the shown part of the image
     // in calibrated units.
@@ -94,6 +125,20 @@ public:
     COLORREF m_crFont = 0;
 
 protected:
+    // Also closes the tool windows (the threshold dialog and the features
+    // sheet as cancelled) and the table of the document's count.
+    void OnDestroy() override;
+    bool IsAddObjectWindowOpen() const override { return GetToolWindow(IMAGE_TOOL_ADD_OBJECT) != nullptr; }
+    void OpenAddObjectWindow() override { OpenToolWindow(IMAGE_TOOL_ADD_OBJECT); }
+    // Object picking by mouse mode (4 learning, 64 adding, 128 editing).
+    void PickObject(int mode, CPoint image);
+    // "HIT_OBJECT" (index, table) to the table's first view.
+    void SendHitObject(int index);
+    // The class dialog learns the colour of the image pixel.
+    void LearnColorAt(CPoint image);
+    // The threshold dialog learns the pixel, which is marked red.
+    void LearnThresholdPixel(CPoint image);
+
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -121,6 +166,8 @@ protected:
     void DrawTracks(CDC* dc);
     void DrawRulers(QPainter* painter);
     bool IsVideoNotSnapped() const;
+    // The grabber's live window lies over the image (video documents).
+    void GrabberWindowFollows();
 
 private:
     CRectTracker m_Tracker;
@@ -132,5 +179,10 @@ private:
     QPointer<CIntegrationDlg> m_pIntegrationDlg;
     // Cleared by "DELETE_DOCUMENT" when it goes.
     CDocument* m_pTrackingDoc = nullptr;
+    // The count's table at the last update; only compared with the open
+    // tables, never used once it closed.
+    CObjDataDoc* m_pShownTable = nullptr;
+    // Pixels learned in threshold mode, marked red while the mode lasts.
+    std::vector<CPoint> m_LearnedPixels;
     CMessageMap m_messages{this};
 };

@@ -2,13 +2,26 @@
 
 #include "image/DIBVwEx.h"
 
+#include "analysis/AOIStat.h"
+#include "analysis/Defect.h"
+#include "analysis/EllipsenObj.h"
+#include "analysis/KonturSegment.h"
+#include "analysis/ObjData.h"
+#include "analysis/ObjDataDoc.h"
+#include "analysis/ObjectIds.h"
 #include "data/DC.h"
+#include "platform/framework/PrintInfo.h"
 #include "image/AOIDoc.h"
 #include "image/DIBDoc.h"
 #include "image/SegmentationEngine.h"
 #include "platform/image/DIB.h"
 
 #include <QPainter>
+
+namespace {
+// Outline of an object the user excluded from the count.
+constexpr COLORREF kHiddenObjectColour = 0x808000;
+} // namespace
 
 void CDIBVwEx::OnDraw(QPainter* painter)
 {
@@ -35,6 +48,25 @@ void CDIBVwEx::OnDraw(QPainter* painter)
     if (m_bDrawRulers)
         DrawRulers(painter);
     DrawOverlays(painter);
+}
+
+void CDIBVwEx::OnPrepareDC(QPainter* painter, CPrintInfo* pInfo)
+{
+    CDIBView::OnPrepareDC(painter, pInfo);
+    if (!GetDocument() || !pInfo || !pInfo->m_pPrinter || m_nImageWidth <= 0 || m_nImageHeight <= 0)
+        return;
+    const QRect page = painter->viewport();
+    const double sx = double(page.width()) / m_nImageWidth;
+    const double sy = double(page.height()) / m_nImageHeight;
+    QRect mapped(page.x() + int(m_nLeft * sx), page.y() + int(m_nTop * sy), page.width(), page.height());
+    if (m_bShrinkToFit) {
+        const int w = int((m_nImageWidth - m_nLeft - m_nRight) * sx);
+        const int h = int((m_nImageHeight - m_nTop - m_nBottom) * sy);
+        // Margins wider than the image (a wide window) leave the page's size.
+        if (w > 0 && h > 0)
+            mapped.setSize(QSize(w, h));
+    }
+    painter->setViewport(mapped);
 }
 
 void CDIBVwEx::ConfigureRulers(bool cut)
@@ -121,6 +153,9 @@ void CDIBVwEx::DrawOverlays(QPainter* painter)
             dc.LineTo(m_rcMark.left, m_rcMark.bottom);
             dc.LineTo(m_rcMark.left, m_rcMark.top);
         }
+        if (doc->m_nMouseMode == DIBDOC_MOUSE_THRESHOLD)
+            for (const CPoint& learned : m_LearnedPixels)
+                dc.SetPixel(learned.x, learned.y, RGB(255, 0, 0));
         // Rubber feedback of a running drawing loop.
         if (doc->m_nMouseMode == DIBDOC_MOUSE_LOOP) {
             if (m_nLoopCommand == ID_DIBVIEW_ROI_FREEHAND)
@@ -166,7 +201,50 @@ void CDIBVwEx::DrawTracks(CDC* dc)
 
 void CDIBVwEx::DrawObjects(CDC* dc)
 {
-    // The objects of a count draw themselves once the table's drawing
-    // interface reaches the view.
-    (void)dc;
+    CObjDataDoc* table = GetObjectTable();
+    m_pShownTable = table;
+    if (!table || !m_bShowObjects)
+        return;
+    // The table's colours, completed so every kind finds the entries it reads.
+    ObjColours colours = table->m_Colors;
+    while (colours.size() < 5)
+        colours.push_back(RGB(255, 0, 0));
+    const DWORD mask = table->m_dwWhatToDraw;
+    QString label;
+    int visible = 0;
+    for (int i = 0; i < table->GetObjectCount(); ++i) {
+        CBaseObj* object = table->GetObject(i);
+        const int number = i + 1;
+        switch (object->m_ID) {
+        case ObjectKind::ObjData:
+            if (auto* segmented = dynamic_cast<CObjData*>(object)) {
+                if (segmented->m_bHidden)
+                    segmented->DrawMarker(dc, kHiddenObjectColour, kHiddenObjectColour);
+                else
+                    segmented->Draw(dc, ++visible, colours, label, mask);
+            }
+            break;
+        case ObjectKind::KonturSegment:
+            if (auto* segment = dynamic_cast<CKonturSegment*>(object))
+                segment->Draw(dc, number, colours, label, mask);
+            break;
+        case ObjectKind::EllipsenObj:
+            if (auto* ellipse = dynamic_cast<CEllipsenObj*>(object))
+                ellipse->Draw(dc, number, colours, label, mask);
+            break;
+        case ObjectKind::CurvatureObj:
+            if (auto* curvature = dynamic_cast<CCurvatureObj*>(object))
+                curvature->Draw(dc, number, colours, label, mask);
+            break;
+        case ObjectKind::AOIStat:
+            if (auto* stat = dynamic_cast<CAOIStat*>(object))
+                stat->Draw(dc, number, RGB(255, 0, 0));
+            break;
+        case ObjectKind::Defect:
+            if (auto* defect = dynamic_cast<CDefect*>(object))
+                defect->Draw(dc, number, RGB(255, 0, 0), label);
+            break;
+        default: break;
+        }
+    }
 }

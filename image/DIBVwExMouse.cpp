@@ -2,7 +2,14 @@
 
 #include "image/DIBVwEx.h"
 
+#include "analysis/ObjDataBase.h"
+#include "analysis/ObjDataDoc.h"
+#include "analysis/ObjectIds.h"
+#include "analysis/SegObj.h"
+#include "analysis/SegThres.h"
 #include "image/AOI.h"
+#include "image/SegmentationEngine.h"
+#include "platform/strings/StringTable.h"
 #include "image/AOIDoc.h"
 #include "image/DIBDoc.h"
 #include "platform/framework/FrameWnd.h"
@@ -200,12 +207,87 @@ void CDIBVwEx::mousePressEvent(QMouseEvent* event)
         }
         break;
     case DIBDOC_MOUSE_LEARN_CLASS:
+    case DIBDOC_MOUSE_ADD_OBJECT:
     case DIBDOC_MOUSE_EDIT_OBJECTS:
-        if (QWidget* classes = GetToolWindow(IMAGE_TOOL_CLASSES); classes && GetImageToolWindows())
-            GetImageToolWindows()->LearnColor(classes, doc->GetCurrentImage() ? doc->GetCurrentImage()->GetPixel(p.x, p.y) : 0);
+        PickObject(doc->m_nMouseMode, p);
         break;
     default: break;
     }
+}
+
+void CDIBVwEx::LearnColorAt(CPoint p)
+{
+    CDIBDoc* doc = GetDocument();
+    CDIB* image = doc ? doc->GetCurrentImage() : nullptr;
+    QWidget* classes = GetToolWindow(IMAGE_TOOL_CLASSES);
+    if (image && classes && GetImageToolWindows() && p.x >= 0 && p.y >= 0 && p.x < int(image->GetWidth()) &&
+        p.y < int(image->GetHeight()))
+        GetImageToolWindows()->LearnColor(classes, image->GetPixel(p.x, p.y));
+}
+
+void CDIBVwEx::LearnThresholdPixel(CPoint p)
+{
+    CDIBDoc* doc = GetDocument();
+    CDIB* image = doc ? doc->GetCurrentImage() : nullptr;
+    QWidget* thresholds = GetToolWindow(IMAGE_TOOL_THRESHOLDS);
+    if (!image || !thresholds || !GetImageToolWindows() || p.x < 0 || p.y < 0 || p.x >= int(image->GetWidth()) ||
+        p.y >= int(image->GetHeight()))
+        return;
+    GetImageToolWindows()->LearnPixel(thresholds, image->GetPixel(p.x, p.y));
+    // The learned pixel is marked red until the next full repaint.
+    m_LearnedPixels.push_back(p);
+    const CPoint c = ImageToClient(p);
+    update(QRect(c.x - 1, c.y - 1, 3, 3));
+}
+
+void CDIBVwEx::SendHitObject(int index)
+{
+    CObjDataDoc* table = GetObjectTable();
+    static const UINT hitObject = RegisterWindowMessage(LoadStringResource(IDS_HIT_OBJECT));
+    if (CView* first = table ? table->GetFirstView() : nullptr)
+        SendMessage(first, hitObject, WPARAM(index), reinterpret_cast<LPARAM>(table));
+}
+
+void CDIBVwEx::PickObject(int mode, CPoint p)
+{
+    CDIBDoc* doc = GetDocument();
+    CObjDataDoc* table = GetObjectTable();
+    IImageToolWindows* tools = GetImageToolWindows();
+    QWidget* classes = GetToolWindow(IMAGE_TOOL_CLASSES);
+    if (!table) {
+        // Class learning on an image without a count learns colours.
+        if (mode == DIBDOC_MOUSE_LEARN_CLASS)
+            LearnColorAt(p);
+        return;
+    }
+    auto learn = [&](int index) {
+        auto* object = dynamic_cast<CObjDataBase*>(table->GetObject(index));
+        if (object && classes && tools &&
+            (object->m_ID == ObjectKind::ObjData || object->m_ID == ObjectKind::EllipsenObj))
+            tools->LearnObject(classes, *object);
+    };
+    if (mode == DIBDOC_MOUSE_ADD_OBJECT) {
+        ISegmentationEngine* engine = doc->GetBV();
+        CSegObj segmentation(doc->GetCurrentImage(), doc->GetAOIDoc()->GetActiveAOI(TRUE),
+                             engine ? &engine->GetSegThres() : nullptr);
+        if (QWidget* adding = GetToolWindow(IMAGE_TOOL_ADD_OBJECT); adding && tools)
+            tools->AddObjectPoint(adding, p);
+        if (table->AddObjectAtPoint(p.x, p.y, &segmentation))
+            SendHitObject(table->GetObjectCount() - 1);
+        update();
+        return;
+    }
+    const int index = table->FindObjectAt(p.x, p.y, nullptr);
+    if (index < 0)
+        return;
+    if (mode == DIBDOC_MOUSE_EDIT_OBJECTS && table->GetObject(index)->m_bHidden) {
+        HighlightObject(index);
+        return;
+    }
+    if (mode == DIBDOC_MOUSE_EDIT_OBJECTS && table->GetObject(index)->m_ID == ObjectKind::ObjData)
+        table->HitTestObject(p.x, p.y, index);
+    learn(index);
+    SendHitObject(index);
 }
 
 void CDIBVwEx::ShowObjectMenu(const QPoint& global)
@@ -266,10 +348,13 @@ void CDIBVwEx::mouseMoveEvent(QMouseEvent* event)
             update();
         }
         break;
+    case DIBDOC_MOUSE_LEARN_CLASS:
+        if (held && !GetObjectTable())
+            LearnColorAt(p);
+        break;
     case DIBDOC_MOUSE_THRESHOLD:
-        if (held && GetImageToolWindows() && doc->GetCurrentImage())
-            if (QWidget* thresholds = GetToolWindow(IMAGE_TOOL_THRESHOLDS))
-                GetImageToolWindows()->LearnPixel(thresholds, doc->GetCurrentImage()->GetPixel(p.x, p.y));
+        if (held)
+            LearnThresholdPixel(p);
         break;
     default: break;
     }
@@ -289,6 +374,10 @@ void CDIBVwEx::mouseReleaseEvent(QMouseEvent* event)
         m_bTrackerDrag = false;
         m_Tracker.DragTo(EventPoint(event));
         ApplyTrackerDrag();
+        return;
+    }
+    if (doc->m_nMouseMode == DIBDOC_MOUSE_THRESHOLD) {
+        LearnThresholdPixel(p);
         return;
     }
     if (doc->m_nMouseMode != DIBDOC_MOUSE_LOOP)

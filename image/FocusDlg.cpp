@@ -1,5 +1,7 @@
 #include "image/FocusDlg.h"
 
+#include "capture/FGBoard.h"
+#include "capture/FGParamId.h"
 #include "image/AOI2.h"
 #include "image/AOIDoc.h"
 #include "image/DIBDoc.h"
@@ -110,6 +112,10 @@ int CFocusDlg::FocusPercent(double value, double maximum)
 
 void CFocusDlg::OnStartStop()
 {
+    // The snapshots of a running measurement are silent; stopping turns
+    // the snapshot sound back on.
+    if (FGBoard* fg = m_pDoc ? m_pDoc->Grabber() : nullptr)
+        fg->SetParameter(FGPARAM_SNAPSHOT_SOUND, m_bRunning ? 1 : 0);
     m_bRunning = !m_bRunning;
     auto* button = qobject_cast<QPushButton*>(GetDlgItem(IDC_START));
     if (m_bRunning) {

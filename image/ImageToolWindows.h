@@ -14,6 +14,7 @@
 #include "platform/types/WinTypes.h"
 
 class CDIBVwEx;
+class CObjDataBase;
 class QWidget;
 
 enum ImageToolKind : int {
@@ -35,6 +36,9 @@ public:
     virtual BOOL Apply(ImageToolKind kind, QWidget* window) = 0;
     // Class learning: the object or colour the user clicked.
     virtual void LearnColor(QWidget* window, COLORREF colour) { (void)window; (void)colour; }
+    virtual void LearnObject(QWidget* window, const CObjDataBase& object) { (void)window; (void)object; }
+    // Adding objects: the point the user clicked.
+    virtual void AddObjectPoint(QWidget* window, CPoint point) { (void)window; (void)point; }
     // Threshold learning: the pixel under the held mouse.
     virtual void LearnPixel(QWidget* window, COLORREF colour) { (void)window; (void)colour; }
 };

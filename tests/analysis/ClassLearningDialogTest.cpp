@@ -228,9 +228,10 @@ TEST_F(LearnFixture, ModifyRenamesEvenToAnExistingName)
     Open();
     TypeName(QStringLiteral("B"));
     ASSERT_TRUE(Enabled(CInfoLearnClass::IDC_MODIFY));
-    // Keyboard press on Modify (a mouse click would end the combo's editing
-    // first, and the combo box then selects the matching entry "B").
-    FindControlAs<QAbstractButton>(dlg.data(), CInfoLearnClass::IDC_MODIFY)->click();
+    // The click ends the combo's editing first, and the combo box then
+    // selects the matching entry "B": class "A" must still be renamed.
+    QTest::mouseClick(FindControlAs<QAbstractButton>(dlg.data(), CInfoLearnClass::IDC_MODIFY), Qt::LeftButton);
+    EXPECT_FALSE(Combo()->lineEdit()->hasFocus());
     EXPECT_EQ(classes[0].m_strName, QStringLiteral("B"));
     EXPECT_EQ(Combo()->itemText(0), QStringLiteral("B"));
     EXPECT_EQ(Combo()->currentIndex(), 0);

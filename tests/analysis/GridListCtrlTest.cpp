@@ -147,3 +147,37 @@ TEST_F(GridFixture, NarrowColumnCannotBeEdited)
     EXPECT_FALSE(grid->PositionEditor(&edit, 0, 9));
     EXPECT_TRUE(grid->PositionEditor(&edit, 0, 3));
 }
+
+// Rows are drawn by the list: selected ones in the highlight colours, texts
+// inset 2 pixels in the first column and 6 in the others.
+TEST_F(GridFixture, RowsAreOwnerDrawnWithInsetTexts)
+{
+    grid->item(0, 0)->setText(QStringLiteral("WWWW"));
+    grid->item(0, 1)->setText(QStringLiteral("WWWW"));
+    grid->selectRow(1);
+    grid->setCurrentCell(1, 0);
+    grid->clearFocus(); // no cell cursor painted over the rows
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QPalette& pal = grid->palette();
+    const QRect selected = grid->visualItemRect(grid->item(1, 3));
+    EXPECT_EQ(shot.pixelColor(selected.right() - 2, selected.center().y()), pal.color(QPalette::Highlight));
+    const QRect plain = grid->visualItemRect(grid->item(2, 3));
+    EXPECT_EQ(shot.pixelColor(plain.right() - 2, plain.center().y()), pal.color(QPalette::Base));
+
+    // The first inked column of row 0 in each of the first two cells.
+    const QColor base = pal.color(QPalette::Base);
+    auto firstInk = [&](int column) {
+        const QRect cell = grid->visualItemRect(grid->item(0, column));
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                if (shot.pixelColor(x, y) != base)
+                    return x - cell.left();
+        return -1;
+    };
+    const int first = firstInk(0);
+    const int second = firstInk(1);
+    EXPECT_GE(first, 2);
+    EXPECT_LE(first, 4);
+    EXPECT_GE(second, 6);
+    EXPECT_LE(second, 8);
+}

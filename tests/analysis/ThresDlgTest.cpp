@@ -331,7 +331,14 @@ TEST_F(ThresFixture, ExpertSavesAndLoadsParameterFile)
         modal->grab().save(testsupport::OutputFolder() + QStringLiteral("/ThresExtDlg.png"));
         // Mark inversion and the auto-threshold flag.
         const QString before = FindControlAs<QLineEdit>(modal, CThresExtDlg::IDC_MARK_VALUE)->text();
-        QTest::mouseClick(FindControlAs<QAbstractButton>(modal, CThresExtDlg::IDC_MARK), Qt::LeftButton);
+        // The mark button shows its down picture while pressed.
+        auto* mark = FindControlAs<QAbstractButton>(modal, CThresExtDlg::IDC_MARK);
+        const QImage up = CThresExtDlg::MarkBitmap(false).toImage();
+        EXPECT_EQ(mark->icon().pixmap(up.size()).toImage().convertToFormat(up.format()), up);
+        QTest::mousePress(mark, Qt::LeftButton);
+        EXPECT_NE(mark->icon().pixmap(up.size()).toImage().convertToFormat(up.format()), up);
+        QTest::mouseRelease(mark, Qt::LeftButton);
+        EXPECT_EQ(mark->icon().pixmap(up.size()).toImage().convertToFormat(up.format()), up);
         EXPECT_EQ(FindControlAs<QLineEdit>(modal, CThresExtDlg::IDC_MARK_VALUE)->text().toInt(),
                   255 - before.toInt());
         FindControlAs<QCheckBox>(modal, CThresExtDlg::IDC_AUTO_THRESHOLD)->setChecked(true);

@@ -2,6 +2,12 @@
 // the window as the user sees it 1:1 and shrunk to fit, and the clipboard.
 #include "tests/image/ImageWindowFixture.h"
 
+#include "platform/messages/MessageMap.h"
+#include "platform/messages/WindowMessages.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+
 #include "analysis/ObjDataDoc.h"
 #include "analysis/ObjDataII.h"
 #include "image/FontUI.h"
@@ -107,6 +113,49 @@ TEST_F(ImageView, ClipboardRoundTripAndWrongFormat)
 } // namespace
 
 namespace {
+
+// Activating an image window fits the shared regions to its image; the
+// view keeps an 8-bit image's colour table as its palette.
+TEST_F(ImageView, ActivationSizesTheRegionsAndThePaletteFollowsTheImage)
+{
+    FakeEngine engine;
+    SetSegmentationEngine(&engine);
+    CDIBDocEx* small = Open(WriteImage(QStringLiteral("a.bmp"), 40, 30, RGB(1, 1, 1), RGB(2, 2, 2)));
+    CDIBDocEx* large = Open(WriteImage(QStringLiteral("b.bmp"), 120, 90, RGB(1, 1, 1), RGB(2, 2, 2)));
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    for (CDIBDocEx* doc : {small, large, small}) {
+        ViewOf(doc)->OnActivateView(TRUE, ViewOf(doc), nullptr);
+        const CSize size = doc->GetImageSize();
+        EXPECT_EQ(engine.m_AOIDoc.GetImageFrame().GetRect(), CRect(0, 0, size.cx, size.cy));
+    }
+    CDIBVwEx* view = ViewOf(small);
+    EXPECT_TRUE(view->GetPalette().empty()); // 24 bits: no colour table
+    ASSERT_TRUE(small->GetCurrentImage()->InitDIB(40, 30, 8));
+    EXPECT_TRUE(view->RealizePalette());
+    EXPECT_EQ(view->GetPalette().size(), 256u);
+    EXPECT_FALSE(view->RealizePalette()); // unchanged
+}
+
+// The image window comes back where the user left it ("DIBView").
+TEST_F(ImageView, PlacementIsRestoredOnTheNextOpen)
+{
+    const QString path = WriteImage(QStringLiteral("place.bmp"), 800, 600, RGB(1, 2, 3), RGB(4, 5, 6));
+    CDIBDocEx* doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    CMDIChildWnd* frame = ViewOf(doc)->GetParentFrame();
+    ASSERT_NE(frame, nullptr);
+    const QRect placed(30, 40, 320, 260);
+    frame->setGeometry(placed);
+    QApplication::processEvents();
+    doc->OnCloseDocument();
+    QApplication::processEvents();
+    EXPECT_FALSE(m_app->GetProfileString(QStringLiteral("DIBView"), QStringLiteral("Rect")).isEmpty());
+
+    CDIBDocEx* again = Open(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(ViewOf(again)->GetParentFrame()->geometry(), placed);
+}
 
 using FontText = ImageWindowFixture;
 
@@ -300,6 +349,42 @@ TEST_F(ImagePrinting, PrintsThePageToPdf)
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     EXPECT_GT(bytes.size(), 500);
     EXPECT_TRUE(bytes.contains("/Count 1")) << "exactly one page";
+}
+
+
+// Preview shows the one page of the image window.
+TEST_F(ImagePrinting, PreviewShowsOnePage)
+{
+    CDIBDocEx* doc = Open(WriteImage(QStringLiteral("pv.bmp"), 64, 32, RGB(255, 0, 0), RGB(0, 0, 255)));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(ViewOf(doc)->ExecuteCommand(ID_FILE_PRINT_PREVIEW));
+    QPrintPreviewDialog* preview = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* candidate = qobject_cast<QPrintPreviewDialog*>(top); candidate && candidate->isVisible())
+            preview = candidate;
+    ASSERT_NE(preview, nullptr);
+    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    QApplication::processEvents();
+    pages->updatePreview();
+    QApplication::processEvents();
+    EXPECT_EQ(pages->pageCount(), 1);
+    preview->grab().save(QDir(testsupport::OutputFolder()).filePath(QStringLiteral("image-window-preview.png")));
+    preview->close();
+}
+
+// Macro > Run on an image window hands the main window the document.
+TEST_F(ImagePrinting, RunMacroHandsTheDocumentToTheMainWindow)
+{
+    CDIBDocEx* doc = Open(WriteImage(QStringLiteral("m.bmp"), 16, 16, RGB(1, 1, 1), RGB(2, 2, 2)));
+    ASSERT_NE(doc, nullptr);
+    std::vector<LPARAM> asked;
+    BindMessage(m_frame, RegisterWindowMessage(QStringLiteral("Message RunMacro ")), [&asked](WPARAM, LPARAM l) {
+        asked.push_back(l);
+        return LRESULT(0);
+    });
+    ASSERT_TRUE(doc->ExecuteCommand(ID_DIB_RUN_MACRO));
+    EXPECT_EQ(asked, std::vector<LPARAM>({reinterpret_cast<LPARAM>(static_cast<CDIBDoc*>(doc))}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "image/IntegrationDlg.h"
 #include "image/ToolWindow.h"
 #include "platform/framework/CmdUI.h"
+#include "platform/framework/PrintInfo.h"
 #include "platform/messages/MessageMap.h"
 #include "platform/messages/WindowMessages.h"
 #include "tests/common/TestSupport.h"
@@ -16,6 +17,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTest>
 
@@ -38,14 +41,8 @@ protected:
         MessageBoxRecorder::Instance().Install();
         SetSegmentationEngine(&m_engine);
         m_engine.m_AOIDoc.SetImageSize(100, 80, TRUE);
-        m_doc = Open(WriteImage(QStringLiteral("v.bmp"), 100, 80, RGB(90, 90, 90), RGB(160, 160, 160)));
-        ASSERT_NE(m_doc, nullptr);
-        m_view = ViewOf(m_doc);
-        m_view->SetShrinkToFit(FALSE);
-        m_view->resize(400, 300);
-        m_view->RecalcMargins();
-        m_doc->UpdateViews();
-        QApplication::processEvents();
+        m_view = OpenOneToOne(QStringLiteral("v.bmp"), RGB(90, 90, 90), RGB(160, 160, 160), m_doc);
+        ASSERT_NE(m_view, nullptr);
     }
     QPoint At(int x, int y) const
     {
@@ -370,6 +367,32 @@ TEST_F(ExtendedView, ScreenshotOfRegionsTrackerAndAxis)
     const QColor handle = shot.pixelColor(t.right + 3, t.bottom + 3);
     EXPECT_GT(handle.red(), 200);
     EXPECT_LT(handle.green(), 60);
+}
+
+
+TEST_F(ExtendedView, PrintingMovesThePageByTheMargins)
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_dir.filePath(QStringLiteral("margins.pdf")));
+    QPainter painter(&printer);
+    CPrintInfo info;
+    info.m_pPrinter = &printer;
+    m_view->m_bDrawRulers = TRUE;
+    for (BOOL shrink : {FALSE, TRUE}) {
+        SCOPED_TRACE(shrink);
+        m_view->SetShrinkToFit(shrink);
+        ASSERT_GT(m_view->m_nLeft, 0);
+        painter.resetTransform();
+        painter.setViewport(painter.window());
+        m_view->OnPrepareDC(&painter, &info);
+        const QRect page = painter.viewport();
+        const double sx = double(printer.width()) / 100.0;
+        EXPECT_EQ(page.left(), int(m_view->m_nLeft * sx));
+        EXPECT_EQ(page.width(), shrink ? int((100 - m_view->m_nLeft - m_view->m_nRight) * sx) : printer.width());
+        EXPECT_EQ(painter.window(), QRect(0, 0, 100, 80)); // the image is the source
+    }
+    painter.end();
 }
 
 } // namespace

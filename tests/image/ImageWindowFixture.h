@@ -133,6 +133,20 @@ protected:
         return doc;
     }
     CDIBVwEx* ViewOf(CDIBDoc* doc) { return dynamic_cast<CDIBVwEx*>(doc->GetFirstView()); }
+    // A 100 x 80 image of two halves, shown 1:1 in a 400 x 300 view.
+    CDIBVwEx* OpenOneToOne(const QString& name, COLORREF left, COLORREF right, CDIBDocEx*& doc)
+    {
+        doc = Open(WriteImage(name, 100, 80, left, right));
+        if (!doc)
+            return nullptr;
+        CDIBVwEx* view = ViewOf(doc);
+        view->SetShrinkToFit(FALSE);
+        view->resize(400, 300);
+        view->RecalcMargins();
+        doc->UpdateViews();
+        QApplication::processEvents();
+        return view;
+    }
 
     QTemporaryDir m_dir;
     std::unique_ptr<CWinApp> m_app;

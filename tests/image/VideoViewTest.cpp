@@ -4,6 +4,9 @@
 // document, the frame rate in the status bar and the grabber's notices.
 #include "tests/image/ImageWindowFixture.h"
 
+#include "analysis/SegThres.h"
+#include "image/FocusDlg.h"
+
 #include "capture/FGDShow.h"
 #include "capture/Grabbix.h"
 #include "capture/SimulatedDeviceLayer.h"
@@ -11,6 +14,7 @@
 #include "platform/messages/WindowMessages.h"
 
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <functional>
@@ -200,6 +204,67 @@ TEST_F(VideoWindow, NoticesOfTheGrabber)
     EXPECT_EQ(doc->GetTitle(), m_fg->GetInfo());
     SendMessage(view, toApp, 5, 0); // format changed: snapshot, then live again
     EXPECT_FALSE(m_fg->IsSnap());
+}
+
+
+TEST_F(VideoWindow, FocusSnapshotsAreSilentAndTheThresholdHostReachesTheGrabber)
+{
+    CDIBDocEx* doc = OpenVideo();
+    ASSERT_NE(doc, nullptr);
+    CDIBVwEx* view = ViewOf(doc);
+    view->ExecuteCommand(ID_DIBVWEX_FOCUS);
+    CFocusDlg* focus = view->GetFocusDialog();
+    ASSERT_NE(focus, nullptr);
+    focus->OnStartStop();
+    EXPECT_EQ(m_fg->m_nSnapshotSound, 0);
+    focus->OnStartStop();
+    EXPECT_EQ(m_fg->m_nSnapshotSound, 1);
+
+    EXPECT_TRUE(view->HasLiveLink());
+    EXPECT_EQ(view->GetInputChannel(), int(m_fg->GetInpChannel()));
+    view->SetSnapshotSound(false);
+    EXPECT_EQ(m_fg->m_nSnapshotSound, 0);
+    // A preview frame from the worker's side: every pixel passes the band.
+    CSegThres band;
+    band.m_wMode = 2;
+    band.m_crLower = 0;
+    band.m_crUpper = 0xFFFFFF;
+    QImage mask;
+    // Only from snap mode: live, the grabber's window would change from
+    // the worker's thread.
+    ASSERT_FALSE(m_fg->IsSnap());
+    EXPECT_FALSE(view->SnapshotPreview(band, mask));
+    ASSERT_TRUE(doc->Snapshot(1));
+    ASSERT_TRUE(view->SnapshotPreview(band, mask));
+    EXPECT_EQ(mask.size(), QSize(64, 48));
+    EXPECT_EQ(qGray(mask.pixel(10, 10)), 0);
+    view->ShowPreviewMask(mask);
+    EXPECT_EQ(doc->GetWorkImage(), nullptr); // the preview has ended
+    view->CreateWorkImage();
+    view->ShowPreviewMask(mask);
+    ASSERT_NE(doc->GetWorkImage(), nullptr);
+    EXPECT_EQ(doc->GetWorkImage()->GetPixel(10, 10), 0u);
+}
+
+
+TEST_F(VideoWindow, GrabberWindowFollowsDirectViewAndRulers)
+{
+    CDIBDocEx* doc = OpenVideo();
+    ASSERT_NE(doc, nullptr);
+    CDIBVwEx* view = ViewOf(doc);
+    // The default frame: at the screen's right edge, image and rulers.
+    const int screenWidth = view->screen()->geometry().width();
+    EXPECT_EQ(view->m_rcWindow, CRect(screenWidth - 64 - 50, 0, screenWidth, 48 + 40));
+    view->resize(300, 200);
+    const BOOL shrunk = view->m_bShrinkToFit;
+    view->ExecuteCommand(ID_DIBVWEX_DIRECT_VIEW);
+    ASSERT_NE(view->m_bShrinkToFit, shrunk);
+    for (UINT command : {ID_DIBVWEX_RULERS, ID_DIBVWEX_DIRECT_VIEW, ID_DIBVWEX_RULERS}) {
+        SCOPED_TRACE(command);
+        view->ExecuteCommand(command);
+        EXPECT_EQ(m_fg->m_nStretchMode, int(view->m_bShrinkToFit));
+        EXPECT_EQ(m_fg->GetWnd()->geometry(), view->GetImageRect().ToQRect());
+    }
 }
 
 } // namespace
