@@ -1,4 +1,5 @@
 #include "app/shell/MainFrame.h"
+#include "app/profiles/ProfileOperationsAdapter.h"
 #include "app/shell/OrvanApp.h"
 #include "analysis/BV.h"
 #include "analysis/BVImageEngine.h"
@@ -9,8 +10,10 @@
 #include "app/shell/StartScreen.h"
 #include "capture/Grabbix.h"
 #include "platform/framework/FrameWnd.h"
+#include "platform/framework/ProfileOperations.h"
 #include "platform/messages/WindowMessages.h"
 #include "tracking/OrvanDoc.h"
+#include "samples/SetupDialogs.h"
 #include "tracking/RunServices.h"
 
 #include <QApplication>
@@ -36,6 +39,12 @@ int main(int argc, char** argv)
     theApp.SetLineDataEngine(&bv);
     CShellGrabber grabber;
     theApp.SetGrabber(&grabber);
+    // The set-up dialogs (method, options, calibration, sensitivity,
+    // watershed test) and the profile operations they work on.
+    CProfileOperationsAdapter profileOperations(theApp.m_Profiles);
+    SetProfileOperations(&profileOperations);
+    CSetupDialogs setupDialogs;
+    setupDialogs.Install(&bv);
     // Tracking runs take the grabber and the application's records here.
     CRunServices runServices;
     runServices.m_pGrabber = GetFG();
@@ -61,5 +70,7 @@ int main(int argc, char** argv)
         GetFG()->Exit();
     SetSegmentationEngine(nullptr);
     COrvanDoc::SetRunServices(nullptr);
+    setupDialogs.Uninstall(&bv);
+    SetProfileOperations(nullptr);
     return result;
 }
