@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -256,6 +257,35 @@ TEST_F(IlluminationWizardTest, TheLevelBandOfEachColourHoldsItsPeak)
         EXPECT_EQ(page->GetChart().GetDataItemCount(), 3);
     }
     Screenshot(wizard.get(), "illumination-page2.png");
+}
+
+TEST_F(IlluminationWizardTest, ARegionChangedWithTheMouseRefreshesTheLevelChart)
+{
+    // Red 10 in the left quarter, 200 elsewhere.
+    CDIB picture;
+    picture.InitDIB(80, 20, 24);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 80; ++x)
+            picture.SetPixel(x, y, RGB(x < 20 ? 10 + (x % 5) : 200 + (x % 5), 50, 50));
+    const QString path = m_dir.filePath(QStringLiteral("quarters.bmp"));
+    ASSERT_TRUE(picture.Write(path));
+    m_doc = Open(path);
+    ASSERT_NE(m_doc, nullptr);
+    CDIBVwEx* view = ViewOf(m_doc);
+    std::unique_ptr<CSettingWizard> wizard(new CSettingWizard(view, &m_frames));
+    CSettingWizard2* page = wizard->Page2();
+    page->OnInitDialog();
+    EXPECT_GT(page->m_nRedMax, 150);
+
+    CAOIDoc* regions = m_doc->GetAOIDoc();
+    ASSERT_TRUE(regions->AddAOI(std::make_unique<CAOI2>(CRect(0, 0, 20, 20))));
+    regions->SetActiveAOI(regions->GetAOICount() - 1);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &release);
+    EXPECT_TRUE(kittest::WaitFor([&] { return page->m_nRedMax < 50; }));
+    EXPECT_EQ(PageEditText(page, CSettingWizard2::IDC_RED_MAX), QString::number(page->m_nRedMax));
+    regions->RemoveAllAOIs();
 }
 
 TEST_F(IlluminationWizardTest, CancelTellsTheViewWhichDestroysTheWizard)
