@@ -28,10 +28,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QThread>
 #include <QToolButton>
 
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -218,7 +220,8 @@ void CSettingWizard1::StartPreview()
     Source()->BeginPreview();
     m_pPreviewEnded = std::make_unique<CWaitEvent>();
     m_bPreviewRunning = true;
-    m_PreviewThread = std::thread([this] { PreviewLoop(); });
+    m_pPreviewThread.reset(QThread::create([this] { PreviewLoop(); }));
+    m_pPreviewThread->start(QThread::LowestPriority);
 }
 
 void CSettingWizard1::PreviewLoop()
@@ -245,12 +248,13 @@ void CSettingWizard1::OnPreviewMeasured(bool measured, const IlluminationStats& 
 
 void CSettingWizard1::StopPreview()
 {
-    if (!m_PreviewThread.joinable())
+    if (!m_pPreviewThread)
         return;
     m_bPreviewRunning = false;
     // The dispatched events include the worker's last results.
     WaitForObjectWithMessages(m_pPreviewEnded.get(), INFINITE);
-    m_PreviewThread.join();
+    m_pPreviewThread->wait();
+    m_pPreviewThread.reset();
     m_pPreviewEnded.reset();
     Source()->EndPreview();
 }

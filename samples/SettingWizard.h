@@ -33,7 +33,6 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 class CDIBDoc;
 class CDIBVwEx;
@@ -41,6 +40,7 @@ class CWaitEvent;
 class FGBoard;
 class _DZRChart;
 class QPushButton;
+class QThread;
 class QToolButton;
 
 // The statistics of one picture over its whole area.
@@ -139,7 +139,7 @@ private:
     QPushButton* m_pLiveButton = nullptr;
     std::unique_ptr<IIlluminationSource> m_pOwnSource;
     std::atomic<bool> m_bPreviewRunning{false};
-    std::thread m_PreviewThread;
+    std::unique_ptr<QThread> m_pPreviewThread;
     std::unique_ptr<CWaitEvent> m_pPreviewEnded;
 };
 
