@@ -4,6 +4,10 @@
 #include "samples/SetupDialogs.h"
 #include "samples/WatershedDlg.h"
 
+#include "analysis/Kontur8.h"
+#include "analysis/ObjDataDoc.h"
+#include "analysis/ObjDataII.h"
+
 #include "tests/common/TestSupport.h"
 #include "controls/host/DZRChart.h"
 #include "image/FocusDlg.h"
@@ -22,6 +26,7 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -331,27 +336,68 @@ std::vector<DWORD> Pixels(CDIB& image)
     return pixels;
 }
 
-TEST(WatershedTest, StepAndPeakChangeThePictureOfTheCallersObject)
+// The object table's object of two touching discs (radius 10, centres 18
+// apart): its outline traced round the union.
+CObjDataII* TouchingDiscsObject()
 {
-    CWatershedDlg dlg;
-    dlg.SetImage(TouchingDiscs());
-    dlg.show();
-    ASSERT_EQ(dlg.m_Image.GetWidth(), 43u);
-    // Repeated Peak and Step flood the discs level by level until the
-    // picture no longer changes; each of the first presses changes it.
-    std::vector<DWORD> before = Pixels(dlg.m_Image);
+    const double pi = std::acos(-1.0);
+    const double neck = std::acos(0.9);
+    std::vector<CPoint> outline;
+    auto arc = [&outline](double cx, double from, double to) {
+        for (int i = 0; i <= 60; ++i) {
+            const double a = from + (to - from) * i / 60.0;
+            const CPoint p(int(std::lround(cx + 10.0 * std::cos(a))), int(std::lround(20.0 - 10.0 * std::sin(a))));
+            if (outline.empty() || outline.back() != p)
+                outline.push_back(p);
+        }
+    };
+    arc(20.0, neck, 2 * pi - neck);
+    arc(38.0, pi + neck, 3 * pi - neck);
+    if (outline.front() == outline.back())
+        outline.pop_back();
+    auto* obj = new CObjDataII;
+    obj->m_Polygon = CRPolygon(outline);
+    CKontur8 contour(obj->m_Polygon);
+    contour.MeasureChainCode();
+    obj->SetFromContour(contour);
+    return obj;
+}
+
+TEST(WatershedTest, StepAndPeakChangeThePictureTheObjectTableBuilds)
+{
+    CSetupDialogs dialogs;
+    dialogs.Install(nullptr);
+    CObjDataDoc table;
+    table.AddObject(TouchingDiscsObject());
+    table.SetCurrentIndex(0);
     int changes = 0;
-    for (int i = 0; i < 30; ++i) {
-        FindControlAs<QPushButton>(&dlg, i % 2 ? CWatershedDlg::IDC_STEP : CWatershedDlg::IDC_PEAK)->click();
-        const std::vector<DWORD> after = Pixels(dlg.m_Image);
-        changes += after != before ? 1 : 0;
-        before = after;
-    }
+    DWORD neck = 0;
+    DWORD centre = 0;
+    kittest::OnModal([&](QWidget* modal) {
+        auto* dlg = qobject_cast<CWatershedDlg*>(modal);
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_GT(dlg->m_Image.GetWidth(), 30u);
+        // Peak and Step in turn flood the discs level by level until the
+        // picture no longer changes.
+        std::vector<DWORD> before = Pixels(dlg->m_Image);
+        for (int i = 0; i < 30; ++i) {
+            FindControlAs<QPushButton>(dlg, i % 2 ? CWatershedDlg::IDC_STEP : CWatershedDlg::IDC_PEAK)->click();
+            const std::vector<DWORD> after = Pixels(dlg->m_Image);
+            changes += after != before ? 1 : 0;
+            before = after;
+        }
+        const int midY = int(dlg->m_Image.GetHeight()) / 2;
+        neck = dlg->m_Image.GetPixel(int(dlg->m_Image.GetWidth()) / 2, midY) & 0xFF;
+        centre = dlg->m_Image.GetPixel(11, midY) & 0xFF;
+        dlg->grab().save(testsupport::OutputFolder() + QStringLiteral("/watershed.png"));
+        dlg->OnOK();
+    });
+    table.OnShowWatershed();
+    dialogs.Uninstall(nullptr);
     EXPECT_GE(changes, 5);
-    // The separation leaves unflooded pixels between the discs.
-    EXPECT_NE(dlg.m_Image.GetPixel(21, 11) & 0xFF, 255u);
-    EXPECT_EQ(dlg.m_Image.GetPixel(11, 11) & 0xFF, 255u);
-    dlg.grab().save(testsupport::OutputFolder() + QStringLiteral("/watershed.png"));
+    // The discs are flooded, the neck between them stays a separation line.
+    EXPECT_EQ(centre, 255u);
+    EXPECT_NE(neck, 255u);
 }
 
 TEST(WatershedTest, WithoutAPictureTheTestFileOfTheDataFolderIsRead)
