@@ -407,7 +407,6 @@ CSettingWizard::CSettingWizard(CDIBVwEx* view, IIlluminationSource* source)
 {
     setWindowTitle(QStringLiteral("Settings"));
     setWizardStyle(QWizard::ClassicStyle);
-    setOption(QWizard::NoBackButtonOnStartPage, false);
     CDIBDoc* doc = view ? view->GetDocument() : nullptr;
     m_pPage1->m_pDoc = doc;
     m_pPage2->m_pDoc = doc;
@@ -465,7 +464,6 @@ QWidget* CreateIlluminationWizard(CDIBVwEx* view)
     if (!view || !view->GetDocument())
         return nullptr;
     auto* wizard = new CSettingWizard(view);
-    wizard->setAttribute(Qt::WA_DeleteOnClose, false);
     wizard->Page1()->OnInitDialog();
     wizard->Page2()->OnInitDialog();
     wizard->show();
