@@ -8,6 +8,7 @@
 
 #include "platform/framework/ControlId.h"
 #include "platform/framework/ProfileOperations.h"
+#include "platform/kit/PathDialog.h"
 #include "platform/msgbox/MessageBox.h"
 #include "tests/platform/kit/KitTestUtil.h"
 
@@ -18,6 +19,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -253,6 +255,36 @@ TEST_F(SystemOptionsTest, OkHandsTheEditedFoldersAndSwitchesBack)
     EXPECT_EQ(values.imageFolder, QStringLiteral("/pictures/"));
     EXPECT_EQ(values.trackFolder, QStringLiteral("/data/fow/"));
     EXPECT_FALSE(values.automaticThreshold);
+}
+
+TEST_F(SystemOptionsTest, TheFolderButtonsPutThePickedFolderIntoTheirEdit)
+{
+    QTemporaryDir picked;
+    const struct {
+        UINT button;
+        UINT edit;
+        UINT other;
+    } cases[] = {{CSystemDlg::IDC_BROWSE_TRACK, CSystemDlg::IDC_TRACK_FOLDER, CSystemDlg::IDC_IMAGE_FOLDER},
+                 {CSystemDlg::IDC_BROWSE_IMAGE, CSystemDlg::IDC_IMAGE_FOLDER, CSystemDlg::IDC_TRACK_FOLDER}};
+    for (const auto& c : cases) {
+        CSystemDlg dlg;
+        dlg.m_strTrackFolder = QStringLiteral("/old/fow/");
+        dlg.m_strImageFolder = QStringLiteral("/old/images/");
+        dlg.show();
+        const QString otherBefore = FindControlAs<QLineEdit>(&dlg, c.other)->text();
+        kittest::OnModal([&](QWidget* browser) {
+            ASSERT_NE(browser, nullptr);
+            EXPECT_EQ(browser->windowTitle(), QStringLiteral("Select Directory"));
+            EXPECT_EQ(FindControlAs<QLabel>(browser, CPathDialog::kTitleId)->text(),
+                      QStringLiteral("Please select directory:"));
+            auto* edit = FindControlAs<QLineEdit>(browser, CPathDialog::kEditId);
+            edit->setText(picked.path());
+            FindControlAs<QPushButton>(browser, IDOK)->click();
+        });
+        FindControlAs<QPushButton>(&dlg, c.button)->click();
+        EXPECT_EQ(FindControlAs<QLineEdit>(&dlg, c.edit)->text(), picked.path()) << c.button;
+        EXPECT_EQ(FindControlAs<QLineEdit>(&dlg, c.other)->text(), otherBefore) << c.button;
+    }
 }
 
 TEST(SaveProfileName, OkIsEnabledExactlyWhileTheNameIsNotEmpty)
