@@ -1,4 +1,5 @@
 #include "app/shell/MainFrame.h"
+#include "app/profiles/ProfileOperationsAdapter.h"
 #include "app/shell/OrvanApp.h"
 #include "analysis/BV.h"
 #include "analysis/BVImageEngine.h"
@@ -10,10 +11,13 @@
 #include "app/shell/StartScreen.h"
 #include "capture/Grabbix.h"
 #include "platform/framework/FrameWnd.h"
+#include "platform/framework/ProfileOperations.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/util/FolderUtils.h"
 #include "tracking/FolSearchNet.h"
 #include "tracking/OrvanDoc.h"
+#include "samples/SettingWizard.h"
+#include "samples/SetupDialogs.h"
 #include "tracking/TrackingHost.h"
 #include "tracking/RunServices.h"
 
@@ -42,9 +46,16 @@ int main(int argc, char** argv)
     CImageToolFactory imageTools(bv);
     imageTools.m_strParamDir = GetTorvexDataFolder() + QStringLiteral("Parameter");
     imageTools.m_pAutoThreshold = &theApp.m_bAutoThreshold;
+    imageTools.m_createIllumination = [](CDIBVwEx* view) { return CreateIlluminationWizard(view); };
     SetImageToolWindows(&imageTools);
     CShellGrabber grabber;
     theApp.SetGrabber(&grabber);
+    // The set-up dialogs (method, options, calibration, sensitivity,
+    // watershed test) and the profile operations they work on.
+    CProfileOperationsAdapter profileOperations(theApp.m_Profiles);
+    SetProfileOperations(&profileOperations);
+    CSetupDialogs setupDialogs;
+    setupDialogs.Install(&bv);
     // Tracking runs take the grabber and the application's records here.
     CRunServices runServices;
     runServices.m_pGrabber = GetFG();
@@ -74,5 +85,7 @@ int main(int argc, char** argv)
     SetSegmentationEngine(nullptr);
     SetImageToolWindows(nullptr);
     COrvanDoc::SetRunServices(nullptr);
+    setupDialogs.Uninstall(&bv);
+    SetProfileOperations(nullptr);
     return result;
 }
