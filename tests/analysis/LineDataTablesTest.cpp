@@ -4,6 +4,7 @@
 #include "LineDataTablesFixture.h"
 
 #include "analysis/Defect.h"
+#include "controls/chart/ZRChartCtrl.h"
 #include "data/BaseObjII.h"
 #include "platform/variant/OleDateTime.h"
 #include "tests/common/TestSupport.h"
@@ -140,12 +141,27 @@ TEST_F(LineDataTables, PointTableWithTwoViewsInterleavesTheSecondViewsCurves)
         for (int c = 0; c < 2; ++c)
             for (int v = 0; v < 2; ++v)
                 doc->GetChart(v)->AddDataFloat(value * float(c + 1), short(c));
-    CGridDoc2* grid = doc->OnShowTable();
-    ASSERT_NE(grid, nullptr);
-    // A count axis: no time column; the second view's titles name its data
-    // method with their padding.
-    EXPECT_EQ(grid->m_Titles, (QStringList{"Index", "A", "Undefined 0  ", "B", "Undefined 1  "}));
-    EXPECT_EQ(Row(*grid, 1), (QStringList{"1", "2.000000", "2.000000", "4.000000", "4.000000"}));
+    // A count axis: no time column. The second view's titles name its data
+    // method with their padding; its cells are the values that chart shows.
+    const struct {
+        short method;
+        const char* title0;
+        const char* title1;
+    } cases[] = {{0, "Undefined 0  ", "Undefined 1  "},
+                 {1, "RGR 0        ", "RGR 1        "},
+                 {2, "Gradient 0   ", "Gradient 1   "},
+                 {3, "Linear rate 0", "Linear rate 1"}};
+    _DZRChart* secondChart = doc->GetChart(1);
+    for (const auto& c : cases) {
+        dynamic_cast<CZRChartCtrl&>(*secondChart->GetControl()).SetDataMethod(c.method);
+        ASSERT_EQ(secondChart->GetDataMethod(), c.method);
+        CGridDoc2* grid = doc->OnShowTable();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->m_Titles, (QStringList{"Index", "A", c.title0, "B", c.title1})) << c.method;
+        const QStringList expected{"1", "2.000000", QString::asprintf("%f", secondChart->GetDataValue(0, 1, FALSE)),
+                                   "4.000000", QString::asprintf("%f", secondChart->GetDataValue(1, 1, FALSE))};
+        EXPECT_EQ(Row(*grid, 1), expected) << c.method;
+    }
 }
 
 TEST_F(LineDataTables, SearchPeaksGivesOneFrequencyRowPerCurve)
