@@ -476,6 +476,25 @@ QString CLineDataDoc::GetStatusText() const
     return QString::asprintf("Time:%ld - Next Event: %ld", long(m_Timing.GetElapsed() / 1000), next);
 }
 
+void CLineDataDoc::OnCloseDocument()
+{
+    if (!m_bBusy && m_nRunDepth == 0) {
+        CDocument::OnCloseDocument();
+        return;
+    }
+    StopMeasurement();
+    const BOOL autoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
+    CDocument::OnCloseDocument();
+    if (!autoDelete)
+        return;
+    // A deferred deletion waits for the event loop the close came from, not
+    // for the message dispatch inside the step.
+    auto* holder = new QObject;
+    QObject::connect(holder, &QObject::destroyed, [this] { delete this; });
+    holder->deleteLater();
+}
+
 BOOL CLineDataDoc::OnOpenDocument(const QString& path)
 {
     if (!CDocument::OnOpenDocument(path))

@@ -99,6 +99,10 @@ public:
 
     BOOL OnOpenDocument(const QString& path) override;
     BOOL OnSaveDocument(const QString& path) override;
+    // Closed while a step or a counted run is on the stack: the run is
+    // stopped and the windows close at once, but the document is freed only
+    // once control is back in the event loop.
+    void OnCloseDocument() override;
     void SetModifiedFlag(BOOL modified = TRUE) override;
     BOOL IsModified() override;
 

@@ -319,6 +319,11 @@ void CLineDataStep::MeasureFields(int mode)
 
 void CLineDataStep::RunCount(int count, BOOL fieldMode)
 {
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_nRunDepth);
     StartMeasurement();
     if (fieldMode) {
         for (int i = 0; i < count; ++i) {

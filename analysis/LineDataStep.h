@@ -142,6 +142,9 @@ public:
     BOOL m_bLowState = FALSE;
     // Group index handed to the A/D read function.
     int m_nADGroupIndex = 0;
+    // Counted runs on the stack (they dispatch window messages between
+    // steps, so the document may be asked to close meanwhile).
+    int m_nRunDepth = 0;
 
 protected:
     // True for the A/D source, whose step replaces the image step.

@@ -129,3 +129,25 @@ TEST_F(LineDataShell, LiveImageIsTheVideoDocumentLookedUpOnEveryCall)
     delete still;
     CLineDataDevices::Uninstall();
 }
+
+TEST_F(LineDataShell, ClosingTheDocumentDuringACountedRunEndsTheRunFirst)
+{
+    CLineDataDoc* doc = NewDocument("run.cht");
+    doc->SetupSequenceChart(2, FALSE);
+    int steps = 0;
+    // The settings are written back when the document is freed.
+    auto written = [this] { return app.GetProfileInt("BV-Document", "LPT Extern Delay1", -7) != -7; };
+    doc->SetProcessEvents([&] {
+        // The user closes the window after the third step.
+        if (++steps == 3)
+            doc->OnCloseDocument();
+    });
+    doc->RunCount(100, FALSE);
+    EXPECT_EQ(steps, 3); // the run ended before the next step
+    EXPECT_FALSE(doc->m_bRunning);
+    EXPECT_TRUE(lineTemplate.GetDocuments().empty());
+    EXPECT_TRUE(doc->GetViews().empty());
+    EXPECT_FALSE(written()); // still there for the run's last lines
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(written());
+}
