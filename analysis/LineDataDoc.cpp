@@ -478,7 +478,7 @@ QString CLineDataDoc::GetStatusText() const
 
 void CLineDataDoc::OnCloseDocument()
 {
-    if (!m_bBusy && m_nRunDepth == 0) {
+    if (!m_bBusy && m_nActiveDepth == 0) {
         CDocument::OnCloseDocument();
         return;
     }

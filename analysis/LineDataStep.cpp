@@ -244,6 +244,7 @@ void CLineDataStep::MeasureStep()
     }
     if (!m_bRunning || m_bBusy)
         return;
+    const ActiveScope active(m_nActiveDepth);
     m_bBusy = TRUE;
     m_bModified = TRUE;
     const bool video = m_pGrabber && m_pGrabber->IsInit() && m_pEngine;
@@ -319,11 +320,7 @@ void CLineDataStep::MeasureFields(int mode)
 
 void CLineDataStep::RunCount(int count, BOOL fieldMode)
 {
-    struct Depth {
-        int& depth;
-        explicit Depth(int& d) : depth(d) { ++depth; }
-        ~Depth() { --depth; }
-    } depth(m_nRunDepth);
+    const ActiveScope active(m_nActiveDepth);
     StartMeasurement();
     if (fieldMode) {
         for (int i = 0; i < count; ++i) {

@@ -142,9 +142,9 @@ public:
     BOOL m_bLowState = FALSE;
     // Group index handed to the A/D read function.
     int m_nADGroupIndex = 0;
-    // Counted runs on the stack (they dispatch window messages between
-    // steps, so the document may be asked to close meanwhile).
-    int m_nRunDepth = 0;
+    // Steps and counted runs on the stack: they dispatch window messages,
+    // so the document may be asked to close meanwhile.
+    int m_nActiveDepth = 0;
 
 protected:
     // True for the A/D source, whose step replaces the image step.
@@ -162,6 +162,12 @@ protected:
     QString m_strPath;
 
 private:
+    // Counts itself on m_nActiveDepth for its lifetime.
+    struct ActiveScope {
+        int& depth;
+        explicit ActiveScope(int& d) : depth(d) { ++depth; }
+        ~ActiveScope() { --depth; }
+    };
     float MeasureItem(int index, const CDataItemAttrib& item, BOOL& channelSwitched);
     float MeasureWidth();
 

@@ -130,24 +130,33 @@ TEST_F(LineDataShell, LiveImageIsTheVideoDocumentLookedUpOnEveryCall)
     CLineDataDevices::Uninstall();
 }
 
-TEST_F(LineDataShell, ClosingTheDocumentDuringACountedRunEndsTheRunFirst)
+TEST_F(LineDataShell, ClosingTheDocumentDuringAStepOrRunIsFinishedFirst)
 {
-    CLineDataDoc* doc = NewDocument("run.cht");
-    doc->SetupSequenceChart(2, FALSE);
-    int steps = 0;
     // The settings are written back when the document is freed.
     auto written = [this] { return app.GetProfileInt("BV-Document", "LPT Extern Delay1", -7) != -7; };
-    doc->SetProcessEvents([&] {
-        // The user closes the window after the third step.
-        if (++steps == 3)
-            doc->OnCloseDocument();
-    });
-    doc->RunCount(100, FALSE);
-    EXPECT_EQ(steps, 3); // the run ended before the next step
-    EXPECT_FALSE(doc->m_bRunning);
-    EXPECT_TRUE(lineTemplate.GetDocuments().empty());
-    EXPECT_TRUE(doc->GetViews().empty());
-    EXPECT_FALSE(written()); // still there for the run's last lines
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(written());
+    for (bool counted : {true, false}) {
+        QFile::remove(app.m_pszProfileName);
+        CLineDataDoc* doc = NewDocument("run.cht");
+        doc->SetupSequenceChart(2, FALSE);
+        int steps = 0;
+        doc->SetProcessEvents([&] {
+            // The user closes the window after the third step.
+            if (++steps == 3)
+                doc->OnCloseDocument();
+        });
+        if (counted) {
+            doc->RunCount(100, FALSE);
+        } else {
+            doc->StartMeasurement();
+            for (int i = 0; i < 3; ++i)
+                doc->MeasureStep();
+        }
+        EXPECT_EQ(steps, 3) << counted; // a run ends before its next step
+        EXPECT_FALSE(doc->m_bRunning) << counted;
+        EXPECT_TRUE(lineTemplate.GetDocuments().empty());
+        EXPECT_TRUE(doc->GetViews().empty());
+        EXPECT_FALSE(written()) << counted; // still there for the step's last lines
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(written()) << counted;
+    }
 }
