@@ -25,6 +25,19 @@ struct StepClock : ITickClock {
 
 } // namespace
 
+// A line-data view that counts its updates.
+class CCountingLineDataView : public CLineDataView {
+    DECLARE_DYNCREATE(CCountingLineDataView)
+public:
+    void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override
+    {
+        ++updates;
+        CLineDataView::OnUpdate(sender, hint, hintObject);
+    }
+    int updates = 0;
+};
+IMPLEMENT_DYNCREATE(CCountingLineDataView, CLineDataView)
+
 struct SeqControlFixture : LineDataTemplatesFixture {
     StepClock clock;
     QPointer<CSeqControl> window;
@@ -240,4 +253,28 @@ TEST_F(SeqControlFixture, SaveAllWritesEachDocumentUnderItsOwnName)
     window->GetMenuAction(CSeqControl::ID_FILE_SAVE_ALL)->trigger();
     EXPECT_TRUE(QFileInfo(doc->GetPathName()).size() > 0);
     EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(SeqControlFixture, FilterChangeOfALineDataDocumentUpdatesAllOfThem)
+{
+    CMultiDocTemplate counting(40, QStringLiteral("\nTorvex\nTorvex Document\nChart Files (*.cht)\n.cht\n\n"),
+                               RUNTIME_CLASS(CLineDataDoc), RUNTIME_CLASS(CMDIChildWnd),
+                               RUNTIME_CLASS(CCountingLineDataView));
+    window->Init(&counting, &gridTemplate, nullptr, &engine);
+    std::vector<CCountingLineDataView*> views;
+    for (int i = 0; i < 2; ++i) {
+        CDocument* doc = counting.CreateNewDocument();
+        counting.InitialUpdateFrame(counting.CreateNewFrame(doc), doc, TRUE);
+        views.push_back(dynamic_cast<CCountingLineDataView*>(doc->GetViews().front()));
+        ASSERT_NE(views.back(), nullptr);
+        views.back()->updates = 0;
+    }
+    CGridDoc2 other; // not a line-data document of the template
+    window->OnFilterChanged(reinterpret_cast<LPARAM>(&other));
+    EXPECT_EQ(views[0]->updates + views[1]->updates, 0);
+    window->OnFilterChanged(reinterpret_cast<LPARAM>(counting.GetFirstDocument()));
+    EXPECT_EQ(views[0]->updates, 1);
+    EXPECT_EQ(views[1]->updates, 1);
+    counting.CloseAllDocuments(TRUE);
+    QCoreApplication::processEvents();
 }
