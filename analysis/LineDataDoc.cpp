@@ -7,6 +7,7 @@
 #include "data/DataDlg2.h"
 #include "data/DataDlg3.h"
 #include "data/DataItemAttrib.h"
+#include "platform/framework/CmdUI.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/PropertySheet.h"
 #include "platform/framework/WinApp.h"
@@ -76,6 +77,18 @@ CLineDataDoc::CLineDataDoc() : m_pCurves(std::make_unique<CViewCurves>(this))
 {
     SetCurves(m_pCurves.get());
     SetProcessEvents([] { QCoreApplication::processEvents(); });
+    BeginCommandMap();
+    OnCommand(ID_MEASURE_OPTIONS, [this] { OnMeasureOptions(); });
+    OnUpdateCommandUI(ID_MEASURE_OPTIONS, [this](CCmdUI* ui) { ui->Enable(m_bConfigurable); });
+    OnCommand(ID_EXPORT_ASCII, [this] { OnExportASCII(); });
+    OnCommand(ID_SHOW_TABLE, [this] { OnShowTable(); });
+    OnCommand(ID_SEARCH_PEAKS, [this] { OnSearchPeaks(); });
+}
+
+void CLineDataDoc::OnMeasureOptions()
+{
+    ConfigureMeasurement();
+    UpdateAllViews(nullptr, 1);
 }
 
 CLineDataDoc::~CLineDataDoc()
@@ -287,6 +300,7 @@ int CLineDataDoc::ConfigureMeasurement()
     PutInt(section, "Index", page1.m_nGroupIndex);
     PutInt(section, "Index2", page11.m_nGroupIndex);
     m_nGroupIndex = page1.m_nGroupIndex;
+    m_nADGroupIndex = m_nGroupIndex;
     m_Timing.Clear();
 
     double xMin = 0.0;
@@ -460,6 +474,25 @@ QString CLineDataDoc::GetStatusText() const
             break;
         }
     return QString::asprintf("Time:%ld - Next Event: %ld", long(m_Timing.GetElapsed() / 1000), next);
+}
+
+void CLineDataDoc::OnCloseDocument()
+{
+    if (!m_bBusy && m_nActiveDepth == 0) {
+        CDocument::OnCloseDocument();
+        return;
+    }
+    StopMeasurement();
+    const BOOL autoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
+    CDocument::OnCloseDocument();
+    if (!autoDelete)
+        return;
+    // A deferred deletion waits for the event loop the close came from, not
+    // for the message dispatch inside the step.
+    auto* holder = new QObject;
+    QObject::connect(holder, &QObject::destroyed, [this] { delete this; });
+    holder->deleteLater();
 }
 
 BOOL CLineDataDoc::OnOpenDocument(const QString& path)

@@ -27,6 +27,7 @@
 
 class CBV;
 class CDocTemplate;
+class CGridDoc2;
 class CLineDataView;
 class _DZRChart;
 
@@ -50,7 +51,8 @@ class CLineDataDoc : public CDocument, public CLineDataStep {
     DECLARE_DYNCREATE(CLineDataDoc)
 
 public:
-    enum : UINT { ID_MEASURE_OPTIONS = 32835 };
+    enum : UINT { ID_MEASURE_OPTIONS = 32835, ID_EXPORT_ASCII = 32862, ID_SHOW_TABLE = 33039,
+                  ID_SEARCH_PEAKS = 33121 };
 
     CLineDataDoc();
     ~CLineDataDoc() override;
@@ -75,8 +77,32 @@ public:
     _DZRChart* GetChart(int view) const;
     void RefreshDisplay(BOOL grabberScreen);
 
+    // Measure > Options: the configuration, then the views updated.
+    void OnMeasureOptions();
+    // Window > Show Table: one row per value index ("Index", on a time axis
+    // "Time[d:h:m:s]", then each curve, each followed by the second view's
+    // curve when there is a second view). Null without a grid template.
+    CGridDoc2* OnShowTable();
+    // Evaluate > Search Peaks: one frequency row per curve.
+    CGridDoc2* OnSearchPeaks();
+    // One frequency row (title, direction changes) per curve of view 0.
+    void AddFrequencyRows(CGridDoc2& grid);
+    // File > Export: the save dialog, then WriteASCII.
+    void OnExportASCII();
+    // The curves as text: y title, time stamp, titles, then per value index
+    // x × 1000 and each curve's value, tab-separated, CR LF. FALSE when
+    // nothing was written.
+    BOOL WriteASCII(const QString& path);
+    // The export's proposed file: the path with the file name's extension
+    // replaced by ".txt"; unchanged without an extension.
+    static QString ProposeExportName(const QString& path);
+
     BOOL OnOpenDocument(const QString& path) override;
     BOOL OnSaveDocument(const QString& path) override;
+    // Closed while a step or a counted run is on the stack: the run is
+    // stopped and the windows close at once, but the document is freed only
+    // once control is back in the event loop.
+    void OnCloseDocument() override;
     void SetModifiedFlag(BOOL modified = TRUE) override;
     BOOL IsModified() override;
 
@@ -102,12 +128,15 @@ public:
 
 protected:
     void OnStopped() override;
+    bool IsADSource() const override { return m_nSource == 2; }
 
 private:
     void ReadSettings();
     void WriteSettings();
     void BindStep();
     void WriteAviAndCleanUp();
+    CGridDoc2* NewGridDocument();
+    void ShowGridDocument(CGridDoc2* grid);
 
     CDeviceEventLibrary m_Device;
     // The live image adapter Host().liveImage gave for this step.

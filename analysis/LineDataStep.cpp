@@ -5,6 +5,7 @@
 #include "data/DataItemAttrib.h"
 #include "image/AOI.h"
 #include "image/ImageFilters.h"
+#include "image/ScanRayMeasure.h"
 #include "platform/object/InvalidArgException.h"
 
 #include <QFileInfo>
@@ -189,17 +190,61 @@ float CLineDataStep::MeasureItem(int index, const CDataItemAttrib& item, BOOL& c
             aoi->BurnOutline(image, 255);
         }
         invalidate();
+    } else if (title == "Width") {
+        value = MeasureWidth();
+        invalidate();
     } else {
-        // "Width" and titles without a branch record 0.0 here.
+        // Titles without a branch record 0.0.
         invalidate();
     }
     return value;
 }
 
-void CLineDataStep::MeasureStep()
+float CLineDataStep::MeasureWidth()
+{
+    CPoint p0;
+    CPoint p1;
+    CDIB* image = m_pLive ? m_pLive->GetCurrentImage() : nullptr;
+    if (!image || !m_pLive->GetWidthPoints(p0, p1))
+        return 0.0f;
+    CScanRayMeasure ray;
+    ray.m_nMinHeight = 5;
+    ray.m_nEdgeMode = 0;
+    const CPoint edge0 = ray.ScanLineEdges(image, p0.x, p0.y, p1.x, p1.y);
+    const CPoint edge1 = ray.ScanLineEdges(image, p1.x, p1.y, p0.x, p0.y);
+    // (0, 0) is the search's answer for no edge: no width then.
+    if (edge0 == CPoint(0, 0) || edge1 == CPoint(0, 0))
+        return 0.0f;
+    m_pLive->SetWidthResult(edge0, edge1);
+    return float(std::hypot(double(edge1.x - edge0.x), double(edge1.y - edge0.y)));
+}
+
+void CLineDataStep::MeasureADStep()
 {
     if (!m_bRunning || m_bBusy)
         return;
+    m_bBusy = TRUE;
+    const int items = int(m_Group.m_Items.size());
+    for (int i = 0; i < items && m_ADRead; ++i)
+        for (float sample : m_ADRead(m_nADGroupIndex, *m_Group.m_Items[std::size_t(i)]))
+            if (m_pCurves)
+                m_pCurves->AddValue(i, sample);
+    if (m_pCurves)
+        m_pCurves->PlotNewSegment();
+    m_bBusy = FALSE;
+    if (m_bStopPending)
+        StopMeasurement();
+}
+
+void CLineDataStep::MeasureStep()
+{
+    if (IsADSource()) {
+        MeasureADStep();
+        return;
+    }
+    if (!m_bRunning || m_bBusy)
+        return;
+    const ActiveScope active(m_nActiveDepth);
     m_bBusy = TRUE;
     m_bModified = TRUE;
     const bool video = m_pGrabber && m_pGrabber->IsInit() && m_pEngine;
@@ -275,6 +320,7 @@ void CLineDataStep::MeasureFields(int mode)
 
 void CLineDataStep::RunCount(int count, BOOL fieldMode)
 {
+    const ActiveScope active(m_nActiveDepth);
     StartMeasurement();
     if (fieldMode) {
         for (int i = 0; i < count; ++i) {

@@ -14,20 +14,25 @@
 //
 // Each channel item carries its input channel (m_nChannel) and its region
 // index (m_nAOI). Each item's value starts at 0.0: a branch that sets no
-// value records 0.0.
+// value records 0.0. "Width" measures between the two edges found on the
+// line through the first two points clicked into the live image; with
+// fewer points or an edge missing it records 0.0.
 //
 // A step that is entered while another runs (messages dispatched inside the
 // step) is refused; a stop that arrives then is remembered and applied when
 // the step ends.
 
 #include "data/DataGroupAttrib.h"
+#include "data/DataItemAttrib.h"
 #include "platform/image/DIB.h"
+#include "platform/types/Rect.h"
 #include "platform/types/WinTypes.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class CBV;
 class Device;
@@ -64,7 +69,16 @@ public:
     virtual void InvalidateViews() = 0;
     virtual void Soften() = 0;
     virtual void Median() = 0;
+    // The first two points clicked into the document; false with fewer.
+    virtual bool GetWidthPoints(CPoint& p0, CPoint& p1) = 0;
+    // The document's measurement results become the one width result
+    // between the two edge points.
+    virtual void SetWidthResult(const CPoint& edge0, const CPoint& edge1) = 0;
 };
+
+// The A/D converter's read function: the samples of one channel item for
+// the group index. No converter library is bound on this system.
+using LineDataADRead = std::function<std::vector<float>(int groupIndex, const CDataItemAttrib& item)>;
 
 class ILineDataEvents {
 public:
@@ -99,6 +113,10 @@ public:
     void CheckLimits(float value);
     void RunCount(int count, BOOL fieldMode);
     void MeasureFields(int mode);
+    // The step of the A/D source (kind 2): the bound read function's samples
+    // per channel item; without a binding it only redraws.
+    void MeasureADStep();
+    void SetADRead(LineDataADRead read) { m_ADRead = std::move(read); }
 
     // Sends an event when a device is bound; 0 otherwise.
     long ProcessExternalEvent(const QString& name);
@@ -122,8 +140,15 @@ public:
     double m_dLowLimit = 0.0;
     BOOL m_bHighState = FALSE;
     BOOL m_bLowState = FALSE;
+    // Group index handed to the A/D read function.
+    int m_nADGroupIndex = 0;
+    // Steps and counted runs on the stack: they dispatch window messages,
+    // so the document may be asked to close meanwhile.
+    int m_nActiveDepth = 0;
 
 protected:
+    // True for the A/D source, whose step replaces the image step.
+    virtual bool IsADSource() const { return false; }
     // Stop work of the document after the step's own part.
     virtual void OnStopped() {}
     void ProcessEvents();
@@ -137,8 +162,16 @@ protected:
     QString m_strPath;
 
 private:
+    // Counts itself on m_nActiveDepth for its lifetime.
+    struct ActiveScope {
+        int& depth;
+        explicit ActiveScope(int& d) : depth(d) { ++depth; }
+        ~ActiveScope() { --depth; }
+    };
     float MeasureItem(int index, const CDataItemAttrib& item, BOOL& channelSwitched);
+    float MeasureWidth();
 
     std::function<void()> m_ProcessEvents;
     std::function<bool()> m_BreakCheck;
+    LineDataADRead m_ADRead;
 };

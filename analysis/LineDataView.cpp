@@ -8,6 +8,7 @@
 #include "platform/framework/InputWatch.h"
 #include "platform/framework/PrintInfo.h"
 #include "platform/framework/WinApp.h"
+#include "platform/messages/MessageMap.h"
 #include "platform/messages/RegisteredMessages.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
@@ -39,6 +40,13 @@ CLineDataView::CLineDataView()
     OnCommand(ID_FORMAT_GRAPH, [this] { OnFormatGraph(); });
     OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+    // No sender in the program: a plug-in may ask the view to end its
+    // document this way.
+    static const UINT deleteInterface = RegisterWindowMessage(QStringLiteral("DELETE_INTERFACE"));
+    BindMessage(this, deleteInterface, [this](WPARAM, LPARAM) -> LRESULT {
+        OnDeleteInterface();
+        return 0;
+    });
     m_Timer.setTimerType(Qt::PreciseTimer);
     connect(&m_Timer, &QTimer::timeout, this, [this] { OnTimer(); });
 }
@@ -164,6 +172,15 @@ void CLineDataView::OnTimeMark(CTimeMark& mark)
     } else {
         doc->ProcessExternalEvent(mark.m_strName);
     }
+}
+
+void CLineDataView::OnDeleteInterface()
+{
+    CLineDataDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    doc->StopMeasurement();
+    doc->OnCloseDocument();
 }
 
 void CLineDataView::OnDestroy()

@@ -39,6 +39,8 @@ public:
     void OnTimeMark(CTimeMark& mark);
     void OnEditCopy();
     void OnFormatGraph();
+    // "DELETE_INTERFACE": stops the measurement and closes the document.
+    void OnDeleteInterface();
     // The chart's filter changed: "FILTER_CHANGED" to the main window.
     Q_SLOT void OnChartFilterChanged();
     bool IsTimerActive() const { return m_Timer.isActive(); }

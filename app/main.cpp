@@ -1,11 +1,14 @@
-#include "app/shell/MainFrame.h"
-#include "app/profiles/ProfileOperationsAdapter.h"
-#include "app/shell/OrvanApp.h"
 #include "analysis/BV.h"
 #include "analysis/BVImageEngine.h"
 #include "analysis/ImageToolFactory.h"
+#include "analysis/LineDataDevices.h"
 #include "analysis/ObjDataDoc.h"
 #include "analysis/OverflowBeep.h"
+#include "analysis/SeqControl.h"
+#include "app/profiles/ProfileOperationsAdapter.h"
+#include "app/shell/DIBMultiDocTemplate.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/OrvanApp.h"
 #include "app/shell/ShellGrabber.h"
 #include "app/shell/ShellSegmentation.h"
 #include "app/shell/StartScreen.h"
@@ -14,14 +17,42 @@
 #include "platform/framework/ProfileOperations.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/util/FolderUtils.h"
-#include "tracking/FolSearchNet.h"
-#include "tracking/OrvanDoc.h"
 #include "samples/SettingWizard.h"
 #include "samples/SetupDialogs.h"
-#include "tracking/TrackingHost.h"
+#include "tracking/FolSearchNet.h"
+#include "tracking/OrvanDoc.h"
 #include "tracking/RunServices.h"
+#include "tracking/TrackingHost.h"
 
 #include <QApplication>
+
+namespace {
+
+// The application whose main frame opens the sequence window over the
+// application's templates and the line-data engine.
+class CProgramApp : public COrvanApp {
+public:
+    explicit CProgramApp(CBV& engine) : m_engine(engine) {}
+
+protected:
+    CMainFrame* CreateMainFrame() override
+    {
+        CMainFrame* frame = COrvanApp::CreateMainFrame();
+        frame->SetSequenceControlFactory([this](CMainFrame* main) -> QWidget* {
+            auto* window = new CSeqControl(main);
+            window->Init(m_SRC.GetTemplate(3), m_SRC.GetTemplate(0), m_pImageTemplate, &m_engine);
+            window->SetDataFolder(GetDataFolder());
+            window->Create(main);
+            return window;
+        });
+        return frame;
+    }
+
+private:
+    CBV& m_engine;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,7 +70,7 @@ int main(int argc, char** argv)
     CBVImageEngine imageEngine(bv);
     imageEngine.m_toDocument = [](CObjDataDoc* table) -> IObjectDocument* { return table; };
     SetSegmentationEngine(&imageEngine);
-    COrvanApp theApp;
+    CProgramApp theApp(bv);
     theApp.SetSegmentation(&segmentation);
     theApp.SetLineDataEngine(&bv);
     // The image views' threshold, features and class-learning windows.
@@ -56,6 +87,8 @@ int main(int argc, char** argv)
     SetProfileOperations(&profileOperations);
     CSetupDialogs setupDialogs;
     setupDialogs.Install(&bv);
+    // Line-data recordings take frames from the capture library's grabber.
+    CLineDataDevices::Install(GetFG());
     // Tracking runs take the grabber and the application's records here.
     CRunServices runServices;
     runServices.m_pGrabber = GetFG();
@@ -84,6 +117,7 @@ int main(int argc, char** argv)
         GetFG()->Exit();
     SetSegmentationEngine(nullptr);
     SetImageToolWindows(nullptr);
+    CLineDataDevices::Uninstall();
     COrvanDoc::SetRunServices(nullptr);
     setupDialogs.Uninstall(&bv);
     SetProfileOperations(nullptr);

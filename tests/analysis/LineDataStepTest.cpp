@@ -87,6 +87,37 @@ struct NoLiveImage : ILineDataLive {
     void InvalidateViews() override {}
     void Soften() override {}
     void Median() override {}
+    bool GetWidthPoints(CPoint&, CPoint&) override { return false; }
+    void SetWidthResult(const CPoint&, const CPoint&) override {}
+};
+
+// A live image with a bright vertical band (columns 40 .. 59) on a dark
+// ground and the points the user clicked into it.
+struct BandLiveImage : ILineDataLive {
+    CDIB image;
+    std::vector<CPoint> points;
+    std::vector<std::pair<CPoint, CPoint>> results;
+    BandLiveImage()
+    {
+        image.InitDIB(100, 20, 8);
+        image.SetAllGray(20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 40; x < 60; ++x)
+                image.SetPixel(x, y, 200 * 0x010101u);
+    }
+    CDIB* GetCurrentImage() override { return &image; }
+    void InvalidateViews() override {}
+    void Soften() override {}
+    void Median() override {}
+    bool GetWidthPoints(CPoint& p0, CPoint& p1) override
+    {
+        if (points.size() < 2)
+            return false;
+        p0 = points[0];
+        p1 = points[1];
+        return true;
+    }
+    void SetWidthResult(const CPoint& a, const CPoint& b) override { results.emplace_back(a, b); }
 };
 
 struct EventList : ILineDataEvents {
@@ -332,4 +363,71 @@ TEST_F(LineDataStepFixture, DifferenceFilterBlackensTheFirstFrameAndThenDiffers)
     EXPECT_EQ(curves.curves[0][0], 0.0f); // black frame
     EXPECT_GT(curves.curves[0][1], 0.0f); // frames 0 and 1 differ inside the region
     EXPECT_FALSE(step.m_RefImage.IsEmpty());
+}
+
+TEST_F(LineDataStepFixture, WidthIsTheDistanceBetweenTheEdgesOnTheClickedLine)
+{
+    // The edge search puts each end on the first gradient sample of the
+    // smoothed border: 37 and 62 for the band 40 .. 59.
+    const struct {
+        std::vector<CPoint> points;
+        float width;
+        std::size_t results;
+        const char* what;
+    } cases[] = {
+        {{CPoint(10, 10), CPoint(90, 10)}, 25.0f, 1, "across the band"},
+        {{CPoint(10, 10)}, 0.0f, 0, "one point only"},
+        {{CPoint(2, 10), CPoint(30, 10)}, 0.0f, 0, "no edge on the line"},
+    };
+    for (const auto& c : cases) {
+        BandLiveImage live;
+        live.points = c.points;
+        step.SetLive(&live);
+        curves.curves.clear();
+        SetGroup(step, "Width", 2);
+        step.StartMeasurement();
+        step.MeasureStep();
+        ASSERT_EQ(curves.curves.size(), 2u) << c.what;
+        EXPECT_FLOAT_EQ(curves.curves[0][0], c.width) << c.what;
+        EXPECT_FLOAT_EQ(curves.curves[1][0], c.width) << c.what;
+        EXPECT_EQ(live.results.size(), 2 * c.results) << c.what;
+        if (c.results)
+            EXPECT_EQ(live.results[0], std::make_pair(CPoint(37, 10), CPoint(62, 10)));
+    }
+    step.SetLive(nullptr);
+}
+
+// The A/D source reads its samples through the bound function and appends
+// them all; without a binding it only redraws.
+struct ADStep : CLineDataStep {
+    bool IsADSource() const override { return true; }
+};
+
+TEST(LineDataADStep, AppendsTheBoundSamplesPerItemOrOnlyRedraws)
+{
+    ADStep step;
+    RecordedCurves curves;
+    step.SetCurves(&curves);
+    SetGroup(step, "Voltage", 2);
+    step.m_nADGroupIndex = 3;
+    step.StartMeasurement();
+    step.MeasureStep();
+    EXPECT_TRUE(curves.curves.empty());
+    EXPECT_EQ(curves.plots, 1);
+
+    std::vector<int> groups;
+    step.SetADRead([&](int group, const CDataItemAttrib& item) {
+        groups.push_back(group);
+        return std::vector<float>{float(item.m_nAOI), float(item.m_nAOI) + 0.5f};
+    });
+    step.MeasureStep();
+    ASSERT_EQ(curves.curves.size(), 2u);
+    EXPECT_EQ(curves.curves[0], (std::vector<float>{0.0f, 0.5f}));
+    EXPECT_EQ(curves.curves[1], (std::vector<float>{1.0f, 1.5f}));
+    EXPECT_EQ(groups, (std::vector<int>{3, 3}));
+    EXPECT_FALSE(step.m_bBusy);
+
+    step.StopMeasurement();
+    step.MeasureStep(); // stopped: nothing
+    EXPECT_EQ(curves.curves[0].size(), 2u);
 }

@@ -1,0 +1,162 @@
+// The line-data document as the program wires it: the AVI writer and its
+// dialog behind Host(), the options command and "DELETE_INTERFACE".
+
+#include "LineDataTablesFixture.h"
+
+#include "analysis/LineDataDevices.h"
+#include "image/DIBDocEx.h"
+#include "image/DIBView.h"
+#include "platform/framework/PropertySheet.h"
+#include "platform/image/DIB.h"
+#include "platform/messages/RegisteredMessages.h"
+#include "platform/messages/WindowMessages.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+// Confirms the AVI writer's compression dialog once it shows.
+void AnswerNextModal(bool ok)
+{
+    QTimer::singleShot(0, [ok] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            ok ? dialog->accept() : dialog->reject();
+    });
+}
+
+} // namespace
+
+using LineDataShell = LineDataTemplatesFixture;
+
+TEST_F(LineDataShell, InstalledAviWriterCountsAsWrittenOnlyWithEveryFrame)
+{
+    CLineDataDevices::Install(nullptr);
+    CLineDataHost& host = CLineDataDoc::Host();
+    EXPECT_EQ(host.grabber, nullptr);
+    ASSERT_TRUE(host.askAviPath && host.writeAvi);
+
+    QStringList frames;
+    for (int i = 0; i < 3; ++i) {
+        CDIB frame;
+        frame.InitDIB(32, 24, 24);
+        frame.SetAllGray(BYTE(40 * i));
+        frames << dir.filePath(QString::asprintf("run~%05d.bmp", i));
+        ASSERT_TRUE(frame.Write(frames.back()));
+    }
+    const QString avi = dir.filePath("run.avi");
+    CommonDialogRecorder::Instance().QueueFile(avi);
+    EXPECT_EQ(host.askAviPath(), avi);
+    EXPECT_EQ(CommonDialogRecorder::Instance().FileRequests().back().filter, "AVI File (*.avi;*.avi)|*.avi;*.avi||");
+    CommonDialogRecorder::Instance().QueueCancel(CommonDialogRecorder::Kind::File);
+    EXPECT_TRUE(host.askAviPath().isEmpty());
+
+    AnswerNextModal(true);
+    EXPECT_TRUE(host.writeAvi(avi, frames));
+    EXPECT_EQ(CLineDataDevices::ReadAviFrameCount(avi), 3);
+
+    // Cancel in the compression dialog leaves an AVI without frames: not
+    // written, so the caller keeps the frame files.
+    AnswerNextModal(false);
+    EXPECT_FALSE(host.writeAvi(avi, frames));
+    EXPECT_EQ(CLineDataDevices::ReadAviFrameCount(dir.filePath("run~00000.bmp")), -1);
+    CLineDataDevices::Uninstall();
+    EXPECT_FALSE(CLineDataDoc::Host().writeAvi);
+}
+
+TEST_F(LineDataShell, DeleteInterfaceStopsTheRunAndClosesTheDocument)
+{
+    CLineDataDoc* doc = NewDocument("run.cht");
+    doc->SetupSequenceChart(2, FALSE);
+    doc->StartMeasurement();
+    ASSERT_TRUE(doc->m_bRunning);
+    ASSERT_EQ(doc->GetViews().size(), 1u);
+    SendMessage(doc->GetViews().front(), RegisterWindowMessage(QStringLiteral("DELETE_INTERFACE")));
+    EXPECT_TRUE(lineTemplate.GetDocuments().empty());
+}
+
+TEST_F(LineDataShell, OptionsCommandRunsTheConfigurationSheet)
+{
+    CLineDataDoc* doc = NewDocument("run.cht");
+    int sheets = 0;
+    CLineDataDoc::SheetHook() = [&sheets](CPropertySheet& sheet) {
+        ++sheets;
+        QTimer::singleShot(0, &sheet, [&sheet] { sheet.reject(); });
+    };
+    doc->ExecuteCommand(CLineDataDoc::ID_MEASURE_OPTIONS);
+    CLineDataDoc::SheetHook() = {};
+    EXPECT_EQ(sheets, 1);
+}
+
+TEST_F(LineDataShell, LiveImageIsTheVideoDocumentLookedUpOnEveryCall)
+{
+    CMultiDocTemplate images(42, QStringLiteral("\nImage\nImage Document\n\n\n\n"), RUNTIME_CLASS(CDIBDocEx),
+                             RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CDIBView));
+    CLineDataDevices::Install(nullptr);
+    CLineDataHost& host = CLineDataDoc::Host();
+    auto* still = dynamic_cast<CDIBDoc*>(images.CreateNewDocument());
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(host.liveImage(&images), nullptr); // no video document
+    EXPECT_EQ(host.liveImage(nullptr), nullptr);
+
+    auto* video = dynamic_cast<CDIBDoc*>(images.CreateNewDocument());
+    auto image = std::make_unique<CDIB>();
+    image->InitDIB(40, 30, 24);
+    CDIB* raw = image.get();
+    video->AddImage(std::move(image));
+    video->m_bVideoDoc = TRUE;
+    ILineDataLive* live = host.liveImage(&images);
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->GetCurrentImage(), raw);
+    CPoint p0;
+    CPoint p1;
+    video->m_Points.AddPoint(3, 4);
+    EXPECT_FALSE(live->GetWidthPoints(p0, p1)); // one point only
+    video->m_Points.AddPoint(30, 4);
+    ASSERT_TRUE(live->GetWidthPoints(p0, p1));
+    EXPECT_EQ(p0, CPoint(3, 4));
+    EXPECT_EQ(p1, CPoint(30, 4));
+
+    // The video document closes during a run: the step finds nothing.
+    images.RemoveDocument(video);
+    delete video;
+    EXPECT_EQ(live->GetCurrentImage(), nullptr);
+    EXPECT_FALSE(live->GetWidthPoints(p0, p1));
+    live->InvalidateViews();
+    images.RemoveDocument(still);
+    delete still;
+    CLineDataDevices::Uninstall();
+}
+
+TEST_F(LineDataShell, ClosingTheDocumentDuringAStepOrRunIsFinishedFirst)
+{
+    // The settings are written back when the document is freed.
+    auto written = [this] { return app.GetProfileInt("BV-Document", "LPT Extern Delay1", -7) != -7; };
+    for (bool counted : {true, false}) {
+        QFile::remove(app.m_pszProfileName);
+        CLineDataDoc* doc = NewDocument("run.cht");
+        doc->SetupSequenceChart(2, FALSE);
+        int steps = 0;
+        doc->SetProcessEvents([&] {
+            // The user closes the window after the third step.
+            if (++steps == 3)
+                doc->OnCloseDocument();
+        });
+        if (counted) {
+            doc->RunCount(100, FALSE);
+        } else {
+            doc->StartMeasurement();
+            for (int i = 0; i < 3; ++i)
+                doc->MeasureStep();
+        }
+        EXPECT_EQ(steps, 3) << counted; // a run ends before its next step
+        EXPECT_FALSE(doc->m_bRunning) << counted;
+        EXPECT_TRUE(lineTemplate.GetDocuments().empty());
+        EXPECT_TRUE(doc->GetViews().empty());
+        EXPECT_FALSE(written()) << counted; // still there for the step's last lines
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(written()) << counted;
+    }
+}
