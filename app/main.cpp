@@ -9,6 +9,8 @@
 #include "app/shell/StartScreen.h"
 #include "capture/Grabbix.h"
 #include "platform/framework/FrameWnd.h"
+#include "platform/framework/ShellSeams.h"
+#include "platform/framework/View.h"
 #include "platform/messages/WindowMessages.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/RunServices.h"
@@ -53,6 +55,9 @@ int main(int argc, char** argv)
     runServices.m_setMainFrameRun = [&theApp](BOOL on) {
         if (CMainFrame* frame = theApp.GetMainFrameWnd())
             frame->m_bMeasurementRunning = on;
+    };
+    runServices.m_getTrackingForm = [&theApp]() -> ITrackingForm* {
+        return dynamic_cast<ITrackingForm*>(theApp.GetTrackingForm());
     };
     COrvanDoc::SetRunServices(&runServices);
     const int result = theApp.Run();

@@ -25,6 +25,8 @@
 #include "samples/DBDocADO.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/TrackDocTemplate.h"
+#include "tracking/TrackingForm.h"
+#include "tracking/TrackingForm3.h"
 #include "samples/ReportTemplate.h"
 
 #include <QDir>
@@ -225,6 +227,9 @@ BOOL COrvanApp::InitInstance()
     // its class is known by name once the sample library is loaded.
     SetSampleApp(&m_SampleApp);
     (void)RUNTIME_CLASS(CDBDocADO);
+    // The tracking forms are known by name once their library is loaded.
+    (void)RUNTIME_CLASS(CTrackingForm);
+    (void)RUNTIME_CLASS(CTrackingForm3);
     // Both controls and the chart windows are registered before the
     // templates are made and the first window opens.
     LoadControlLibraries();

@@ -62,3 +62,8 @@ bool CShellTrackingHost::IsGrabberInit() const
 {
     return m_app.GetGrabber().IsInit();
 }
+
+QString CShellTrackingHost::GetTrackFolder() const
+{
+    return m_app.GetTrackFolder();
+}

@@ -24,6 +24,7 @@ public:
     void SetFeatureRunTime(DWORD ms) override;
     void ApplyPositionMode(int posCalc) override;
     bool IsGrabberInit() const override;
+    QString GetTrackFolder() const override;
 
 private:
     COrvanApp& m_app;
