@@ -6,8 +6,16 @@
 #include "tests/tracking/TrackFixture.h"
 
 #include "analysis/SegThres.h"
+#include "capture/FGDShow.h"
 #include "capture/FGParamId.h"
+#include "capture/Grabbix.h"
+#include "capture/SimulatedDeviceLayer.h"
+#include "capture/TestPatternSource.h"
 #include "data/GridView2.h"
+#include "image/DIBDocEx.h"
+#include "image/DIBVwEx.h"
+#include "image/FocusDlg.h"
+#include "image/IntegrationDlg.h"
 #include "image/AOI2.h"
 #include "image/AOIDoc.h"
 #include "platform/devices/SimulatedDeviceLink.h"
@@ -423,6 +431,49 @@ TEST_F(TrackingFormTest, OpenTrackWndOpensTheTrackFileAsATrackingWindowInTheRece
     EXPECT_EQ(opened->GetPathName(), stored);
     EXPECT_EQ(opened->GetObjectCount(), 2);
     EXPECT_TRUE(m_app->GetRecentFileList()->Files().contains(stored));
+}
+
+// Init Video on the program's grabber: the test-pattern camera, or none.
+TEST_F(TrackingFormTest, InitVideoPutsTheLiveViewIntoTheVideoFrameOrClosesItAgain)
+{
+    auto* fg = dynamic_cast<CFGDShow*>(GetFG());
+    ASSERT_NE(fg, nullptr);
+    fg->SetVideoSource(FG_SOURCE_WDM);
+    fg->SetIniFolder(m_dir.path());
+    const LiveFormat format{64, 48, 24, 50.0};
+    fg->SetSourceFactory(
+        [format](const LiveFormat&, int, std::shared_ptr<CCaptureClock> clock) -> std::unique_ptr<LiveSource> {
+            return std::make_unique<CTestPatternSource>(format, clock);
+        });
+    fg->GetPlayCap().m_nWidth = format.width;
+    fg->GetPlayCap().m_nHeight = format.height;
+    fg->GetPlayCap().m_nBitCount = WORD(format.bitCount);
+    fg->GetPlayCap().m_dFrameRate = format.frameRate;
+    auto* form = OpenForm<CTrackingForm>();
+    ASSERT_NE(form, nullptr);
+
+    // No camera: the document and the view are closed again.
+    fg->GetPlayCap().SetDeviceLayer(std::make_shared<CSimulatedDeviceLayer>());
+    form->ExecuteCommand(CTrackingFormBase::ID_INIT_VIDEO);
+    EXPECT_EQ(form->GetImageDocument(), nullptr);
+    EXPECT_EQ(form->CBVFormView::GetImageView(), nullptr);
+
+    fg->GetPlayCap().SetDeviceLayer(std::make_shared<CSimulatedDeviceLayer>(
+        std::vector<SimulatedDevice>{CSimulatedDeviceLayer::TestPatternCamera()}));
+    form->ExecuteCommand(CTrackingFormBase::ID_INIT_VIDEO);
+    CDIBVwEx* live = form->CBVFormView::GetImageView();
+    ASSERT_NE(live, nullptr);
+    EXPECT_TRUE(fg->IsInit());
+    EXPECT_EQ(live->objectName(), "Video");
+    EXPECT_EQ(live->parentWidget(), form);
+    EXPECT_EQ(form->GetImageView(), live);
+    EXPECT_TRUE(live->m_bEmbedded);
+    EXPECT_EQ(form->GetImageDocument()->m_pLiveView, live);
+    const QRect frame = form->GetDlgItem(2331)->geometry();
+    EXPECT_EQ(live->geometry(), QRect(frame.left() + 1, frame.top() + 1, frame.width() - 5, frame.height() - 5));
+    m_forms.CloseAllDocuments(TRUE);
+    QApplication::processEvents();
+    EXPECT_FALSE(fg->IsInit()) << "closing the live view stops video";
 }
 
 // ---- the device-link form ----
