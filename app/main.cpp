@@ -15,6 +15,8 @@
 #include "capture/Grabbix.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/ProfileOperations.h"
+#include "platform/framework/ShellSeams.h"
+#include "platform/framework/View.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/util/FolderUtils.h"
 #include "samples/SettingWizard.h"
@@ -107,6 +109,9 @@ int main(int argc, char** argv)
     runServices.m_setMainFrameRun = [&theApp](BOOL on) {
         if (CMainFrame* frame = theApp.GetMainFrameWnd())
             frame->m_bMeasurementRunning = on;
+    };
+    runServices.m_getTrackingForm = [&theApp]() -> ITrackingForm* {
+        return dynamic_cast<ITrackingForm*>(theApp.GetTrackingForm());
     };
     COrvanDoc::SetRunServices(&runServices);
     // The following options preview the search net over the live picture.

@@ -100,7 +100,7 @@ bool CDataView::event(QEvent* e)
             QPalette palette = QToolTip::palette();
             palette.setColor(QPalette::ToolTipText, QColorFromRef(kTipColour));
             QToolTip::setPalette(palette);
-            QToolTip::showText(help->globalPos(), text, this);
+            QToolTip::showText(help->globalPos(), text, this, QRect(), toolTipDuration());
         } else {
             QToolTip::hideText();
         }

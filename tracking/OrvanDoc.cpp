@@ -227,8 +227,9 @@ BOOL COrvanDoc::OnOpenDocument(const QString& path)
         return FALSE;
     }
     QApplication::restoreOverrideCursor();
-    // The path only once the file is the document's.
-    SetPathName(path);
+    // The path only once the file is the document's; the recent files are
+    // the opening command's business (a run's re-reading adds nothing).
+    SetPathName(path, FALSE);
     return TRUE;
 }
 

@@ -36,7 +36,11 @@
 #include <iosfwd>
 
 class CTrack;
+class CAOI;
 class CChartDoc;
+class CFolDocI;
+class FGBoard;
+class IDeviceLink;
 class CMDIChildWnd;
 class CDC;
 class CDIBDoc;
@@ -157,8 +161,14 @@ public:
     // Start (45010): the overwrite question, then the run of the tracking
     // mode, then the protocol box.
     void Start();
+    // What a variant of the contour run adds to every frame: after the
+    // engine step and the picks, and after the live drawing.
+    struct sContourFrameHook {
+        std::function<void(CFolDocI& engine, CAOI& aoi, FGBoard& grabber)> afterPicks;
+        std::function<void(CFolDocI& engine)> afterDrawing;
+    };
     // The run of the contour tracking mode.
-    void RunContour();
+    void RunContour(const sContourFrameHook* hook = nullptr);
     // The runs of the feature-point (1), scan (2) and single-object (3)
     // tracking modes.
     void RunFeatures();
@@ -167,6 +177,11 @@ public:
     // Measures the objects of the current frame into result, then runs
     // tracking; FALSE when nothing was counted.
     BOOL CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc);
+    // The contour run of the device-link form: every frame the region's
+    // outline burnt into the picture, the positions of the object slots to
+    // the device link (m_pDeviceLink) and "Count:%d" in the open tracking
+    // form.
+    void RunContourLink();
     // A screen point inside the live window, mapped to image coordinates;
     // FALSE (point unchanged) outside it.
     BOOL ScreenToImage(CPoint* pt);
@@ -202,7 +217,7 @@ public:
     sHyperLimits m_Limits;
     BOOL m_bTrackWndMode = FALSE;
     BOOL m_bFormMode = FALSE;
-    void* m_pDeviceLink = nullptr;
+    IDeviceLink* m_pDeviceLink = nullptr;
     CDocument* m_pStopTable = nullptr;
     CDocument* m_pChart = nullptr;
     CFolDoc* m_pFrameEngine = nullptr;

@@ -125,7 +125,7 @@ void COrvanDoc::Start()
     AfxMessageBox(m_strProtocol, MB_OK);
 }
 
-void COrvanDoc::RunContour()
+void COrvanDoc::RunContour(const sContourFrameHook* hook)
 {
     CRunServices& services = RunServices();
     FGBoard* grabber = services.GetGrabber();
@@ -199,10 +199,14 @@ void COrvanDoc::RunContour()
             } else {
                 active += engine->FindNewObjects(int(params.FolParamAnzObjects) - active, dc);
             }
+            if (hook && hook->afterPicks)
+                hook->afterPicks(*engine, *aoi, *grabber);
             if (dc)
                 grabber->ReleaseDC(dc);
             grabber->UpDateScreen();
             services.DrawLive(*this, engine.get(), m_nWidth, m_nHeight);
+            if (hook && hook->afterDrawing)
+                hook->afterDrawing(*engine);
             run.StopTests();
             services.ProcessEvents();
         } while (active != 0 && m_bRun);

@@ -18,6 +18,7 @@
 #include "tracking/OrvanDoc.h"
 #include "tracking/Track.h"
 #include "tracking/TrackGLView.h"
+#include "tracking/TipDelays.h"
 #include "tracking/TrackScene3D.h"
 
 #include <QApplication>
@@ -61,6 +62,9 @@ COrvanView::COrvanView()
     connect(m_pTimer, &QTimer::timeout, this, &COrvanView::OnBlink);
     m_pTimer->start();
     setMouseTracking(true);
+    // The tip shows 200 ms after the mouse rests (again after each tip) and
+    // stays up to 32767 ms.
+    SetTipDelays(this, kTipDelayMs, kTipShowMs);
     BindCommands();
     BindMessages();
 }
@@ -143,7 +147,10 @@ void COrvanView::OnInitialUpdate()
                              ProfileDecimal(kRoseSection, QStringLiteral("FillHatchActive"), 3), 1);
     CDataView::OnInitialUpdate();
     ActivateTip(true);
-    if (!m_bSkipPlacement && GetParentFrame()) {
+    // Only a view that is its frame's own window restores the frame's
+    // placement: a view inside a form or another window leaves it alone.
+    CMDIChildWnd* frame = GetParentFrame();
+    if (!m_bSkipPlacement && frame && frame->widget() == this) {
         m_PersistentFrame.Init(this, kViewSection);
         m_PersistentFrame.LoadFrameState(FALSE);
     }
@@ -187,31 +194,60 @@ void COrvanView::OnDraw(QPainter* painter)
 {
     const bool screen = painter && painter->device() == this;
     if (screen)
-        m_bGLShown = false;
+        m_bGLWanted = false;
     CDC dc(painter);
     DrawChart(&dc);
-    if (screen && !m_bGLShown && m_pGLView)
-        m_pGLView->hide();
+    if (!screen)
+        return;
+    const bool shown = GetGLView() != nullptr && m_pGLView->geometry() == m_GLRect;
+    const bool hidden = !m_pGLView || !m_pGLView->isVisible();
+    if (m_bGLWanted ? !shown : !hidden)
+        RequestGLSync();
 }
 
 CTrackGLView* COrvanView::GetGLView() const
 {
-    return m_pGLView && m_pGLView->isVisible() ? m_pGLView.data() : nullptr;
+    return m_pGLView && m_pGLView->isVisible() && m_pGLView->IsUsable() ? m_pGLView.data() : nullptr;
 }
 
 bool COrvanView::ShowGLScene(const CRect& rect)
 {
-    if (!CTrackGLView::Available())
+    if (!CTrackGLView::Available() || (m_pGLView && !m_pGLView->IsUsable()))
         return false;
+    m_bGLWanted = true;
+    m_GLRect = QRect(rect.left, rect.top, rect.Width(), rect.Height());
+    // Only a child already showing the scene there draws it now; the
+    // painter draws it until the child is up.
+    return GetGLView() != nullptr && m_pGLView->geometry() == m_GLRect;
+}
+
+void COrvanView::RequestGLSync()
+{
+    // No child window is made, moved, shown or hidden while the view paints:
+    // the first OpenGL child turns the window into an OpenGL surface and so
+    // replaces the backing store the paint is drawing into.
+    if (m_bGLSyncPending)
+        return;
+    m_bGLSyncPending = true;
+    QMetaObject::invokeMethod(this, [this] { SyncGLView(); }, Qt::QueuedConnection);
+}
+
+void COrvanView::SyncGLView()
+{
+    m_bGLSyncPending = false;
+    if (!m_bGLWanted) {
+        if (m_pGLView)
+            m_pGLView->hide();
+        return;
+    }
     if (!m_pGLView)
         m_pGLView = new CTrackGLView(this);
-    if (!m_pGLView->IsUsable())
-        return false;
-    m_pGLView->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    m_pGLView->setGeometry(m_GLRect);
     m_pGLView->SetScene(BuildScene().Primitives());
     m_pGLView->show();
-    m_bGLShown = true;
-    return true;
+    // The next paint leaves the scene to the child (or paints it itself
+    // when the child's context turned out unusable).
+    update();
 }
 
 void COrvanView::DrawChart(CDC* dc)
@@ -230,8 +266,10 @@ void COrvanView::DrawChart(CDC* dc)
         // every loaded file is.
         if (doc->GetObjectCount() > 0 && doc->m_nVersion <= -40 && m_b3D) {
             QPainter* painter = dc->GetPainter();
-            if (painter && painter->device() == this && ShowGLScene(r))
+            if (painter && painter->device() == this && ShowGLScene(r)) {
+                m_pGLView->SetScene(BuildScene().Primitives());
                 return;
+            }
             Draw3D(painter, r);
             return;
         }
@@ -380,6 +418,11 @@ void COrvanView::OnOneToOne()
 void COrvanView::On3D()
 {
     m_b3D = !m_b3D;
+    // Back to the plane plot: the OpenGL child goes at once.
+    if (!m_b3D && m_pGLView) {
+        m_bGLWanted = false;
+        m_pGLView->hide();
+    }
     if (CDocument* doc = CView::GetDocument())
         doc->UpdateAllViews(nullptr);
 }

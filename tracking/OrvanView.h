@@ -24,6 +24,7 @@
 #include "tracking/LiveOverlay.h"
 
 #include <QPointer>
+#include <QRect>
 
 #include <memory>
 
@@ -49,6 +50,8 @@ public:
         ID_VIEW_FIXED_RATIO = 33023,
     };
     static constexpr int kBlinkMs = 500;
+    static constexpr int kTipDelayMs = 200;
+    static constexpr int kTipShowMs = 32767;
 
     COrvanView();
     ~COrvanView() override;
@@ -104,9 +107,13 @@ protected:
 
 private:
     CTrackScene3D BuildScene() const;
-    // Shows the scene through OpenGL over rect; FALSE when no usable
-    // context is there (the caller paints it then).
+    // Asks for the scene through OpenGL over rect; TRUE when the OpenGL
+    // child already shows it there, FALSE when the caller paints it (until
+    // the child is up, or always without a usable context).
     bool ShowGLScene(const CRect& rect);
+    // Brings the OpenGL child in line with the last paint, after the paint.
+    void RequestGLSync();
+    void SyncGLView();
     void OnBlink();
     void BindCommands();
     void BindMessages();
@@ -118,5 +125,7 @@ private:
     CLiveOverlay m_Live;
     std::unique_ptr<CMessageMap> m_pMessages;
     QPointer<CTrackGLView> m_pGLView;
-    bool m_bGLShown = false;
+    bool m_bGLWanted = false;
+    bool m_bGLSyncPending = false;
+    QRect m_GLRect;
 };

@@ -28,6 +28,7 @@ class COrvanDoc;
 class CFormThres;
 class CSegThres;
 class FGBoard;
+class ITrackingForm;
 struct sFolParams;
 
 class CRunServices {
@@ -48,6 +49,8 @@ public:
     // main frame's run flag.
     std::function<void(UINT)> m_sendAppCommand;
     std::function<void(BOOL)> m_setMainFrameRun;
+    // The open tracking form of the application (null: none).
+    std::function<ITrackingForm*()> m_getTrackingForm;
     // The track window's live drawing in track-window mode.
     std::function<void(CFolDoc*, int, int)> m_drawTrackWnd;
 
@@ -64,6 +67,7 @@ public:
     DWORD FeatureRunTime() const { return m_App.pFeatureRunTime ? DWORD(*m_App.pFeatureRunTime) : 0; }
 
     virtual FGBoard* GetGrabber() { return m_pGrabber; }
+    ITrackingForm* GetTrackingForm() const { return m_getTrackingForm ? m_getTrackingForm() : nullptr; }
     BOOL IsFieldMode() const { return m_isFieldMode ? m_isFieldMode() : FALSE; }
     bool IsAutoThreshold() const { return m_pAutoThreshold && *m_pAutoThreshold == 1; }
 

@@ -52,6 +52,8 @@ public:
     // libraries are installed in.
     virtual QString GetProgramFolder() const;
     virtual QString GetLibraryFolder() const;
+    // The folder of the track files (ends in '/' when set).
+    virtual QString GetTrackFolder() const { return m_strTrackFolder; }
 
     // What the default host was given.
     sFolParams m_FolParams;
@@ -59,6 +61,7 @@ public:
     bool m_bSettingsChanged = false;
     DWORD m_dwFeatureRunTime = 0;
     int m_nPositionMode = -1;
+    QString m_strTrackFolder;
 };
 
 // The host of the process; never null (the default until one is set).

@@ -26,6 +26,8 @@
 #include "samples/DBResults.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/TrackDocTemplate.h"
+#include "tracking/TrackingForm.h"
+#include "tracking/TrackingForm3.h"
 #include "samples/ReportTemplate.h"
 
 #include <QDir>
@@ -227,6 +229,9 @@ BOOL COrvanApp::InitInstance()
     SetSampleApp(&m_SampleApp);
     (void)RUNTIME_CLASS(CDBDocADO);
     (void)RUNTIME_CLASS(CDBResults);
+    // The tracking forms are known by name once their library is loaded.
+    (void)RUNTIME_CLASS(CTrackingForm);
+    (void)RUNTIME_CLASS(CTrackingForm3);
     // Both controls and the chart windows are registered before the
     // templates are made and the first window opens.
     LoadControlLibraries();

@@ -75,3 +75,8 @@ void CShellTrackingHost::ReleaseGrabberDC(CDC* dc)
     if (dc && GetFG())
         GetFG()->ReleaseDC(dc);
 }
+
+QString CShellTrackingHost::GetTrackFolder() const
+{
+    return m_app.GetTrackFolder();
+}

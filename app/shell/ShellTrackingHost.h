@@ -27,6 +27,7 @@ public:
     // The live window's overlay context of the capture library's grabber.
     CDC* GetGrabberDC() override;
     void ReleaseGrabberDC(CDC* dc) override;
+    QString GetTrackFolder() const override;
 
 private:
     COrvanApp& m_app;

@@ -95,6 +95,9 @@ public:
     virtual ~ITrackingForm() = default;
     virtual CView* GetTrackingView() = 0;
     virtual CView* GetImageView() = 0;
+    // The running count of the device-link run ("Count:%d"); forms without
+    // such a field ignore it.
+    virtual void SetCountText(const QString& text) {}
 };
 
 // The measurement-sequence window.

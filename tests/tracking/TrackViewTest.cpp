@@ -5,6 +5,7 @@
 #include "tests/tracking/TrackFixture.h"
 
 #include "data/DC.h"
+#include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/WinApp.h"
 #include "platform/messages/MessageMap.h"
 #include "platform/messages/WindowMessages.h"
@@ -24,6 +25,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -154,7 +156,9 @@ TEST_F(TrackViewTest, OpenGLDrawsTheSameSceneWhereAContextCanBeMade)
     AddSample();
     m_view->OnCmdMsg(COrvanView::ID_VIEW_3D, CN_COMMAND, nullptr);
     m_view->repaint();
-    QApplication::processEvents();
+    // The OpenGL child comes up once the paint is over.
+    for (int i = 0; i < 50 && !m_view->GetGLView(); ++i)
+        QTest::qWait(20);
     ASSERT_NE(m_view->GetGLView(), nullptr);
     const QImage scene = Shot("track_view_3d_gl.png");
     const int grey = CountLitGrey(scene);
@@ -217,6 +221,11 @@ TEST_F(TrackViewTest, TooltipAndClickNameTheTrackUnderTheMouse)
     QHelpEvent away(QEvent::ToolTip, far, m_view->mapToGlobal(far));
     QApplication::sendEvent(m_view, &away);
     EXPECT_FALSE(m_view->IsTipActive());
+    // The tip comes 200 ms after the mouse rests, also right after another
+    // tip (no quick reshow), and stays 32767 ms.
+    EXPECT_EQ(m_view->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, m_view), 200);
+    EXPECT_EQ(m_view->style()->styleHint(QStyle::SH_ToolTip_FallAsleepDelay, nullptr, m_view), 0);
+    EXPECT_EQ(m_view->toolTipDuration(), 32767);
 
     // A click on the first point tells every window of the main window.
     QWidget main;
@@ -233,6 +242,40 @@ TEST_F(TrackViewTest, TooltipAndClickNameTheTrackUnderTheMouse)
     AfxSetMainWnd(nullptr);
     EXPECT_EQ(hit, 0u);
     EXPECT_EQ(from, reinterpret_cast<LPARAM>(static_cast<CDocument*>(m_doc.get())));
+}
+
+// Only a view that is its frame's own window keeps the frame's placement;
+// one inside a form or other window, or without a frame, leaves it alone.
+TEST_F(TrackViewTest, PlacementOnlyForAViewThatIsItsFramesWindow)
+{
+    struct Case {
+        const char* where;
+        bool inFrame;
+        bool inContainer;
+        bool placed;
+    };
+    const Case cases[] = {{"frame's window", true, false, true},
+                          {"inside a form", true, true, false},
+                          {"no frame", false, false, false}};
+    for (const Case& c : cases) {
+        auto frame = std::make_unique<CMDIChildWnd>();
+        auto* view = new COrvanView;
+        auto container = std::make_unique<QWidget>();
+        if (c.inContainer) {
+            view->setParent(container.get());
+            frame->setWidget(container.release());
+        } else if (c.inFrame) {
+            frame->SetView(view);
+        } else {
+            view->setParent(container.get());
+        }
+        m_doc->AddView(view);
+        view->OnInitialUpdate();
+        EXPECT_EQ(view->m_PersistentFrame.GetSection() == "TrackView", c.placed) << c.where;
+        m_doc->RemoveView(view);
+        if (!c.inFrame)
+            delete view;
+    }
 }
 
 TEST_F(TrackViewTest, CopyAndPrintGiveThePicture)

@@ -1,0 +1,54 @@
+#include "tracking/TrackingDoc.h"
+
+#include "platform/msgbox/MessageBox.h"
+#include "tracking/OrvanDoc.h"
+#include "tracking/TrackingFormBase.h"
+
+#include <QTimer>
+
+IMPLEMENT_DYNCREATE(CTrackingDoc, CDocument)
+
+namespace {
+
+constexpr int kClosePollMs = 50;
+
+} // namespace
+
+CTrackingFormBase* CTrackingDoc::GetForm() const
+{
+    return dynamic_cast<CTrackingFormBase*>(GetFirstView());
+}
+
+BOOL CTrackingDoc::OnOpenDocument(const QString& path)
+{
+    if (!CDocument::OnOpenDocument(path))
+        return FALSE;
+    CTrackingFormBase* form = GetForm();
+    COrvanDoc* tracks = form ? form->GetTrackingDocument() : nullptr;
+    if (!tracks)
+        return TRUE;
+    if (!tracks->OnOpenDocument(path))
+        AfxMessageBox(QStringLiteral("%1\n%2").arg(path, tracks->GetLastError()), MB_ICONEXCLAMATION);
+    // The track view and the table show what the document holds now.
+    tracks->UpdateAllViews(nullptr);
+    return TRUE;
+}
+
+BOOL CTrackingDoc::CanCloseFrame(CMDIChildWnd* frame)
+{
+    if (const CTrackingFormBase* form = GetForm(); form && form->IsRunBusy())
+        return FALSE;
+    return CDocument::CanCloseFrame(frame);
+}
+
+void CTrackingDoc::OnCloseDocument()
+{
+    // The form and its tracking document must outlive a run on the stack.
+    if (CTrackingFormBase* form = GetForm(); form && form->IsRunBusy()) {
+        if (COrvanDoc* tracks = form->GetTrackingDocument())
+            tracks->m_bRun = FALSE;
+        QTimer::singleShot(kClosePollMs, [this] { OnCloseDocument(); });
+        return;
+    }
+    CDocument::OnCloseDocument();
+}
