@@ -232,15 +232,19 @@ TEST_F(AppCommands, TheVideoDocumentIsTheFlaggedOneOfTheImageTemplateElseTheData
     db->m_pVideoDoc = nullptr;
 }
 
-TEST_F(AppCommands, InitVideoGoesToAnOpenTrackingForm)
+TEST_F(AppCommands, InitVideoGoesToTheDatabaseContainerElseToAnOpenTrackingForm)
 {
     Start();
     m_app->m_nWindowMode = 0;
     ASSERT_NE(m_app->m_pTrackingFormTemplate->OpenDocumentFile(QString()), nullptr);
-    const std::size_t images = DocCount(m_app->m_pImageTemplate);
     Trigger(ID_INIT_VIDEO);
     EXPECT_EQ(ShellLog(), QStringList{"form:40000"});
-    EXPECT_EQ(DocCount(m_app->m_pImageTemplate), images);
+    ShellLog().clear();
+    CDocument* db = m_app->m_pDatabaseTemplate->OpenDocumentFile(QString());
+    ASSERT_NE(db, nullptr);
+    m_app->OnInitVideo();
+    EXPECT_EQ(ShellLog(), QStringList{"view:40000"});
+    EXPECT_EQ(DocCount(m_app->m_pImageTemplate), 0u);
 }
 
 // ---- Measure > New ----

@@ -49,6 +49,12 @@ CTestTrackingForm::CTestTrackingForm()
         OnCommand(id, [id] { ShellLog() << QStringLiteral("form:%1").arg(id); });
 }
 
+CTestView::CTestView()
+{
+    BeginCommandMap();
+    OnCommand(ID_INIT_VIDEO, [] { ShellLog() << QStringLiteral("view:40000"); });
+}
+
 CTestTrackingView::CTestTrackingView()
 {
     BeginCommandMap();

@@ -129,9 +129,13 @@ public:
     static inline bool s_bOpenFails = false;
 };
 
+// Any view; as the database's container view it reports Init Video.
 class CTestView : public CView {
     Q_OBJECT
     DECLARE_DYNCREATE(CTestView)
+
+public:
+    CTestView();
 };
 
 // The application with the test classes in the roles of the program's

@@ -3,6 +3,7 @@
 // windows in the image template.
 #include "tests/app/shell/ShellTestSupport.h"
 
+#include "analysis/LineDataDoc.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/ShellGrabber.h"
 #include "capture/FGDShow.h"
@@ -170,6 +171,17 @@ TEST_F(VideoCommands, InitVideoOpensOneImageWindowThatLiveAndSnapshotDrive)
     Frame()->UpdateCommandUI();
     EXPECT_TRUE(Frame()->CommandAction(ID_SNAPSHOT)->isChecked());
     EXPECT_FALSE(Frame()->CommandAction(ID_LIVE_VIDEO)->isChecked());
+
+    // A line-data measurement sees the same document as its live image,
+    // and nothing once the window is closed.
+    ILineDataLive* live = CLineDataDoc::Host().liveImage(m_app->m_pImageTemplate);
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->GetCurrentImage(), doc->GetCurrentImage());
+    m_fg->SetCallBack(nullptr, nullptr);
+    doc->OnCloseDocument();
+    FlushDeletes();
+    EXPECT_EQ(live->GetCurrentImage(), nullptr);
+    EXPECT_EQ(CLineDataDoc::Host().liveImage(m_app->m_pImageTemplate), nullptr);
 }
 
 TEST_F(VideoCommands, AGrabberThatCannotStartLeavesNoImageWindow)
