@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 #include <opencv2/core/version.hpp>
 
@@ -37,8 +38,11 @@ QString FormatUnsigned(UINT stringId, unsigned long value)
 CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(IDD, parent)
 {
     setWindowTitle(QStringLiteral("About Torvex"));
-    setFixedSize(kit::DluSize(260, 172));
+    setFixedSize(kit::DluSize(260, 204));
 
+    // The program has no icon of its own; the style's computer stands for it.
+    QLabel* icon = AboutText(this, 0, QString(), kit::DluRect(10, 10, 21, 20));
+    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
     QLabel* name = AboutText(this, 0, QStringLiteral("Torvex"), kit::DluRect(40, 10, 120, 12));
     QFont bold = name->font();
     bold.setBold(true);
@@ -53,14 +57,14 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(IDD, parent)
     AboutText(this, 0, QStringLiteral("Disk space:"), kit::DluRect(40, 66, 70, 8));
     AboutText(this, IDC_DISK, QString(), kit::DluRect(114, 66, 100, 8));
 
-    QLabel* library = AboutText(this, IDC_LIBRARY, QString(), kit::DluRect(7, 84, 246, 60));
+    QLabel* library = AboutText(this, IDC_LIBRARY, QString(), kit::DluRect(7, 84, 246, 94));
     library->setWordWrap(true);
     library->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     library->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     SetControlId(ok, IDOK);
-    ok->setGeometry(kit::DluRect(203, 151, 50, 14));
+    ok->setGeometry(kit::DluRect(203, 183, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CAboutDlg::OnOK);
 }
