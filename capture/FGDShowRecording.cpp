@@ -14,6 +14,7 @@
 #include "platform/image/DIB.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
+#include "platform/util/SystemMemory.h"
 #include "platform/util/WaitUtils.h"
 
 #include <QCoreApplication>
@@ -30,20 +31,6 @@
 namespace {
 
 const QString kPlaybackMode = QStringLiteral("System is still in Playback mode.\nPlease change to Live Video.");
-
-// Memory the machine can still give (bytes); -1 when unknown.
-long long AvailableMemory()
-{
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly))
-        return -1;
-    while (!meminfo.atEnd()) {
-        const QByteArray line = meminfo.readLine();
-        if (line.startsWith("MemAvailable:"))
-            return line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
 
 void SendText(QWidget* window, UINT message, const QString& text)
 {
@@ -244,7 +231,7 @@ int CFGDShow::StartCaptureMem()
     const double rate = m_PlayCap.m_dFrameRate;
     const long count = long(double(m_nCaptureTime) * rate / 1000.0);
     const long long bytes = (long long)count * ((long long)width * (bits / 8) + 3) / 4 * 4 * height;
-    const long long available = AvailableMemory();
+    const long long available = GetAvailableMemoryBytes();
     if (available >= 0 && bytes > available) {
         AfxMessageBox(QStringLiteral("Not enough memory for the video: %1 frames need %2 MB, %3 MB are free.\n"
                                      "Shorten the capture time.")

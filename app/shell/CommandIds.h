@@ -17,6 +17,9 @@ constexpr UINT IDR_LINEDATA_TEMPLATE = 40;
 constexpr UINT IDR_GRID_TEMPLATE = 42;
 constexpr UINT IDR_CHART_TEMPLATE = 43;
 
+// Dialogs.
+constexpr UINT IDD_ABOUTBOX = 200;
+
 // Child windows of the main frame.
 constexpr UINT IDW_STANDARD_TOOLBAR = AFX_IDW_TOOLBAR; // 59392
 constexpr UINT IDW_STATUS_BAR = AFX_IDW_STATUS_BAR;    // 59393
@@ -131,5 +134,6 @@ constexpr WPARAM GRABBIX_PLAYBACK_STOPPED = 7;
 constexpr WPARAM GRABBIX_CHANNEL_CHANGED = 21;
 
 // Grabber parameters the shell reads and sets.
+constexpr int FG_PARAM_PROFILE_NAME = 150;
 constexpr int FG_PARAM_CAPTURE_FILE = 212;
 constexpr int FG_PARAM_VIDEO_PATH = 223;

@@ -372,10 +372,12 @@ void CMainFrame::ActivateOrCreateView(CDocTemplate* docTemplate, const CRuntimeC
 
 void CMainFrame::ShowDatabaseView()
 {
+    // The template's view class is the container view; the database
+    // document is the one the template holds.
     COrvanApp* app = App();
-    const CRuntimeClass* totalView = CRuntimeClass::FromName(QStringLiteral("CDBTotalVw"));
-    if (app && app->m_pDatabaseTemplate && totalView)
-        ActivateOrCreateView(app->m_pDatabaseTemplate, totalView, nullptr);
+    CMultiDocTemplate* docTemplate = app ? app->m_pDatabaseTemplate : nullptr;
+    if (docTemplate)
+        ActivateOrCreateView(docTemplate, docTemplate->GetViewClass(), docTemplate->GetFirstDocument());
 }
 
 void CMainFrame::OpenSequenceControl()

@@ -11,6 +11,9 @@
 #include "controls/host/ControlLibraries.h"
 #include "data/DataWindows.h"
 #include "image/DIBDoc.h"
+#include "image/DIBVwEx.h"
+#include "image/FocusDlg.h"
+#include "image/IntegrationDlg.h"
 #include "image/ImageWindows.h"
 #include "image/ObjDataCountTable.h"
 #include "platform/framework/DocTemplate.h"
@@ -54,15 +57,6 @@ const QString kPathSection = QStringLiteral("PathName");
 const QString kTrackingSection = QStringLiteral("Tracking");
 const QString kClassificationSection = QStringLiteral("TrackClassification");
 
-// The folder (given with or without its trailing '/') exists afterwards,
-// with any missing parent; failures are left to later file operations.
-void MakeFolder(const QString& folder)
-{
-    const QString path = RemoveTrailingBackslash(folder);
-    if (!path.isEmpty() && !QFileInfo(path).isDir())
-        QDir().mkpath(path);
-}
-
 // The view's frame's active view when it is of the wanted kind.
 template <class Kind>
 CView* ActiveViewOf(const CWinApp& app)
@@ -83,6 +77,7 @@ COrvanApp::COrvanApp()
     : CWinApp(QString()), m_pBV(&g_noSegmentation), m_pGrabber(&g_noGrabber),
       m_resolveClass(RegisteredClassResolver())
 {
+    BuildCommandMap();
 }
 
 COrvanApp::~COrvanApp()
@@ -93,6 +88,7 @@ COrvanApp::~COrvanApp()
         SetCountTable(nullptr);
     if (GetProfileChartTemplate() == m_SRC.GetTemplate(4))
         SetProfileChartTemplate(nullptr);
+    CLineDataDoc::Host().liveImage = {};
     COrvanDoc::SetWhoThresholdsSource({});
     if (&TrackingHost() == m_pTrackingHost.get())
         SetTrackingHost(nullptr);
@@ -149,6 +145,9 @@ CView* COrvanApp::GetTrackingForm() const
 
 CView* COrvanApp::GetImageView() const
 {
+    // The program's image windows, or a view that stands in for them.
+    if (CView* view = ActiveViewOf<CDIBVwEx>(*this))
+        return view;
     if (CView* view = ActiveViewOf<IImageView>(*this))
         return view;
     if (IDatabaseDocument* db = GetDatabaseDocument())
@@ -242,6 +241,8 @@ BOOL COrvanApp::InitInstance()
                                                          m_SRC.GetTemplate(4), m_SRC.GetTemplate(0));
     SetCountTable(m_pCountTable.get());
     SetProfileChartTemplate(m_SRC.GetTemplate(4));
+    // Line-data measurements take their live image from the video document.
+    CLineDataDoc::Host().liveImage = [this](CDocTemplate* images) { return m_LiveImage.For(images); };
 
     // Profiles of "orvan.xml"; a current profile that cannot be selected is
     // made again from the settings in force.
@@ -310,6 +311,13 @@ void COrvanApp::PrepareMacros()
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         file.write(CMainFrame::kExportMacro);
+}
+
+void COrvanApp::MakeFolder(const QString& folder)
+{
+    const QString path = RemoveTrailingBackslash(folder);
+    if (!path.isEmpty() && !QFileInfo(path).isDir())
+        QDir().mkpath(path);
 }
 
 void COrvanApp::MakeFolders()

@@ -9,6 +9,7 @@
 
 #include "app/profiles/OrvanProfiles.h"
 #include "app/shell/SRC.h"
+#include "app/shell/ShellLiveImage.h"
 #include "app/shell/ShellSampleApp.h"
 #include "image/AOIDoc.h"
 #include "platform/framework/ShellSeams.h"
@@ -21,7 +22,10 @@
 #include <optional>
 
 class CBV;
+class CDIBDoc;
 class CMainFrame;
+class CCmdUI;
+class CDocTemplate;
 class CMultiDocTemplate;
 class CDIBMultiDocTemplate;
 class CView;
@@ -56,6 +60,30 @@ public:
     CView* GetTrackingView() const;
     CView* GetActiveDataView() const;
     CMainFrame* GetMainFrameWnd() const;
+    // The one image document live video runs into: the first flagged
+    // document of the image template; else the database's live-video
+    // document, or without a database the document of GetImageView, when
+    // that one is flagged.
+    CDIBDoc* GetVideoDocument() const;
+    // The first document of the template whose video flag is set.
+    static CDIBDoc* FirstVideoDocument(const CDocTemplate* imageTemplate);
+
+    // Commands of the application (Video menu, Measure > New, File > Open
+    // Database, System > Options, Help > About) and their update handlers.
+    void OnInitVideo();
+    void OnUpdateInitVideo(CCmdUI* pCmdUI);
+    void OnVideoOptions();
+    void OnSnapshot();
+    void OnUpdateSnapshot(CCmdUI* pCmdUI);
+    void OnLiveVideo();
+    void OnUpdateLiveVideo(CCmdUI* pCmdUI);
+    void OnRecordVideo();
+    void OnUpdateRecordVideo(CCmdUI* pCmdUI);
+    void OnOpenDatabase();
+    void OnUpdateOpenDatabase(CCmdUI* pCmdUI);
+    void OnStartMeasurement();
+    void OnSystemOptions();
+    void OnAppAbout();
 
     // Seams to later subsystems; null restores the default that does nothing.
     // They stay the caller's.
@@ -110,7 +138,16 @@ protected:
     virtual CMainFrame* CreateMainFrame();
 
 private:
+    void BuildCommandMap();
+    // Measure > New without a method selection: the tracking form's new
+    // track file.
+    void StartTrackingForm();
+    // Measure > New after the method selection: 5 tracking, 1 measurement.
+    void StartNewFile(int method);
     void CreateAppTemplates();
+    // The folder (given with or without its trailing '/') exists afterwards,
+    // with any missing parent; failures are left to later file operations.
+    static void MakeFolder(const QString& folder);
     void MakeFolders();
     // Registers the spreadsheet stand-in and writes the shipped export
     // macro when "script/export.txt" is missing.
@@ -128,6 +165,8 @@ private:
     // What the sample database asks of the application; installed while the
     // application runs.
     CShellSampleApp m_SampleApp{*this};
+    // The live image of line-data measurements: the video document.
+    CShellLiveImage m_LiveImage;
     // The count of the image windows fills tables of the object-data template.
     std::unique_ptr<ICountTable> m_pCountTable;
     // What the tracking windows ask of the application.

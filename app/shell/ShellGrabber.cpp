@@ -40,6 +40,18 @@ void CShellGrabber::Snapshot(int)
         m_pGrabber->Snapshot(0);
 }
 
+void CShellGrabber::StartDlg(QWidget* parent)
+{
+    if (m_pGrabber)
+        m_pGrabber->StartDlg(parent);
+}
+
+void CShellGrabber::CaptureSequence()
+{
+    if (m_pGrabber)
+        m_pGrabber->CaptureSequence();
+}
+
 void CShellGrabber::SetProfileFolder(const QString& folder)
 {
     SetParameterString(FGPARAM_PROFILE_FOLDER, folder);

@@ -19,6 +19,8 @@ public:
     bool IsSnapshotMode() const override;
     bool IsPlayback() const override;
     void Snapshot(int wait) override;
+    void StartDlg(QWidget* parent) override;
+    void CaptureSequence() override;
     IGrabberProfiles* GetProfiles() override { return this; }
 
     // IGrabberProfiles: parameters 153, 150 and 151.

@@ -23,6 +23,8 @@ enum : DWORD {
     OFN_ALLOWMULTISELECT = 0x200,
     OFN_PATHMUSTEXIST = 0x800,
     OFN_FILEMUSTEXIST = 0x1000,
+    // An open dialog that accepts a file not there yet (the caller makes it).
+    OFN_CREATEPROMPT = 0x2000,
 };
 
 // Flags of the font dialog.

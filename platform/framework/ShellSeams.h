@@ -11,6 +11,7 @@
 #include <QString>
 
 class CCmdTarget;
+class CDocument;
 class CView;
 class QWidget;
 class ISegmentationProfiles;
@@ -51,6 +52,10 @@ public:
     virtual bool IsPlayback() const { return false; }
     // Freezes live video after one more frame (wait 0: at once).
     virtual void Snapshot(int wait) {}
+    // The grabber's own settings dialog, owned by parent.
+    virtual void StartDlg(QWidget* parent) {}
+    // Records a video sequence into the capture file.
+    virtual void CaptureSequence() {}
     // The grabber's profiles for the profile operations; null: nothing.
     virtual IGrabberProfiles* GetProfiles() { return nullptr; }
 };
@@ -61,6 +66,9 @@ public:
     virtual ~IDatabaseDocument() = default;
     // The container view; null when it has none.
     virtual CView* GetTotalView() = 0;
+    // The image document of the container view's live video; null when
+    // there is none.
+    virtual CDocument* GetTotalVideoDoc() = 0;
     // Opens an image file in the container view's embedded image document;
     // false when it could not.
     virtual bool LoadImageFileInTotalView(const QString& path) = 0;

@@ -85,7 +85,7 @@ TEST_F(ShellFixture, CommandRangesWithoutTheirDocumentsAreEnabledOrDisabledAsFix
         {ID_FILE_NEW, false},          {ID_EXPORT_CSV, false},        // no tracking form, no data view
         {ID_THRESHOLDS, true},         {ID_ROI_RECTANGLE, false},
         {ID_IMAGE_INTEGRATION, false}, {ID_VIEW_CIRCULAR, false},     {ID_VIEW_DIRECT, false},
-        {ID_INIT_VIDEO, false},        {ID_OPEN_DATABASE, false},     // handlers come with later work
+        {ID_INIT_VIDEO, false},        {ID_OPEN_DATABASE, true},      // no tracking form, no database document
         {ID_MACRO_EDIT, true},         {ID_FILE_OPEN, true},          {ID_APP_EXIT, true},
     };
     for (const auto& c : cases)

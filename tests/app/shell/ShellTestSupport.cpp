@@ -15,6 +15,7 @@ IMPLEMENT_DYNCREATE(CTestTrackingView, CView)
 IMPLEMENT_DYNCREATE(CTestImageView, CView)
 IMPLEMENT_DYNCREATE(CTestDatabaseDoc, CDocument)
 IMPLEMENT_DYNCREATE(CTestView, CView)
+IMPLEMENT_DYNCREATE(CTestTrackingForm, CView)
 
 QStringList& ShellLog()
 {
@@ -22,10 +23,36 @@ QStringList& ShellLog()
     return log;
 }
 
+CShellTestDoc::CShellTestDoc()
+{
+    BeginCommandMap();
+    OnCommand(ID_TRACKING_START, [] { ShellLog() << QStringLiteral("doc:45010"); });
+}
+
 BOOL CShellTestDoc::OnOpenDocument(const QString& path)
 {
     // Opens what exists, like an image document that reads any file.
+    Opened() << QFileInfo(path).fileName();
     return QFileInfo::exists(path);
+}
+
+QStringList& CShellTestDoc::Opened()
+{
+    static QStringList opened;
+    return opened;
+}
+
+CTestTrackingForm::CTestTrackingForm()
+{
+    BeginCommandMap();
+    for (const UINT id : {ID_INIT_VIDEO, ID_START_MEASUREMENT})
+        OnCommand(id, [id] { ShellLog() << QStringLiteral("form:%1").arg(id); });
+}
+
+CTestView::CTestView()
+{
+    BeginCommandMap();
+    OnCommand(ID_INIT_VIDEO, [] { ShellLog() << QStringLiteral("view:40000"); });
 }
 
 CTestTrackingView::CTestTrackingView()
@@ -38,28 +65,33 @@ CTestTrackingView::CTestTrackingView()
 
 CTestOrvanApp::CTestOrvanApp()
 {
-    SetClassResolver([](const QString& name) -> const CRuntimeClass* {
-        if (name == QLatin1String("CDIBDocEx") || name == QLatin1String("COrvanDoc") ||
-            name == QLatin1String("CTrackingDoc"))
-            return RUNTIME_CLASS(CShellTestDoc);
-        if (name == QLatin1String("CDIBVwEx"))
-            return RUNTIME_CLASS(CTestImageView);
-        if (name == QLatin1String("COrvanView"))
-            return RUNTIME_CLASS(CTestTrackingView);
-        if (name == QLatin1String("CDBDocADO"))
-            return RUNTIME_CLASS(CTestDatabaseDoc);
-        if (name == QLatin1String("CDBTotalVw") || name == QLatin1String("CTrackingForm"))
-            return RUNTIME_CLASS(CTestView);
-        if (name == QLatin1String("CMDIChildWnd") || name == QLatin1String("CChildFrameTotal"))
-            return RUNTIME_CLASS(CMDIChildWnd);
-        if (name == QLatin1String("CChartDoc") || name == QLatin1String("CChartView") ||
-            name == QLatin1String("CGridDoc2") || name == QLatin1String("CObjDataDoc") ||
-            name == QLatin1String("CGridView2") || name == QLatin1String("CGridFrame"))
-            return CRuntimeClass::FromName(name);
-        return nullptr; // the rest of the template set's classes do not exist here
-    });
+    SetClassResolver(&CTestOrvanApp::TestClass);
     BeginCommandMap();
     OnCommand(ID_LIVE_VIDEO, [] { ShellLog() << QStringLiteral("app:live video"); });
+}
+
+const CRuntimeClass* CTestOrvanApp::TestClass(const QString& name)
+{
+    if (name == QLatin1String("CDIBDocEx") || name == QLatin1String("COrvanDoc") ||
+        name == QLatin1String("CTrackingDoc"))
+        return RUNTIME_CLASS(CShellTestDoc);
+    if (name == QLatin1String("CDIBVwEx"))
+        return RUNTIME_CLASS(CTestImageView);
+    if (name == QLatin1String("COrvanView"))
+        return RUNTIME_CLASS(CTestTrackingView);
+    if (name == QLatin1String("CDBDocADO"))
+        return RUNTIME_CLASS(CTestDatabaseDoc);
+    if (name == QLatin1String("CDBTotalVw"))
+        return RUNTIME_CLASS(CTestView);
+    if (name == QLatin1String("CTrackingForm"))
+        return RUNTIME_CLASS(CTestTrackingForm);
+    if (name == QLatin1String("CMDIChildWnd") || name == QLatin1String("CChildFrameTotal"))
+        return RUNTIME_CLASS(CMDIChildWnd);
+    if (name == QLatin1String("CChartDoc") || name == QLatin1String("CChartView") ||
+        name == QLatin1String("CGridDoc2") || name == QLatin1String("CObjDataDoc") ||
+        name == QLatin1String("CGridView2") || name == QLatin1String("CGridFrame"))
+        return CRuntimeClass::FromName(name);
+    return nullptr; // the rest of the template set's classes do not exist here
 }
 
 QString ShellFixture::DataRoot()
@@ -71,7 +103,9 @@ void ShellFixture::SetUp()
 {
     QDir(DataRoot()).removeRecursively();
     ShellLog().clear();
+    CShellTestDoc::Opened().clear();
     MessageBoxRecorder::Instance().Clear();
+    CTestDatabaseDoc::s_bOpenFails = false;
 }
 
 void ShellFixture::TearDown()
@@ -83,6 +117,8 @@ void ShellFixture::TearDown()
 void ShellFixture::Start(IShellGrabber* grabber, IShellSegmentation* engine)
 {
     m_app = std::make_unique<CTestOrvanApp>();
+    if (m_prepare)
+        m_prepare(*m_app);
     m_app->SetGrabber(grabber ? grabber : &m_grabber);
     m_app->SetSegmentation(engine ? engine : &m_engine);
     ASSERT_TRUE(m_app->InitInstance());

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // What the stand-ins and test views were asked to do, in order.
@@ -22,8 +23,20 @@ QStringList& ShellLog();
 
 class CFakeGrabber : public IShellGrabber {
 public:
-    QString GetParameterString(int id) const override { return id == 212 ? m_capture : id == 223 ? m_videoPath : QString(); }
-    void SetParameterString(int id, const QString& value) override { (id == 212 ? m_capture : m_videoPath) = value; }
+    QString GetParameterString(int id) const override
+    {
+        return id == 212 ? m_capture : id == 223 ? m_videoPath : id == 150 ? m_profile : QString();
+    }
+    void SetParameterString(int id, const QString& value) override
+    {
+        (id == 212 ? m_capture : id == 150 ? m_profile : m_videoPath) = value;
+    }
+    bool IsInit() const override { return m_init; }
+    void StartDlg(QWidget* parent) override
+    {
+        ShellLog() << QStringLiteral("grabber:options %1").arg(parent ? parent->objectName() : QStringLiteral("none"));
+    }
+    void CaptureSequence() override { ShellLog() << QStringLiteral("grabber:record"); }
     bool IsSnapshotMode() const override { return m_snapshotMode; }
     bool IsPlayback() const override { return m_playback; }
     void Snapshot(int wait) override
@@ -33,6 +46,8 @@ public:
     }
     QString m_capture;
     QString m_videoPath;
+    QString m_profile;
+    bool m_init = false;
     bool m_snapshotMode = true;
     bool m_playback = false;
 };
@@ -50,12 +65,27 @@ public:
     double m_parameter = 5;
 };
 
-// A document in the role of the image, tracking or form documents.
+// A document in the role of the image, tracking or form documents; it
+// reports tracking Start (45010) and notes the files opened into it.
 class CShellTestDoc : public CDocument {
     DECLARE_DYNCREATE(CShellTestDoc)
 
 public:
+    CShellTestDoc();
     BOOL OnOpenDocument(const QString& path) override;
+    // The file names the test documents were asked to read, in order.
+    static QStringList& Opened();
+};
+
+// The tracking form: reports the commands the application hands it.
+class CTestTrackingForm : public CView, public ITrackingForm {
+    Q_OBJECT
+    DECLARE_DYNCREATE(CTestTrackingForm)
+
+public:
+    CTestTrackingForm();
+    CView* GetTrackingView() override { return nullptr; }
+    CView* GetImageView() override { return nullptr; }
 };
 
 // A view that takes the tracking commands and reports them.
@@ -77,7 +107,9 @@ class CTestDatabaseDoc : public CDocument, public IDatabaseDocument {
     DECLARE_DYNCREATE(CTestDatabaseDoc)
 
 public:
+    BOOL OnNewDocument() override { return s_bOpenFails ? FALSE : CDocument::OnNewDocument(); }
     CView* GetTotalView() override { return GetFirstView(); }
+    CDocument* GetTotalVideoDoc() override { return m_pVideoDoc; }
     bool LoadImageFileInTotalView(const QString& path) override
     {
         ShellLog() << QStringLiteral("db:load ") + QFileInfo(path).fileName();
@@ -92,11 +124,18 @@ public:
     bool IsTrackingRunActive() const override { return m_trackingRun; }
     int m_formMode = 0;
     bool m_trackingRun = false;
+    CDocument* m_pVideoDoc = nullptr;
+    // The database cannot be opened.
+    static inline bool s_bOpenFails = false;
 };
 
+// Any view; as the database's container view it reports Init Video.
 class CTestView : public CView {
     Q_OBJECT
     DECLARE_DYNCREATE(CTestView)
+
+public:
+    CTestView();
 };
 
 // The application with the test classes in the roles of the program's
@@ -104,6 +143,8 @@ class CTestView : public CView {
 class CTestOrvanApp : public COrvanApp {
 public:
     CTestOrvanApp();
+    // The test class in the role of the named program class, or null.
+    static const CRuntimeClass* TestClass(const QString& name);
 };
 
 class ShellFixture : public testing::Test {
@@ -114,6 +155,8 @@ protected:
     // Starts the application; the INI file may be prepared before. A null
     // grabber or engine takes the stand-in m_grabber or m_engine.
     void Start(IShellGrabber* grabber = nullptr, IShellSegmentation* engine = nullptr);
+    // Runs on the new application before InitInstance when set.
+    std::function<void(CTestOrvanApp&)> m_prepare;
     // Ends it as closing the program does (close, ExitInstance, delete).
     void Stop();
     static QString DataRoot();

@@ -1,0 +1,36 @@
+#include "app/shell/ShellLiveImage.h"
+
+#include "app/shell/OrvanApp.h"
+#include "image/DIBDoc.h"
+
+ILineDataLive* CShellLiveImage::For(CDocTemplate* imageTemplate)
+{
+    if (!COrvanApp::FirstVideoDocument(imageTemplate))
+        return nullptr;
+    m_pTemplate = imageTemplate;
+    return this;
+}
+
+CDIB* CShellLiveImage::GetCurrentImage()
+{
+    CDIBDoc* doc = COrvanApp::FirstVideoDocument(m_pTemplate);
+    return doc ? doc->GetCurrentImage() : nullptr;
+}
+
+void CShellLiveImage::InvalidateViews()
+{
+    if (CDIBDoc* doc = COrvanApp::FirstVideoDocument(m_pTemplate))
+        doc->InvalidateViews(TRUE);
+}
+
+void CShellLiveImage::Soften()
+{
+    if (CDIBDoc* doc = COrvanApp::FirstVideoDocument(m_pTemplate))
+        doc->Soften();
+}
+
+void CShellLiveImage::Median()
+{
+    if (CDIBDoc* doc = COrvanApp::FirstVideoDocument(m_pTemplate))
+        doc->Median();
+}

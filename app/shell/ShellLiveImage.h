@@ -1,0 +1,25 @@
+#pragma once
+// The live image a line-data measurement works on: the video document of an
+// image template, the first one whose video flag is set, the same document
+// Video > Snapshot and Continuous grabbing act on. The document is looked up
+// again on every call, so a video window closed during a measurement is
+// never touched.
+
+#include "analysis/LineDataStep.h"
+
+class CDocTemplate;
+
+class CShellLiveImage : public ILineDataLive {
+public:
+    // This adapter over the template's video document, or null when the
+    // template has none.
+    ILineDataLive* For(CDocTemplate* imageTemplate);
+
+    CDIB* GetCurrentImage() override;
+    void InvalidateViews() override;
+    void Soften() override;
+    void Median() override;
+
+private:
+    CDocTemplate* m_pTemplate = nullptr;
+};
