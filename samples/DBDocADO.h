@@ -53,7 +53,7 @@ public:
     // Lookups; null when the object does not exist.
     CView* GetTotalView() override;
     CView* GetVideoView() override;
-    CDocument* GetTotalVideoDoc();
+    CDocument* GetTotalVideoDoc() override;
     CView* GetPatientForm();
     CView* GetResultsForm() override;
     CView* GetMorphologyForm();

@@ -34,3 +34,13 @@ void CShellLiveImage::Median()
     if (CDIBDoc* doc = COrvanApp::FirstVideoDocument(m_pTemplate))
         doc->Median();
 }
+
+bool CShellLiveImage::GetWidthPoints(CPoint& p0, CPoint& p1)
+{
+    CDIBDoc* doc = COrvanApp::FirstVideoDocument(m_pTemplate);
+    if (!doc || doc->m_Points.GetSize() < 2)
+        return false;
+    p0 = doc->m_Points[0];
+    p1 = doc->m_Points[1];
+    return true;
+}

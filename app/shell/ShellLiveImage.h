@@ -19,6 +19,11 @@ public:
     void InvalidateViews() override;
     void Soften() override;
     void Median() override;
+    // The first two points clicked into the document.
+    bool GetWidthPoints(CPoint& p0, CPoint& p1) override;
+    // The image document keeps no list of measurement results yet; the
+    // views show the width through the recorded curve.
+    void SetWidthResult(const CPoint&, const CPoint&) override {}
 
 private:
     CDocTemplate* m_pTemplate = nullptr;

@@ -4,6 +4,7 @@
 #include "LineDataTablesFixture.h"
 
 #include "analysis/LineDataDevices.h"
+#include "capture/AviFrameCount.h"
 #include "image/DIBDocEx.h"
 #include "image/DIBView.h"
 #include "platform/framework/PropertySheet.h"
@@ -55,13 +56,13 @@ TEST_F(LineDataShell, InstalledAviWriterCountsAsWrittenOnlyWithEveryFrame)
 
     AnswerNextModal(true);
     EXPECT_TRUE(host.writeAvi(avi, frames));
-    EXPECT_EQ(CLineDataDevices::ReadAviFrameCount(avi), 3);
+    EXPECT_EQ(CountAviFrames(avi), 3);
 
     // Cancel in the compression dialog leaves an AVI without frames: not
     // written, so the caller keeps the frame files.
     AnswerNextModal(false);
     EXPECT_FALSE(host.writeAvi(avi, frames));
-    EXPECT_EQ(CLineDataDevices::ReadAviFrameCount(dir.filePath("run~00000.bmp")), -1);
+    EXPECT_EQ(CountAviFrames(dir.filePath("run~00000.bmp")), -1);
     CLineDataDevices::Uninstall();
     EXPECT_FALSE(CLineDataDoc::Host().writeAvi);
 }
@@ -88,46 +89,6 @@ TEST_F(LineDataShell, OptionsCommandRunsTheConfigurationSheet)
     doc->ExecuteCommand(CLineDataDoc::ID_MEASURE_OPTIONS);
     CLineDataDoc::SheetHook() = {};
     EXPECT_EQ(sheets, 1);
-}
-
-TEST_F(LineDataShell, LiveImageIsTheVideoDocumentLookedUpOnEveryCall)
-{
-    CMultiDocTemplate images(42, QStringLiteral("\nImage\nImage Document\n\n\n\n"), RUNTIME_CLASS(CDIBDocEx),
-                             RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CDIBView));
-    CLineDataDevices::Install(nullptr);
-    CLineDataHost& host = CLineDataDoc::Host();
-    auto* still = dynamic_cast<CDIBDoc*>(images.CreateNewDocument());
-    ASSERT_NE(still, nullptr);
-    EXPECT_EQ(host.liveImage(&images), nullptr); // no video document
-    EXPECT_EQ(host.liveImage(nullptr), nullptr);
-
-    auto* video = dynamic_cast<CDIBDoc*>(images.CreateNewDocument());
-    auto image = std::make_unique<CDIB>();
-    image->InitDIB(40, 30, 24);
-    CDIB* raw = image.get();
-    video->AddImage(std::move(image));
-    video->m_bVideoDoc = TRUE;
-    ILineDataLive* live = host.liveImage(&images);
-    ASSERT_NE(live, nullptr);
-    EXPECT_EQ(live->GetCurrentImage(), raw);
-    CPoint p0;
-    CPoint p1;
-    video->m_Points.AddPoint(3, 4);
-    EXPECT_FALSE(live->GetWidthPoints(p0, p1)); // one point only
-    video->m_Points.AddPoint(30, 4);
-    ASSERT_TRUE(live->GetWidthPoints(p0, p1));
-    EXPECT_EQ(p0, CPoint(3, 4));
-    EXPECT_EQ(p1, CPoint(30, 4));
-
-    // The video document closes during a run: the step finds nothing.
-    images.RemoveDocument(video);
-    delete video;
-    EXPECT_EQ(live->GetCurrentImage(), nullptr);
-    EXPECT_FALSE(live->GetWidthPoints(p0, p1));
-    live->InvalidateViews();
-    images.RemoveDocument(still);
-    delete still;
-    CLineDataDevices::Uninstall();
 }
 
 TEST_F(LineDataShell, ClosingTheDocumentDuringAStepOrRunIsFinishedFirst)

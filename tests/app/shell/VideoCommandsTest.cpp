@@ -177,6 +177,15 @@ TEST_F(VideoCommands, InitVideoOpensOneImageWindowThatLiveAndSnapshotDrive)
     ILineDataLive* live = CLineDataDoc::Host().liveImage(m_app->m_pImageTemplate);
     ASSERT_NE(live, nullptr);
     EXPECT_EQ(live->GetCurrentImage(), doc->GetCurrentImage());
+    // Its width points are the first two points clicked into the document.
+    CPoint p0;
+    CPoint p1;
+    doc->m_Points.AddPoint(3, 4);
+    EXPECT_FALSE(live->GetWidthPoints(p0, p1)); // one point only
+    doc->m_Points.AddPoint(30, 4);
+    ASSERT_TRUE(live->GetWidthPoints(p0, p1));
+    EXPECT_EQ(p0, CPoint(3, 4));
+    EXPECT_EQ(p1, CPoint(30, 4));
     m_fg->SetCallBack(nullptr, nullptr);
     doc->OnCloseDocument();
     FlushDeletes();
