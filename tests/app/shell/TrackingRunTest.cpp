@@ -178,7 +178,7 @@ TEST_F(ProgramTrackingFixture, StartFromTheMenuTracksTheDiscsOfAPlayedVideoToIts
             const CTrack* track = doc->GetTrack(i);
             bool onPath = track->GetPointCount() >= kVideoFrames / 2;
             for (int p = 0; onPath && p < track->GetPointCount(); ++p)
-                onPath = DistanceToPath(disc, track->GetX(p), track->GetY(p)) <= 1.5;
+                onPath = DistanceToPath(disc, track->GetX(p), track->GetY(p)) <= 1.0;
             followed = onPath;
         }
         EXPECT_TRUE(followed) << disc.x0 << "," << disc.y0;
