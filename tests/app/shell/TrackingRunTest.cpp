@@ -1,0 +1,196 @@
+// A contour tracking run in the program, as a user makes it: the capture
+// library plays a video of moving discs, a new track file comes from the
+// tracking template, Tracking > Start runs to the end of the video, and the
+// track view shows the discs' tracks afterwards.
+#include "tests/app/shell/ShellTestSupport.h"
+
+#include "analysis/BV.h"
+#include "app/shell/CommandIds.h"
+#include "app/shell/ShellGrabber.h"
+#include "app/shell/ShellSegmentation.h"
+#include "capture/FGBoard.h"
+#include "capture/FGParamId.h"
+#include "capture/Grabbix.h"
+#include "platform/framework/FrameWnd.h"
+#include "platform/msgbox/MessageBox.h"
+#include "tracking/OrvanDoc.h"
+#include "tracking/RunServices.h"
+#include "tracking/Track.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+
+#include <cmath>
+
+namespace {
+
+// A disc on a straight path, in pixels per frame.
+struct sMovingDisc {
+    double x0, y0, vx, vy;
+};
+
+constexpr int kDiscRadius = 8;
+constexpr int kVideoFrames = 40;
+const sMovingDisc kDiscs[] = {{40, 60, 2, 0}, {60, 170, 2, -1}, {250, 120, -2, 1}};
+
+// Dark discs on a light ground, as cells look in transmitted light.
+bool MakeDiscVideo(const QString& path)
+{
+    const cv::Size size(320, 240);
+    cv::VideoWriter writer(path.toStdString(), cv::CAP_FFMPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25.0,
+                           size);
+    if (!writer.isOpened())
+        return false;
+    for (int k = 0; k < kVideoFrames; ++k) {
+        cv::Mat frame(size, CV_8UC3, cv::Scalar::all(230));
+        for (const sMovingDisc& d : kDiscs)
+            cv::circle(frame, cv::Point(int(std::lround(d.x0 + d.vx * k)), int(std::lround(d.y0 + d.vy * k))),
+                       kDiscRadius, cv::Scalar::all(40), cv::FILLED, cv::LINE_8);
+        writer.write(frame);
+    }
+    return true;
+}
+
+double DistanceToPath(const sMovingDisc& d, double x, double y)
+{
+    return std::abs((x - d.x0) * d.vy - (y - d.y0) * d.vx) / std::hypot(d.vx, d.vy);
+}
+
+quint16 CountInFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.read(68);
+    return bytes.size() < 68 ? 0 : quint16(quint8(bytes[66]) | (quint8(bytes[67]) << 8));
+}
+
+// The program's application with its real document classes, the library's
+// grabber and the segmentation engine, wired for tracking runs as the
+// program's start does.
+class ProgramTrackingFixture : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        m_program = std::make_unique<COrvanApp>();
+        m_program->SetSegmentation(&m_segmentation);
+        m_program->SetLineDataEngine(&m_bv);
+        m_program->SetGrabber(&m_shellGrabber);
+        ASSERT_TRUE(m_program->InitInstance());
+        m_services.m_pGrabber = GetFG();
+        m_services.m_pFolParams = &m_program->m_Profiles.m_Profiles.Current().m_FolParams;
+        m_services.m_pThreshold = &m_bv.Settings().m_SegThres;
+        m_services.m_pFormThres = &m_bv.Settings().m_FormThres;
+        m_services.m_pCalibration = &m_bv.Settings().m_Calibration;
+        m_services.m_pAOIDoc = &m_bv.m_AOIDoc;
+        m_services.m_isFieldMode = [this] { return m_bv.IsFieldMode(); };
+        m_services.m_pAutoThreshold = &m_program->m_bAutoThreshold;
+        m_services.m_App = {&m_bv, &m_program->m_Profiles.m_Profiles.m_nRunTime, &m_program->m_nPlaybackMode,
+                            &m_program->m_bSmooth};
+        m_services.m_sendAppCommand = [](UINT id) {
+            if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+                frame->ExecuteCommand(id);
+        };
+        m_services.m_setMainFrameRun = [this](BOOL on) {
+            if (CMainFrame* frame = m_program->GetMainFrameWnd())
+                frame->m_bMeasurementRunning = on;
+        };
+        COrvanDoc::SetRunServices(&m_services);
+    }
+    void TearDown() override
+    {
+        if (FGBoard* grabber = GetFG(); grabber && grabber->IsInit())
+            grabber->Exit();
+        COrvanDoc::SetRunServices(nullptr);
+        if (CMainFrame* frame = m_program->GetMainFrameWnd(); frame && frame->isVisible())
+            frame->close();
+        m_program->ExitInstance();
+        m_program.reset();
+        FlushDeletes();
+        ShellFixture::TearDown();
+    }
+    CMainFrame* Main() const { return m_program->GetMainFrameWnd(); }
+
+    QTemporaryDir m_dir;
+    // The grabber's target image and the live window it plays into; both
+    // outlive the grabber's Exit.
+    CDIB m_image;
+    QWidget m_live;
+    CBV m_bv;
+    CShellSegmentation m_segmentation{m_bv};
+    CShellGrabber m_shellGrabber;
+    CRunServices m_services;
+    std::unique_ptr<COrvanApp> m_program;
+};
+
+} // namespace
+
+TEST_F(ProgramTrackingFixture, StartFromTheMenuTracksTheDiscsOfAPlayedVideoToItsEnd)
+{
+    const QString video = m_dir.filePath(QStringLiteral("discs.avi"));
+    ASSERT_TRUE(MakeDiscVideo(video));
+
+    // The library's grabber plays the file into its image inside a live window.
+    FGBoard* grabber = GetFG();
+    ASSERT_NE(grabber, nullptr);
+    grabber->SetVideoSource(FG_SOURCE_VIDEO_FILE);
+    grabber->SetParameterString(FGPARAM_INPUT_VIDEO_FILE, video);
+    m_image.InitDIB(320, 240, 24);
+    m_live.resize(320, 240);
+    ASSERT_TRUE(grabber->Init(&m_image, &m_live, CRect(0, 0, 320, 240), 0));
+    ASSERT_TRUE(grabber->IsPlayback());
+    ASSERT_EQ(grabber->GetParameter(FGPARAM_FRAME_COUNT), kVideoFrames);
+    // As the video window does when it opens on a file: the regions learn
+    // the image size and the first frame is shown.
+    m_bv.m_AOIDoc.SetImageSize(int(grabber->GetWidth()), int(grabber->GetHeight()), TRUE);
+    grabber->SetMode(0);
+    grabber->Snapshot(0);
+
+    // A new track file from the tracking template, saved under its name.
+    CDocument* created = m_program->m_pTrackingTemplate->OpenDocumentFile(QString());
+    auto* doc = dynamic_cast<COrvanDoc*>(created);
+    ASSERT_NE(doc, nullptr);
+    const QString trackFile = m_dir.filePath(QStringLiteral("discs.fow"));
+    ASSERT_TRUE(doc->DoSave(trackFile));
+    ASSERT_EQ(doc->GetPathName(), trackFile);
+
+    // Tracking > Start; the run ends by itself at the end of the video.
+    Main()->UpdateCommandUI();
+    QAction* start = Main()->CommandAction(ID_TRACKING_START);
+    ASSERT_TRUE(start->isEnabled());
+    start->trigger();
+
+    EXPECT_FALSE(doc->m_bRun);
+    EXPECT_FALSE(Main()->m_bMeasurementRunning);
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), "Tracking stopped!");
+    // Every disc was followed for most of the video on its own path, and
+    // the file holds what the document shows.
+    ASSERT_GE(doc->GetObjectCount(), int(std::size(kDiscs)));
+    for (const sMovingDisc& disc : kDiscs) {
+        bool followed = false;
+        for (int i = 0; i < doc->GetObjectCount() && !followed; ++i) {
+            const CTrack* track = doc->GetTrack(i);
+            bool onPath = track->GetPointCount() >= kVideoFrames / 2;
+            for (int p = 0; onPath && p < track->GetPointCount(); ++p)
+                onPath = DistanceToPath(disc, track->GetX(p), track->GetY(p)) <= 1.0;
+            followed = onPath;
+        }
+        EXPECT_TRUE(followed) << disc.x0 << "," << disc.y0;
+    }
+    EXPECT_EQ(CountInFile(trackFile), doc->GetObjectCount());
+
+    // What the user sees afterwards: the track view with the tracks.
+    CView* view = m_program->GetTrackingView();
+    ASSERT_NE(view, nullptr);
+    view->repaint();
+    const QImage shot = view->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    const QString out = qEnvironmentVariable("TORVEX_TEST_OUTPUT", QStringLiteral("."));
+    EXPECT_TRUE(shot.save(out + QStringLiteral("/tracking-run-track-view.png")));
+}
