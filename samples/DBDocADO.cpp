@@ -374,6 +374,9 @@ BOOL CDBDocADO::DeleteMorphologyImages(long patient)
         Report(e);
         return FALSE;
     }
+    // A morphology form showing one of those samples reads its rows again.
+    if (CView* form = GetMorphologyForm())
+        form->OnUpdate(nullptr, 0, nullptr);
     return TRUE;
 }
 

@@ -8,6 +8,10 @@ void DBWindowTest::SetUp()
     MessageBoxRecorder::Instance().Install();
     MessageBoxRecorder::Instance().Clear();
     m_connection = OpenNew();
+    // The whole current layout (MORPHOLOGY and ReportTexte too).
+    CAdoRecordset patients(m_connection);
+    patients.Open(kPatientSelect);
+    UpgradeSchema(*m_connection, patients, 1, [](int) {});
     m_doc = std::make_unique<CDBDocADO>();
     m_doc->m_pConnection = m_connection;
     m_frame = new CMDIFrameWnd;
