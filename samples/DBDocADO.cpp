@@ -313,6 +313,12 @@ CDocument* CDBDocADO::GetTotalVideoDoc()
     return container ? container->GetVideoDocument() : nullptr;
 }
 
+bool CDBDocADO::LoadImageFileInTotalView(const QString& path)
+{
+    auto* container = dynamic_cast<IDBContainer*>(GetTotalView());
+    return container && container->LoadVideoImageFile(path);
+}
+
 CView* CDBDocADO::GetPatientForm()
 {
     return FindForm<IDBPatientForm>(&IDBContainer::GetPatientForm);

@@ -87,7 +87,7 @@ public:
     void DeleteOrphanReportTexts();
 
     // IDatabaseDocument
-    bool LoadImageFileInTotalView(const QString& path) override { return false; }
+    bool LoadImageFileInTotalView(const QString& path) override;
     CCmdTarget* GetResultsFormTrackingDocument() override;
     CCmdTarget* GetLiveVideoObjectData() override { return nullptr; }
     int GetFormMode() const override { return m_nMode; }

@@ -48,4 +48,6 @@ public:
     virtual CView* GetMorphologyForm() const = 0;
     virtual CView* GetVideoView() const = 0;
     virtual CDocument* GetVideoDocument() const = 0;
+    // Opens an image file in the video pane; false when it could not.
+    virtual bool LoadVideoImageFile(const QString& path) = 0;
 };
