@@ -153,7 +153,7 @@ void CDBTotalVw::OnInitialUpdate()
         if (!form)
             continue;
         form->setParent(this);
-        form->setObjectName(QStringLiteral("Video"));
+        form->setWindowTitle(QStringLiteral("Video"));
         SetControlId(form, 2);
         form->move(0, 0);
     }
@@ -220,7 +220,7 @@ BOOL CDBTotalVw::CreateImageView(BOOL initGrabber)
     m_pImageView = view;
     view->m_bEmbedded = TRUE;
     m_pImageDoc->m_pLiveView = view;
-    view->setObjectName(QStringLiteral("Video"));
+    view->setWindowTitle(QStringLiteral("Video"));
     SetControlId(view, 2);
     view->setGeometry(PaneInside(m_pVideoFrame->geometry()));
     m_pImageDoc->AddView(view);

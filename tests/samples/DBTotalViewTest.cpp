@@ -1,6 +1,11 @@
 #include "tests/samples/DBWindowTestSupport.h"
 
+#include "capture/FGDShow.h"
+#include "capture/Grabbix.h"
+#include "capture/SimulatedDeviceLayer.h"
+#include "capture/TestPatternSource.h"
 #include "image/DIBDocEx.h"
+#include "platform/image/DIB.h"
 #include "image/DIBVwEx.h"
 #include "image/FocusDlg.h"
 #include "image/IntegrationDlg.h"
@@ -14,6 +19,9 @@
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
 #include <QFrame>
 #include <QSqlQuery>
 #include <QTimer>
@@ -178,6 +186,84 @@ TEST_F(DBTotalView, SpermiogramInfoWithoutAPatientOpensNothingAndSwitchesToResul
     QSqlQuery q = m_connection->Query(QStringLiteral("SELECT COUNT(*) FROM ReportTexte"));
     q.next();
     EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+// Live video from the test-pattern camera in the pane.
+class DBTotalVideo : public DBTotalView {
+protected:
+    void SetUp() override
+    {
+        DBTotalView::SetUp();
+        m_fg = dynamic_cast<CFGDShow*>(GetFG());
+        ASSERT_NE(m_fg, nullptr);
+        m_fg->SetVideoSource(FG_SOURCE_WDM);
+        m_fg->SetIniFolder(m_dir.path());
+        m_fg->GetPlayCap().SetDeviceLayer(std::make_shared<CSimulatedDeviceLayer>(
+            std::vector<SimulatedDevice>{CSimulatedDeviceLayer::TestPatternCamera()}));
+        const LiveFormat format{64, 48, 24, 50.0};
+        m_fg->SetSourceFactory(
+            [format](const LiveFormat&, int, std::shared_ptr<CCaptureClock> clock) -> std::unique_ptr<LiveSource> {
+                return std::make_unique<CTestPatternSource>(format, clock);
+            });
+        m_fg->GetPlayCap().m_nWidth = format.width;
+        m_fg->GetPlayCap().m_nHeight = format.height;
+        m_fg->GetPlayCap().m_nBitCount = WORD(format.bitCount);
+        m_fg->GetPlayCap().m_dFrameRate = format.frameRate;
+    }
+    void TearDown() override
+    {
+        if (m_fg)
+            m_fg->SetCallBack(nullptr, nullptr);
+        if (m_fg && m_fg->IsInit())
+            m_fg->Exit();
+        DBTotalView::TearDown();
+    }
+    static long TopRowNumber(const CDIB& image)
+    {
+        const BYTE* top = image.GetLPDIBBITS() + std::size_t(image.GetStorageWidth()) * (image.GetHeight() - 1);
+        return CTestPatternSource::ReadFrameNumber(top, int(image.GetBitCount()));
+    }
+    static bool WaitFor(const std::function<bool()>& done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+
+    CFGDShow* m_fg = nullptr;
+};
+
+TEST_F(DBTotalVideo, InitVideoRunsFramesIntoThePaneAndImageRecordingStoresOne)
+{
+    CDBTotalVw* view = Open();
+    ASSERT_NE(view, nullptr);
+
+    view->OnInitVideo();
+
+    CDIBDocEx* video = view->GetImageDocument();
+    ASSERT_NE(video, nullptr);
+    ASSERT_NE(view->GetImageView(), nullptr);
+    EXPECT_EQ(view->GetImageView()->windowTitle(), QStringLiteral("Video"));
+    EXPECT_TRUE(video->IsVideoDocument());
+    EXPECT_EQ(m_doc->GetTotalVideoDoc(), video);
+    // With a frame callback the frames are copied into the image.
+    m_fg->SetCallBack([](unsigned, long, long, long) { return 0; }, nullptr);
+    video->ContinuousGrab();
+    ASSERT_TRUE(WaitFor([&] { return TopRowNumber(*video->GetCurrentImage()) > 0; }));
+    const long first = TopRowNumber(*video->GetCurrentImage());
+    EXPECT_TRUE(WaitFor([&] { return TopRowNumber(*video->GetCurrentImage()) > first; }));
+    m_frame->grab().save(testsupport::OutputFolder() + QStringLiteral("/database-window-video.png"));
+
+    view->OnMorphologyImages();
+    CDBMorphology* form = view->m_pMorphologyForm;
+    static_cast<QPushButton*>(form->GetDlgItem(CDBMorphology::IDC_IMAGE_RECORDING))->click();
+
+    EXPECT_EQ(form->m_strPosition, QStringLiteral("1/1"));
+    EXPECT_GT(form->m_nImageNumber, 0);
+    EXPECT_TRUE(QFile::exists(form->m_strSampleFolder + QStringLiteral("Morphology%1.jpg").arg(form->m_nImageNumber)));
+    EXPECT_FALSE(m_fg->IsSnap()); // grabbing again
 }
 
 TEST(DBTotalGeometry, MaximisedFrameSplitsTheClientBetweenFormsAndVideo)
