@@ -319,6 +319,12 @@ bool CDBDocADO::LoadImageFileInTotalView(const QString& path)
     return container && container->LoadVideoImageFile(path);
 }
 
+CCmdTarget* CDBDocADO::GetLiveVideoObjectData()
+{
+    auto* container = dynamic_cast<IDBContainer*>(GetTotalView());
+    return container ? container->GetVideoObjectData() : nullptr;
+}
+
 CView* CDBDocADO::GetPatientForm()
 {
     return FindForm<IDBPatientForm>(&IDBContainer::GetPatientForm);

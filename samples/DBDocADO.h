@@ -89,7 +89,7 @@ public:
     // IDatabaseDocument
     bool LoadImageFileInTotalView(const QString& path) override;
     CCmdTarget* GetResultsFormTrackingDocument() override;
-    CCmdTarget* GetLiveVideoObjectData() override { return nullptr; }
+    CCmdTarget* GetLiveVideoObjectData() override;
     int GetFormMode() const override { return m_nMode; }
     bool IsTrackingRunActive() const override;
 

@@ -50,4 +50,6 @@ public:
     virtual CDocument* GetVideoDocument() const = 0;
     // Opens an image file in the video pane; false when it could not.
     virtual bool LoadVideoImageFile(const QString& path) = 0;
+    // The object table of the video pane's last count; null when none.
+    virtual CCmdTarget* GetVideoObjectData() const = 0;
 };

@@ -1,5 +1,6 @@
 #include "samples/DBTotalVw.h"
 
+#include "analysis/ObjDataDoc.h"
 #include "image/DIBDocEx.h"
 #include "image/DIBVwEx.h"
 #include "image/FocusDlg.h"
@@ -112,6 +113,11 @@ CDocument* CDBTotalVw::GetVideoDocument() const
 bool CDBTotalVw::LoadVideoImageFile(const QString& path)
 {
     return NewImageDocument(path) != nullptr;
+}
+
+CCmdTarget* CDBTotalVw::GetVideoObjectData() const
+{
+    return m_pImageDoc ? m_pImageDoc->m_pObjDataDoc : nullptr;
 }
 
 void CDBTotalVw::OnInitialUpdate()

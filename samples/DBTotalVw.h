@@ -67,6 +67,7 @@ public:
     CView* GetVideoView() const override;
     CDocument* GetVideoDocument() const override;
     bool LoadVideoImageFile(const QString& path) override;
+    CCmdTarget* GetVideoObjectData() const override;
 
     CDBDocADO* GetDBDocument() const;
     QFrame* GetVideoFrame() const { return m_pVideoFrame; }

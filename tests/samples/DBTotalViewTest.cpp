@@ -92,6 +92,18 @@ TEST_F(DBTotalView, OpensWithTheResultsPageShownAndThePaneRightOfTheForms)
     EXPECT_EQ(view->m_pMorphologyForm->m_strPatientName, QStringLiteral("Alpha"));
     view->OnPatientData();
     m_frame->grab().save(testsupport::OutputFolder() + QStringLiteral("/database-window.png"));
+
+    // An image file opens in the pane through the document.
+    EXPECT_FALSE(m_doc->LoadImageFileInTotalView(m_dir.filePath(QStringLiteral("missing.bmp"))));
+    EXPECT_EQ(m_doc->GetVideoView(), nullptr);
+    CDIB image;
+    image.InitDIB(20, 10, 24);
+    const QString path = m_dir.filePath(QStringLiteral("still.bmp"));
+    ASSERT_TRUE(image.Write(path));
+    EXPECT_TRUE(m_doc->LoadImageFileInTotalView(path));
+    EXPECT_NE(m_doc->GetVideoView(), nullptr);
+    EXPECT_EQ(m_doc->GetTotalVideoDoc(), view->GetImageDocument());
+    EXPECT_EQ(m_doc->GetLiveVideoObjectData(), nullptr);
 }
 
 // The pane's fit state is remembered per kind of form and switched with
