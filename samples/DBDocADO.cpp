@@ -316,6 +316,18 @@ CDocument* CDBDocADO::GetTotalVideoDoc()
     return container ? container->GetVideoDocument() : nullptr;
 }
 
+bool CDBDocADO::LoadImageFileInTotalView(const QString& path)
+{
+    auto* container = dynamic_cast<IDBContainer*>(GetTotalView());
+    return container && container->LoadVideoImageFile(path);
+}
+
+CCmdTarget* CDBDocADO::GetLiveVideoObjectData()
+{
+    auto* container = dynamic_cast<IDBContainer*>(GetTotalView());
+    return container ? container->GetVideoObjectData() : nullptr;
+}
+
 CView* CDBDocADO::GetPatientForm()
 {
     return FindForm<IDBPatientForm>(&IDBContainer::GetPatientForm);
@@ -377,6 +389,9 @@ BOOL CDBDocADO::DeleteMorphologyImages(long patient)
         Report(e);
         return FALSE;
     }
+    // A morphology form showing one of those samples reads its rows again.
+    if (CView* form = GetMorphologyForm())
+        form->OnUpdate(nullptr, 0, nullptr);
     return TRUE;
 }
 

@@ -87,9 +87,9 @@ public:
     void DeleteOrphanReportTexts();
 
     // IDatabaseDocument
-    bool LoadImageFileInTotalView(const QString& path) override { return false; }
+    bool LoadImageFileInTotalView(const QString& path) override;
     CCmdTarget* GetResultsFormTrackingDocument() override;
-    CCmdTarget* GetLiveVideoObjectData() override { return nullptr; }
+    CCmdTarget* GetLiveVideoObjectData() override;
     int GetFormMode() const override { return m_nMode; }
     bool IsTrackingRunActive() const override;
 

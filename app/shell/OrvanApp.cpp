@@ -27,6 +27,8 @@
 #include "platform/util/PathUtils.h"
 #include "samples/DBDocADO.h"
 #include "samples/DBResults.h"
+#include "samples/OrphanTrackFiles.h"
+#include "samples/OverviewTable.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/TrackDocTemplate.h"
 #include "tracking/TrackingForm.h"
@@ -89,6 +91,7 @@ COrvanApp::~COrvanApp()
     if (GetProfileChartTemplate() == m_SRC.GetTemplate(4))
         SetProfileChartTemplate(nullptr);
     CLineDataDoc::Host().liveImage = {};
+    CDBResults::CommandHooks() = {};
     COrvanDoc::SetWhoThresholdsSource({});
     if (&TrackingHost() == m_pTrackingHost.get())
         SetTrackingHost(nullptr);
@@ -228,6 +231,16 @@ BOOL COrvanApp::InitInstance()
     SetSampleApp(&m_SampleApp);
     (void)RUNTIME_CLASS(CDBDocADO);
     (void)RUNTIME_CLASS(CDBResults);
+    // The results form's overview table and track-file clean-up.
+    CDBResults::CommandHooks().showTable = [this](CDBResults& form) {
+        if (CDBDocADO* db = form.GetDBDocument())
+            ShowOverviewTable(*db, m_SRC.GetTemplate(0));
+    };
+    CDBResults::CommandHooks().cleanDatabase = [this](CDBResults& form) {
+        CDBDocADO* db = form.GetDBDocument();
+        if (db && !IsCleaningTrackFiles())
+            CleanOrphanTrackFiles(*db, GetTrackFolder(), &form);
+    };
     // The tracking forms are known by name once their library is loaded.
     (void)RUNTIME_CLASS(CTrackingForm);
     (void)RUNTIME_CLASS(CTrackingForm3);
