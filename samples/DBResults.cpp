@@ -136,6 +136,20 @@ UINT GrabberToAppMessage()
 
 } // namespace
 
+BOOL CDBResults::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI)
+{
+    const Hooks& hooks = CommandHooks();
+    if (hooks.busy && hooks.busy() && DispatchCommandMap(nID, CN_COMMAND_PROBE, nullptr)) {
+        if (nCode == CN_UPDATE_COMMAND_UI && pCmdUI) {
+            pCmdUI->Enable(FALSE);
+            return TRUE;
+        }
+        if (nCode == CN_COMMAND)
+            return TRUE;
+    }
+    return CFormView::OnCmdMsg(nID, nCode, pCmdUI);
+}
+
 CDBResults::Hooks& CDBResults::CommandHooks()
 {
     static Hooks hooks;

@@ -131,8 +131,12 @@ public:
     struct Hooks {
         std::function<void(CDBResults&)> showTable;
         std::function<void(CDBResults&)> cleanDatabase;
+        // TRUE while the clean-up's loop dispatches events: the form's
+        // commands are disabled and do nothing meanwhile.
+        std::function<bool()> busy;
     };
     static Hooks& CommandHooks();
+    BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
 
     // ---- members ----
     std::unique_ptr<_DZRHist> m_wndHist;

@@ -241,6 +241,7 @@ BOOL COrvanApp::InitInstance()
         if (db && !IsCleaningTrackFiles())
             CleanOrphanTrackFiles(*db, GetTrackFolder(), &form);
     };
+    CDBResults::CommandHooks().busy = [] { return IsCleaningTrackFiles(); };
     // The tracking forms are known by name once their library is loaded.
     (void)RUNTIME_CLASS(CTrackingForm);
     (void)RUNTIME_CLASS(CTrackingForm3);

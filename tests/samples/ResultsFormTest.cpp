@@ -93,6 +93,25 @@ TEST_F(ResultsFormTest, NavigationStopsAtBothEnds)
     EXPECT_EQ(Shown(2124), QStringLiteral("99"));
 }
 
+TEST_F(ResultsFormTest, WhileTheCleanUpRunsTheFormsCommandsAreDisabledAndDoNothing)
+{
+    AddCurrentPatient();
+    for (int i = 0; i < 2; ++i)
+        AddRow(0, 0, 10 * (i + 1), 0);
+    OpenForm();
+    bool cleaning = true;
+    CDBResults::CommandHooks().busy = [&cleaning] { return cleaning; };
+    EXPECT_FALSE(CommandEnabled(ID_RECORD_NEXT));
+    EXPECT_FALSE(CommandEnabled(ID_START));
+    m_form->ExecuteCommand(ID_RECORD_NEXT);
+    EXPECT_EQ(Shown(2121), QStringLiteral("1/2"));
+    cleaning = false;
+    EXPECT_TRUE(CommandEnabled(ID_RECORD_NEXT));
+    m_form->ExecuteCommand(ID_RECORD_NEXT);
+    EXPECT_EQ(Shown(2121), QStringLiteral("2/2"));
+    CDBResults::CommandHooks().busy = {};
+}
+
 TEST_F(ResultsFormTest, ProfileOrvanIsShownAsStandard)
 {
     for (const auto& [profile, shown] : {std::pair{"ORVAN", "Standard"}, std::pair{"Sperm", "Sperm"}}) {
