@@ -18,7 +18,8 @@ CSafeVideoWriter::~CSafeVideoWriter()
     Discard();
 }
 
-CSafeVideoWriter::Result CSafeVideoWriter::Open(const QString& target, int fourcc, double framesPerSec, int width, int height)
+CSafeVideoWriter::Result CSafeVideoWriter::Open(const QString& target, int fourcc, double framesPerSec, int width, int height,
+                                               bool isColor)
 {
     Discard();
     const QFileInfo info(target);
@@ -38,7 +39,7 @@ CSafeVideoWriter::Result CSafeVideoWriter::Open(const QString& target, int fourc
     try {
         m_pWriter = std::make_unique<cv::VideoWriter>(m_strTemporary.toStdString(), cv::CAP_FFMPEG, fourcc,
                                                       framesPerSec > 0 ? framesPerSec : 25.0,
-                                                      cv::Size(width, height));
+                                                      cv::Size(width, height), isColor);
     } catch (const cv::Exception&) {
         m_pWriter.reset();
     }

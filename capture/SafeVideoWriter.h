@@ -34,10 +34,12 @@ public:
     CSafeVideoWriter(const CSafeVideoWriter&) = delete;
     CSafeVideoWriter& operator=(const CSafeVideoWriter&) = delete;
 
-    // Opens the temporary file for frames of that size (BGR) with the codec;
+    // Opens the temporary file for frames of that size with the codec: BGR
+    // frames, or 8-bit grey ones when isColor is false (the encoder then
+    // converts them itself, which is cheaper than widening them to BGR);
     // Ok, CannotCreate or NoEncoder (nothing is left on disk then).
-    Result Open(const QString& target, int fourcc, double framesPerSec, int width, int height);
-    // Writes a BGR frame of the size given to Open (others are scaled).
+    Result Open(const QString& target, int fourcc, double framesPerSec, int width, int height, bool isColor = true);
+    // Writes a frame of the kind and size given to Open (others are scaled).
     void Write(const cv::Mat& frame);
     // Closes, checks and renames; the file is gone on any result but Ok.
     Result Commit();

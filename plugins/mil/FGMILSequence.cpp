@@ -27,17 +27,15 @@ constexpr int kMaxSequenceBuffers = 21;
 
 const QString kWriteError = QStringLiteral("Error writing file! - Check output file path and name");
 
-// The frame of a sequence buffer as the writer takes it (BGR).
-cv::Mat BgrFrame(const unsigned char* pixels, int width, int height, int bands)
+// The frame of a sequence buffer as the writer takes it: 8-bit grey as it
+// is (the writer was opened for grey), colour as BGR.
+cv::Mat WriterFrame(const unsigned char* pixels, int width, int height, int bands)
 {
+    if (bands == 1)
+        return cv::Mat(height, width, CV_8UC1, const_cast<unsigned char*>(pixels));
     cv::Mat bgr;
-    if (bands == 1) {
-        const cv::Mat grey(height, width, CV_8UC1, const_cast<unsigned char*>(pixels));
-        cv::cvtColor(grey, bgr, cv::COLOR_GRAY2BGR);
-    } else {
-        const cv::Mat rgb(height, width, CV_8UC3, const_cast<unsigned char*>(pixels));
-        cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
-    }
+    const cv::Mat rgb(height, width, CV_8UC3, const_cast<unsigned char*>(pixels));
+    cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
     return bgr;
 }
 
@@ -98,7 +96,7 @@ int CFGMIL::CaptureSequence(const char* file, int frames)
     const long openError = SequenceLib().AppGetError(AppCurrentError);
     m_pSequenceWriter = std::make_unique<CSafeVideoWriter>();
     if (openError || m_pSequenceWriter->Open(fileName, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), m_dSequenceRate,
-                                             m_nWidth, m_nHeight) != CSafeVideoWriter::Result::Ok) {
+                                             m_nWidth, m_nHeight, m_nBands != 1) != CSafeVideoWriter::Result::Ok) {
         m_pSequenceWriter.reset();
         FreeSequenceBuffers();
         AfxMessageBox(kWriteError);
@@ -139,7 +137,7 @@ void CFGMIL::OnSequenceFrame(MilId event)
     if (m_bWriteToFile) {
         SequenceLib().BufExportSequence(m_strCaptureFile, m_nFileFormat, buffer, m_dSequenceRate, ExportWrite);
         SequenceLib().BufRead(buffer, [this](const unsigned char* pixels, int) {
-            m_pSequenceWriter->Write(BgrFrame(pixels, m_nWidth, m_nHeight, m_nBands));
+            m_pSequenceWriter->Write(WriterFrame(pixels, m_nWidth, m_nHeight, m_nBands));
         });
     }
     const long archived = ++m_nArchived;
