@@ -1,5 +1,6 @@
 // The operator's road through the program on a video whose truth is known:
-// the capture library plays the generated disc video, Tracking > Start runs
+// the capture library plays the generated disc video, its first frame is
+// counted by the segmentation engine into an object table, Measure > Start runs
 // a new track file to the end of the video, and the tracks, their motion
 // measures and their WHO classes are held against the paths the discs were
 // drawn on. Each step leaves a screenshot in the test-output folder, and a
@@ -7,6 +8,8 @@
 #include "tests/app/shell/DiscVideo.h"
 #include "tests/app/shell/ProgramTrackingFixture.h"
 
+#include "analysis/ObjData.h"
+#include "analysis/ObjDataDoc.h"
 #include "app/shell/CommandIds.h"
 #include "capture/FGParamId.h"
 #include "platform/msgbox/MessageBox.h"
@@ -92,10 +95,21 @@ TEST_F(ProgramTrackingFixture, TheOperatorsRoadTracksAndClassifiesTheDiscsOfAKno
         grabber->Snapshot(0);
         ShootStep(&m_live, "1-video");
     }
+    {
+        SCOPED_TRACE("step 3: count the first frame (one table row per disc)");
+        CObjDataDoc table;
+        EXPECT_EQ(m_bv.MeasureObjects(&m_image, m_bv.m_AOIDoc.GetActiveAOI(TRUE), &table, 0),
+                  int(video.discs.size()));
+        ASSERT_EQ(table.GetObjectCount(), int(video.discs.size()));
+        // Each area within one ring of pixels about the drawn disc.
+        const double ring = 2.0 * 3.14159265 * (video.radius + 1);
+        for (int i = 0; i < table.GetObjectCount(); ++i)
+            EXPECT_NEAR(double(table.GetObjectAt(i)->m_lArea), double(video.DiscArea()), ring) << "object " << i;
+    }
 
     COrvanDoc* doc = nullptr;
     {
-        SCOPED_TRACE("step 3: measure the field (Tracking > Start to the end of the video)");
+        SCOPED_TRACE("step 4: measure the field (Tracking > Start to the end of the video)");
         doc = dynamic_cast<COrvanDoc*>(m_program->m_pTrackingTemplate->OpenDocumentFile(QString()));
         ASSERT_NE(doc, nullptr);
         ASSERT_TRUE(doc->DoSave(m_dir.filePath(QStringLiteral("road.fow"))));
@@ -109,7 +123,7 @@ TEST_F(ProgramTrackingFixture, TheOperatorsRoadTracksAndClassifiesTheDiscsOfAKno
     }
 
     {
-        SCOPED_TRACE("step 4: the tracks against the drawn paths");
+        SCOPED_TRACE("step 5: the tracks against the drawn paths");
         const sWhoThresholds thresholds;
         for (int i = 0; i < doc->GetObjectCount(); ++i)
             doc->GetTrack(i)->Evaluate(doc->m_nStopReactThres, 1.0f);
