@@ -16,6 +16,7 @@
 #include "tracking/Track.h"
 #include "tracking/WhoThresholds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -130,19 +131,19 @@ TEST_F(ProgramTrackingFixture, TheOperatorsRoadTracksAndClassifiesTheDiscsOfAKno
         doc->ClassifyTracks(thresholds);
         for (std::size_t d = 0; d < video.discs.size(); ++d) {
             const sDiscPath& disc = video.discs[d];
-            if (disc.IsStill())
-                continue;
             SCOPED_TRACE(testing::Message() << "disc " << d << " from " << disc.x0 << "," << disc.y0);
             const CTrack* track = FollowingTrack(*doc, disc, video.frames);
             ASSERT_NE(track, nullptr) << "no track follows the disc";
+
             const sDiscTruth truth = video.Truth(disc);
             // The program's speeds divide the path of n points by the time
             // of n - 2 frame intervals: up to 1/(n-2) above the drawn speed.
+            // A still disc may jitter by a pixel in the compressed frames.
             const double timeBase = 1.0 / (track->GetPointCount() - 2) + 0.005;
-            EXPECT_NEAR(track->m_dVCL, truth.vcl, truth.vcl * timeBase) << "VCL";
-            EXPECT_NEAR(track->m_dVSL, truth.vsl, truth.vsl * timeBase) << "VSL";
+            EXPECT_NEAR(track->m_dVCL, truth.vcl, std::max(truth.vcl * timeBase, 1.0)) << "VCL";
+            EXPECT_NEAR(track->m_dVSL, truth.vsl, std::max(truth.vsl * timeBase, 1.0)) << "VSL";
             // The smoothed average path keeps a rest of the zig-zag's swing.
-            EXPECT_NEAR(track->m_dVAP, truth.vap, truth.vap * (disc.IsZigZag() ? 0.10 : timeBase)) << "VAP";
+            EXPECT_NEAR(track->m_dVAP, truth.vap, truth.vap * (disc.IsZigZag() ? 0.10 : timeBase) + 1.0) << "VAP";
             EXPECT_NEAR(track->GetLinearity(), truth.lin, 0.03) << "LIN";
             // Whole-pixel swing about a smoothed average path: half a pixel.
             EXPECT_NEAR(track->m_dALH, truth.alh, 0.5) << "ALH";
