@@ -5,7 +5,7 @@
 // measures and their WHO classes are held against the paths the discs were
 // drawn on. Each step leaves a screenshot in the test-output folder, and a
 // failure names its step.
-#include "tests/app/shell/DiscVideo.h"
+#include "tools/discvideo/DiscVideo.h"
 #include "tests/app/shell/ProgramTrackingFixture.h"
 
 #include "analysis/ObjData.h"

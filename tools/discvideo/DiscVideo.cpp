@@ -1,4 +1,4 @@
-#include "tests/app/shell/DiscVideo.h"
+#include "tools/discvideo/DiscVideo.h"
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
