@@ -2,7 +2,7 @@
 // library plays a video of moving discs, a new track file comes from the
 // tracking template, Tracking > Start runs to the end of the video, and the
 // track view shows the discs' tracks afterwards.
-#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/shell/ProgramTrackingFixture.h"
 
 #include "analysis/BV.h"
 #include "app/shell/CommandIds.h"
@@ -68,66 +68,6 @@ quint16 CountInFile(const QString& path)
     const QByteArray bytes = file.read(68);
     return bytes.size() < 68 ? 0 : quint16(quint8(bytes[66]) | (quint8(bytes[67]) << 8));
 }
-
-// The program's application with its real document classes, the library's
-// grabber and the segmentation engine, wired for tracking runs as the
-// program's start does.
-class ProgramTrackingFixture : public ShellFixture {
-protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        ASSERT_TRUE(m_dir.isValid());
-        m_program = std::make_unique<COrvanApp>();
-        m_program->SetSegmentation(&m_segmentation);
-        m_program->SetLineDataEngine(&m_bv);
-        m_program->SetGrabber(&m_shellGrabber);
-        ASSERT_TRUE(m_program->InitInstance());
-        m_services.m_pGrabber = GetFG();
-        m_services.m_pFolParams = &m_program->m_Profiles.m_Profiles.Current().m_FolParams;
-        m_services.m_pThreshold = &m_bv.Settings().m_SegThres;
-        m_services.m_pFormThres = &m_bv.Settings().m_FormThres;
-        m_services.m_pCalibration = &m_bv.Settings().m_Calibration;
-        m_services.m_pAOIDoc = &m_bv.m_AOIDoc;
-        m_services.m_isFieldMode = [this] { return m_bv.IsFieldMode(); };
-        m_services.m_pAutoThreshold = &m_program->m_bAutoThreshold;
-        m_services.m_App = {&m_bv, &m_program->m_Profiles.m_Profiles.m_nRunTime, &m_program->m_nPlaybackMode,
-                            &m_program->m_bSmooth};
-        m_services.m_sendAppCommand = [](UINT id) {
-            if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
-                frame->ExecuteCommand(id);
-        };
-        m_services.m_setMainFrameRun = [this](BOOL on) {
-            if (CMainFrame* frame = m_program->GetMainFrameWnd())
-                frame->m_bMeasurementRunning = on;
-        };
-        COrvanDoc::SetRunServices(&m_services);
-    }
-    void TearDown() override
-    {
-        if (FGBoard* grabber = GetFG(); grabber && grabber->IsInit())
-            grabber->Exit();
-        COrvanDoc::SetRunServices(nullptr);
-        if (CMainFrame* frame = m_program->GetMainFrameWnd(); frame && frame->isVisible())
-            frame->close();
-        m_program->ExitInstance();
-        m_program.reset();
-        FlushDeletes();
-        ShellFixture::TearDown();
-    }
-    CMainFrame* Main() const { return m_program->GetMainFrameWnd(); }
-
-    QTemporaryDir m_dir;
-    // The grabber's target image and the live window it plays into; both
-    // outlive the grabber's Exit.
-    CDIB m_image;
-    QWidget m_live;
-    CBV m_bv;
-    CShellSegmentation m_segmentation{m_bv};
-    CShellGrabber m_shellGrabber;
-    CRunServices m_services;
-    std::unique_ptr<COrvanApp> m_program;
-};
 
 } // namespace
 
