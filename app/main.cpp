@@ -10,14 +10,11 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/OrvanApp.h"
 #include "app/shell/ShellGrabber.h"
+#include "app/shell/ShellRunServices.h"
 #include "app/shell/ShellSegmentation.h"
 #include "app/shell/StartScreen.h"
 #include "capture/Grabbix.h"
-#include "platform/framework/FrameWnd.h"
 #include "platform/framework/ProfileOperations.h"
-#include "platform/framework/ShellSeams.h"
-#include "platform/framework/View.h"
-#include "platform/messages/WindowMessages.h"
 #include "platform/util/FolderUtils.h"
 #include "samples/SettingWizard.h"
 #include "samples/SetupDialogs.h"
@@ -93,26 +90,7 @@ int main(int argc, char** argv)
     CLineDataDevices::Install(GetFG());
     // Tracking runs take the grabber and the application's records here.
     CRunServices runServices;
-    runServices.m_pGrabber = GetFG();
-    runServices.m_pFolParams = &theApp.m_Profiles.m_Profiles.Current().m_FolParams;
-    runServices.m_pThreshold = &bv.Settings().m_SegThres;
-    runServices.m_pFormThres = &bv.Settings().m_FormThres;
-    runServices.m_pCalibration = &bv.Settings().m_Calibration;
-    runServices.m_pAOIDoc = &bv.m_AOIDoc;
-    runServices.m_isFieldMode = [&bv] { return bv.IsFieldMode(); };
-    runServices.m_pAutoThreshold = &theApp.m_bAutoThreshold;
-    runServices.m_App = {&bv, &theApp.m_Profiles.m_Profiles.m_nRunTime, &theApp.m_nPlaybackMode, &theApp.m_bSmooth};
-    runServices.m_sendAppCommand = [](UINT id) {
-        if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
-            frame->ExecuteCommand(id);
-    };
-    runServices.m_setMainFrameRun = [&theApp](BOOL on) {
-        if (CMainFrame* frame = theApp.GetMainFrameWnd())
-            frame->m_bMeasurementRunning = on;
-    };
-    runServices.m_getTrackingForm = [&theApp]() -> ITrackingForm* {
-        return dynamic_cast<ITrackingForm*>(theApp.GetTrackingForm());
-    };
+    ConnectRunServices(runServices, theApp, bv);
     COrvanDoc::SetRunServices(&runServices);
     // The following options preview the search net over the live picture.
     SetSearchNetPreview(DrawSearchNetPreview);

@@ -6,11 +6,10 @@
 
 #include "analysis/BV.h"
 #include "app/shell/ShellGrabber.h"
+#include "app/shell/ShellRunServices.h"
 #include "app/shell/ShellSegmentation.h"
 #include "capture/FGBoard.h"
 #include "capture/Grabbix.h"
-#include "platform/framework/FrameWnd.h"
-#include "platform/messages/WindowMessages.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/RunServices.h"
 
@@ -33,24 +32,7 @@ protected:
         m_program->SetLineDataEngine(&m_bv);
         m_program->SetGrabber(&m_shellGrabber);
         ASSERT_TRUE(m_program->InitInstance());
-        m_services.m_pGrabber = GetFG();
-        m_services.m_pFolParams = &m_program->m_Profiles.m_Profiles.Current().m_FolParams;
-        m_services.m_pThreshold = &m_bv.Settings().m_SegThres;
-        m_services.m_pFormThres = &m_bv.Settings().m_FormThres;
-        m_services.m_pCalibration = &m_bv.Settings().m_Calibration;
-        m_services.m_pAOIDoc = &m_bv.m_AOIDoc;
-        m_services.m_isFieldMode = [this] { return m_bv.IsFieldMode(); };
-        m_services.m_pAutoThreshold = &m_program->m_bAutoThreshold;
-        m_services.m_App = {&m_bv, &m_program->m_Profiles.m_Profiles.m_nRunTime, &m_program->m_nPlaybackMode,
-                            &m_program->m_bSmooth};
-        m_services.m_sendAppCommand = [](UINT id) {
-            if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
-                frame->ExecuteCommand(id);
-        };
-        m_services.m_setMainFrameRun = [this](BOOL on) {
-            if (CMainFrame* frame = m_program->GetMainFrameWnd())
-                frame->m_bMeasurementRunning = on;
-        };
+        ConnectRunServices(m_services, *m_program, m_bv);
         COrvanDoc::SetRunServices(&m_services);
     }
     void TearDown() override
