@@ -275,10 +275,12 @@ TEST_F(OperatorRoad, TheOperatorsRoadCountsTracksAndClassifiesTheDiscsOfAKnownVi
     }
     {
         SCOPED_TRACE("step 6: Measure > Tracks > Classify Tracks, the classes in the track table");
-        ASSERT_TRUE(Enabled(ID_TRACKS_CLASSIFY));
+        // The track window's commands are there for the user, also those
+        // that were disabled while no track window was open.
+        for (UINT id : {ID_TRACKS_CLASSIFY, ID_TRACKS_ALL, ID_VIEW_TABLE, ID_VIEW_CIRCULAR, ID_VIEW_SPEED})
+            EXPECT_TRUE(Enabled(id)) << "command " << id;
         AnswerNextDialog([](QWidget* dlg) { Click(dlg, IDOK); });
         Main()->CommandAction(ID_TRACKS_CLASSIFY)->trigger();
-        ASSERT_TRUE(Enabled(ID_VIEW_TABLE)) << "View > Show Table";
         Main()->CommandAction(ID_VIEW_TABLE)->trigger();
         CGridView2* view = TableViewOf(doc);
         ASSERT_NE(view, nullptr) << "no track table";
