@@ -281,6 +281,9 @@ TEST_F(OperatorRoad, TheOperatorsRoadCountsTracksAndClassifiesTheDiscsOfAKnownVi
             EXPECT_TRUE(Enabled(id)) << "command " << id;
         AnswerNextDialog([](QWidget* dlg) { Click(dlg, IDOK); });
         Main()->CommandAction(ID_TRACKS_CLASSIFY)->trigger();
+        // The track window, its tracks now in their class colours.
+        ASSERT_NE(m_program->GetTrackingView(), nullptr);
+        ShootStep(m_program->GetTrackingView(), "6-tracks");
         Main()->CommandAction(ID_VIEW_TABLE)->trigger();
         CGridView2* view = TableViewOf(doc);
         ASSERT_NE(view, nullptr) << "no track table";
@@ -313,7 +316,6 @@ TEST_F(OperatorRoad, TheOperatorsRoadCountsTracksAndClassifiesTheDiscsOfAKnownVi
             // The table lists the visible tracks in their order.
             EXPECT_EQ(shown.Text(index, QStringLiteral("WHO Class")), ExpectedWhoLetter(truth, thresholds));
         }
-        ShootStep(m_program->GetTrackingView(), "6-tracks");
         if (QWidget* frame = view->GetParentFrame()) {
             frame->resize(1100, frame->height()); // every column in the picture
             ShootStep(frame, "7-track-table");
