@@ -279,6 +279,8 @@ TEST_F(OperatorRoad, TheOperatorsRoadCountsTracksAndClassifiesTheDiscsOfAKnownVi
         // that were disabled while no track window was open.
         for (UINT id : {ID_TRACKS_CLASSIFY, ID_TRACKS_ALL, ID_VIEW_TABLE, ID_VIEW_CIRCULAR, ID_VIEW_SPEED})
             EXPECT_TRUE(Enabled(id)) << "command " << id;
+        for (int i = 0; i < doc->GetObjectCount(); ++i)
+            ASSERT_EQ(doc->GetTrack(i)->m_nWhoClass, 0) << "track " << i << " classified before the command";
         AnswerNextDialog([](QWidget* dlg) { Click(dlg, IDOK); });
         Main()->CommandAction(ID_TRACKS_CLASSIFY)->trigger();
         // The track window, its tracks now in their class colours.
