@@ -46,6 +46,9 @@ CVariant FloatArray(const std::vector<float>& values)
 void COrvanDoc::BindWindowCommands()
 {
     OnCommand(ID_TRACK_SHOW_TABLE, [this] { ShowTrackTable(TRUE); });
+    // Enabled by the document itself: the main frame would otherwise ask the
+    // image view, which has no table of tracks to show.
+    OnUpdateCommandUI(ID_TRACK_SHOW_TABLE, [](CCmdUI* ui) { ui->Enable(TRUE); });
     OnCommand(ID_TRACK_SPEED_HIST, [this] { OnSpeedHistogram(); });
     OnCommand(ID_TRACK_SPEED_CHART, [this] { OnSpeedChart(); });
     OnCommand(ID_TRACK_STOP_TABLE, [this] { OnStopTable(); });

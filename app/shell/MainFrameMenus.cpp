@@ -149,6 +149,7 @@ void BuildMenuBar(CMainFrame& frame)
     QMenu* measure = frame.AddMenu(QStringLiteral("&Measure"));
     AddItems(frame, measure,
              {{ID_START_MEASUREMENT, "&New", "Start Measurement"},
+              {ID_IMAGE_COUNT, "C&ount", "Start a count measurement\nCount"},
               {0, nullptr},
               {ID_TRACKING_START, "&Start", "Start tracking\nStart"},
               {ID_TRACKING_STOP, "Sto&p", "Stop tracking\nStop"},

@@ -8,11 +8,13 @@ bool CCmdUI::DoUpdate(CCmdTarget* target, bool disableIfNoHandler)
 {
     if (!target)
         return false;
-    if (target->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this))
-        return true;
-    if (disableIfNoHandler)
+    const bool answered = target->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this) != FALSE;
+    // A handler that only checks or renames the item leaves its enabling to
+    // the route, as a missing handler does; otherwise an item disabled once
+    // (say while its window was closed) would stay disabled.
+    if (disableIfNoHandler && !m_enabled)
         Enable(target->OnCmdMsg(m_nID, CN_COMMAND_PROBE, nullptr));
-    return false;
+    return answered;
 }
 
 void CCmdTarget::BeginCommandMap()

@@ -24,9 +24,9 @@ public:
     void ContinueRouting() { m_bContinueRouting = true; }
 
     // Asks the route starting at target for the state. When no update handler
-    // answers and disableIfNoHandler is set, the item is enabled exactly when
-    // some target on the route handles the command. True when an update
-    // handler answered.
+    // sets the enabled state and disableIfNoHandler is set, the item is
+    // enabled exactly when some target on the route handles the command.
+    // True when an update handler answered.
     bool DoUpdate(CCmdTarget* target, bool disableIfNoHandler);
 
     // What the handlers set; empty where nobody set it ("left unchanged").

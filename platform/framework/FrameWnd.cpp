@@ -148,13 +148,10 @@ void CFrameWnd::UpdateCommandUI()
 
 bool CFrameWnd::IsCommandEnabled(UINT id)
 {
+    // Set by a handler, else by whether the route has a command handler.
     CCmdUI ui(id);
     ui.DoUpdate(this, true);
-    if (ui.Enabled())
-        return *ui.Enabled();
-    // Left unchanged by its handler: the item keeps its state.
-    const QAction* action = m_actions.value(id);
-    return action ? action->isEnabled() : true;
+    return ui.Enabled().value_or(false);
 }
 
 void CFrameWnd::ShowControlBar(QWidget* bar, BOOL show, BOOL delay)

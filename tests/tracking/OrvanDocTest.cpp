@@ -216,6 +216,20 @@ TEST_F(OrvanDocTest, RunFlagStopsTheFirstCloseAndDisablesEditingAndSaving)
     EXPECT_TRUE(Enabled(doc, 45034));
 }
 
+TEST_F(OrvanDocTest, ShowTableIsEnabledByTheDocumentEvenDuringARun)
+{
+    // Answered here, so the frame does not fall back on the image view,
+    // which has no track table.
+    COrvanDoc doc;
+    for (BOOL run : {FALSE, TRUE}) {
+        doc.m_bRun = run;
+        CCmdUI ui(45064);
+        EXPECT_TRUE(doc.OnCmdMsg(45064, CN_UPDATE_COMMAND_UI, &ui)) << run;
+        EXPECT_EQ(ui.Enabled(), std::optional<bool>(true)) << run;
+    }
+    doc.m_bRun = FALSE;
+}
+
 TEST_F(OrvanDocTest, DeleteDeleteUndoRestoresOnlyTheSecond)
 {
     COrvanDoc doc;

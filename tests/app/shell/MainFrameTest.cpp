@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTimer>
+#include <QMenu>
 #include <QMenuBar>
 
 namespace {
@@ -39,6 +40,11 @@ TEST_F(ShellFixture, MenusToolbarsAndStatusBarAreThere)
     for (QAction* a : Frame()->menuBar()->actions())
         menus << a->text().remove(QLatin1Char('&'));
     EXPECT_EQ(menus, (QStringList{"File", "Measure", "System", "Macro", "Video", "Options", "View", "Window", "Help"}));
+    // The image windows' Count is in the Measure menu; it reaches the image
+    // view, so it is disabled while no image window is open.
+    const QList<QAction*> measure = Frame()->menuBar()->actions().at(1)->menu()->actions();
+    EXPECT_TRUE(measure.contains(Frame()->CommandAction(ID_IMAGE_COUNT)));
+    EXPECT_FALSE(Enabled(Frame(), ID_IMAGE_COUNT));
 
     auto* standard = qobject_cast<CComboBoxToolBar*>(FindControl(Frame(), IDW_STANDARD_TOOLBAR));
     auto* database = qobject_cast<CToolBar*>(FindControl(Frame(), IDW_DATABASE_TOOLBAR));

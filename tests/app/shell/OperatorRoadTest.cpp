@@ -1,24 +1,45 @@
-// The operator's road through the program on a video whose truth is known:
-// the capture library plays the generated disc video, its first frame is
-// counted by the segmentation engine into an object table, Measure > Start runs
-// a new track file to the end of the video, and the tracks, their motion
-// measures and their WHO classes are held against the paths the discs were
-// drawn on. Each step leaves a screenshot in the test-output folder, and a
-// failure names its step.
+// The operator's road through the program on a video whose truth is known,
+// walked as a user walks it: System > Options turns the window mode on,
+// Video > Options makes the disc video the file source, Video > Init Video
+// and Video > Snapshot show its first frame in an image window, Measure >
+// Count lists the discs in an object table window, Measure > New makes a
+// track file, Measure > Start runs it to the end of the video, and Measure >
+// Tracks > Classify Tracks gives the tracks the WHO classes the track table
+// shows. The tracks, their motion measures and their classes are held
+// against the paths the discs were drawn on. Each step leaves a screenshot
+// in the test-output folder, and a failure names its step.
 #include "tools/discvideo/DiscVideo.h"
 #include "tests/app/shell/ProgramTrackingFixture.h"
 
-#include "analysis/ObjData.h"
+#include "analysis/BVImageEngine.h"
 #include "analysis/ObjDataDoc.h"
 #include "app/shell/CommandIds.h"
+#include "capture/FGDShow.h"
+#include "capture/FGDlg.h"
 #include "capture/FGParamId.h"
+#include "data/GridView2.h"
+#include "data/MyListCtrl.h"
+#include "image/DIBDoc.h"
+#include "platform/dialogs/CommonDialogRecorder.h"
+#include "platform/framework/ControlId.h"
+#include "platform/framework/MDIChildWnd.h"
 #include "platform/msgbox/MessageBox.h"
+#include "samples/Select.h"
+#include "samples/SetupDialogs.h"
+#include "samples/SystemDlg.h"
 #include "tracking/Track.h"
 #include "tracking/WhoThresholds.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -32,6 +53,53 @@ void ShootStep(QWidget* widget, const char* name)
         << name;
 }
 
+// The next modal dialog is answered by `answer` once it shows.
+void AnswerNextDialog(std::function<void(QWidget*)> answer)
+{
+    QTimer::singleShot(0, [answer = std::move(answer)] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr) << "no dialog opened";
+        answer(dlg);
+    });
+}
+
+void Click(QWidget* dlg, UINT id)
+{
+    QWidget* control = FindControl(dlg, id);
+    ASSERT_NE(control, nullptr) << "control " << id;
+    QTest::mouseClick(control, Qt::LeftButton);
+}
+
+// A table window's cells as the user reads them: column by header title.
+class ShownTable {
+public:
+    explicit ShownTable(const CMyListCtrl& list) : m_list(list) {}
+    int Rows() const { return m_list.GetRowCount(); }
+    // The first column whose title starts with `title` (the view writes the
+    // calibration's unit into titles such as "Area [µm²]").
+    int Column(const QString& title) const
+    {
+        for (int c = 0; c < m_list.GetColumnCount(); ++c)
+            if (m_list.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().startsWith(title))
+                return c;
+        return -1;
+    }
+    QString Text(int row, const QString& title) const { return m_list.GetCellText(row, Column(title)); }
+    double Number(int row, const QString& title) const { return Text(row, title).toDouble(); }
+
+private:
+    const CMyListCtrl& m_list;
+};
+
+// The table view of a document, or null.
+CGridView2* TableViewOf(const CDocument* doc)
+{
+    for (CView* view : doc->GetViews())
+        if (auto* grid = dynamic_cast<CGridView2*>(view))
+            return grid;
+    return nullptr;
+}
+
 // How far a tracked point lies from the nearest position the disc was drawn at.
 double DistanceToDrawn(const sDiscPath& disc, int frames, double x, double y)
 {
@@ -41,9 +109,9 @@ double DistanceToDrawn(const sDiscPath& disc, int frames, double x, double y)
     return best;
 }
 
-// The track that follows the disc for at least half the video with every
-// point on a drawn position, or null.
-const CTrack* FollowingTrack(COrvanDoc& doc, const sDiscPath& disc, int frames)
+// The index of the track that follows the disc for at least half the video
+// with every point on a drawn position, or -1.
+int FollowingTrack(COrvanDoc& doc, const sDiscPath& disc, int frames)
 {
     for (int i = 0; i < doc.GetObjectCount(); ++i) {
         const CTrack* track = doc.GetTrack(i);
@@ -51,25 +119,53 @@ const CTrack* FollowingTrack(COrvanDoc& doc, const sDiscPath& disc, int frames)
         for (int p = 0; onPath && p < track->GetPointCount(); ++p)
             onPath = DistanceToDrawn(disc, frames, track->GetX(p), track->GetY(p)) <= 1.5;
         if (onPath)
-            return track;
+            return i;
     }
-    return nullptr;
+    return -1;
 }
 
-// The WHO class the default scheme gives a path with these measures: fast
-// straight progress is class a (5), no average-path speed is immotile (1).
-int ExpectedWhoClass(const sDiscTruth& truth, const sWhoThresholds& t)
+// The WHO class letter the default scheme gives a path with these measures:
+// fast straight progress is class a, no average-path speed is immotile (d).
+QString ExpectedWhoLetter(const sDiscTruth& truth, const sWhoThresholds& t)
 {
     if (truth.vsl >= t[sWhoThresholds::TrackClassSpeedVSLa])
-        return 5;
+        return QStringLiteral("a");
     if (truth.vap < t[sWhoThresholds::TrackClassSpeedMot])
-        return 1;
-    return 0;
+        return QStringLiteral("d");
+    return QStringLiteral("?");
 }
+
+// The program as main() wires it for the road: the image windows count
+// through the segmentation engine, and the shell's set-up dialogs (method
+// selection, system options) are the real ones.
+class OperatorRoad : public ProgramTrackingFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramTrackingFixture::SetUp();
+        m_imageEngine.m_toDocument = [](CObjDataDoc* table) -> IObjectDocument* { return table; };
+        SetSegmentationEngine(&m_imageEngine);
+        m_setupDialogs.Install(&m_bv);
+    }
+    void TearDown() override
+    {
+        ProgramTrackingFixture::TearDown();
+        m_setupDialogs.Uninstall(&m_bv);
+        SetSegmentationEngine(nullptr);
+    }
+    bool Enabled(UINT id)
+    {
+        Main()->UpdateCommandUI();
+        return Main()->CommandAction(id)->isEnabled();
+    }
+
+    CBVImageEngine m_imageEngine{m_bv};
+    CSetupDialogs m_setupDialogs;
+};
 
 } // namespace
 
-TEST_F(ProgramTrackingFixture, TheOperatorsRoadTracksAndClassifiesTheDiscsOfAKnownVideo)
+TEST_F(OperatorRoad, TheOperatorsRoadCountsTracksAndClassifiesTheDiscsOfAKnownVideo)
 {
     const sDiscVideo video = sDiscVideo::Standard();
     // Written beside the screenshots, where a user can open it in the program.
@@ -79,61 +175,130 @@ TEST_F(ProgramTrackingFixture, TheOperatorsRoadTracksAndClassifiesTheDiscsOfAKno
         SCOPED_TRACE("step 1: write the test video");
         ASSERT_TRUE(video.Write(videoFile));
     }
-
-    FGBoard* grabber = GetFG();
     {
-        SCOPED_TRACE("step 2: open the video in the capture library");
+        SCOPED_TRACE("step 2: System > Options, Window Mode on");
+        AnswerNextDialog([](QWidget* dlg) {
+            Click(dlg, CSystemDlg::IDC_WINDOW_MODE);
+            Click(dlg, IDOK);
+        });
+        Main()->CommandAction(ID_SYSTEM_OPTIONS)->trigger();
+        ASSERT_EQ(m_program->m_nWindowMode, 1);
+    }
+
+    auto* grabber = dynamic_cast<CFGDShow*>(GetFG());
+    CDIBDoc* videoDoc = nullptr;
+    {
+        SCOPED_TRACE("step 3: Video > Options, the video file as the source; Init Video and Snapshot");
         ASSERT_NE(grabber, nullptr);
-        grabber->SetVideoSource(FG_SOURCE_VIDEO_FILE);
-        grabber->SetParameterString(FGPARAM_INPUT_VIDEO_FILE, videoFile);
-        m_image.InitDIB(video.width, video.height, 24);
-        m_live.resize(video.width, video.height);
-        ASSERT_TRUE(grabber->Init(&m_image, &m_live, CRect(0, 0, video.width, video.height), 0));
+        Main()->CommandAction(ID_VIDEO_OPTIONS)->trigger();
+        CFGDlg* options = grabber->GetFGDlg();
+        ASSERT_NE(options, nullptr);
+        auto* source = FindControlAs<QComboBox>(options, CFGDlg::IDC_SOURCE);
+        ASSERT_NE(source, nullptr);
+        source->setCurrentIndex(source->findText(QStringLiteral("Video File")));
+        CommonDialogRecorder::Instance().QueueFile(videoFile);
+        Click(options, CFGDlg::IDC_BROWSE);
+        ShootStep(options, "1-video-options");
+        Click(options, IDOK);
+        ASSERT_EQ(grabber->GetParameterString(FGPARAM_INPUT_VIDEO_FILE), videoFile);
+
+        ASSERT_TRUE(Enabled(ID_INIT_VIDEO));
+        Main()->CommandAction(ID_INIT_VIDEO)->trigger();
+        videoDoc = m_program->GetVideoDocument();
+        ASSERT_NE(videoDoc, nullptr) << "no video window";
         ASSERT_TRUE(grabber->IsPlayback());
         ASSERT_EQ(grabber->GetParameter(FGPARAM_FRAME_COUNT), video.frames);
-        m_bv.m_AOIDoc.SetImageSize(int(grabber->GetWidth()), int(grabber->GetHeight()), TRUE);
-        grabber->SetMode(0);
-        grabber->Snapshot(0);
-        ShootStep(&m_live, "1-video");
+        ASSERT_TRUE(Enabled(ID_SNAPSHOT));
+        Main()->CommandAction(ID_SNAPSHOT)->trigger();
+        ShootStep(videoDoc->GetFirstView(), "2-video");
     }
     {
-        SCOPED_TRACE("step 3: count the first frame (one table row per disc)");
-        CObjDataDoc table;
-        EXPECT_EQ(m_bv.MeasureObjects(&m_image, m_bv.m_AOIDoc.GetActiveAOI(TRUE), &table, 0),
-                  int(video.discs.size()));
-        ASSERT_EQ(table.GetObjectCount(), int(video.discs.size()));
+        SCOPED_TRACE("step 4: Measure > Count in the video window (one table row per disc)");
+        ASSERT_TRUE(Enabled(ID_IMAGE_COUNT));
+        Main()->CommandAction(ID_IMAGE_COUNT)->trigger();
+        CMDIChildWnd* active = Main()->MDIGetActive();
+        ASSERT_NE(active, nullptr);
+        CDocument* table = active->GetActiveDocument();
+        ASSERT_NE(dynamic_cast<CObjDataDoc*>(table), nullptr) << "no object table window";
+        EXPECT_EQ(table->GetTitle(), QStringLiteral("Count Result: %1").arg(video.discs.size()));
+        CGridView2* view = TableViewOf(table);
+        ASSERT_NE(view, nullptr);
+        const ShownTable shown(*view->GetList());
+        ASSERT_EQ(shown.Rows(), int(video.discs.size()) + 1) << "one row per disc and the sum";
+        ASSERT_GE(shown.Column(QStringLiteral("Area")), 0);
+        // The rows that lie within 2 px of the discs' places in frame k.
+        const auto rowsAt = [&](const sDiscPath& disc, int k) {
+            std::vector<int> rows;
+            for (int r = 0; r + 1 < shown.Rows(); ++r)
+                if (std::hypot(shown.Number(r, QStringLiteral("PosX")) - disc.X(k),
+                               shown.Number(r, QStringLiteral("PosY")) - disc.Y(k)) <= 2.0)
+                    rows.push_back(r);
+            return rows;
+        };
+        // The frame the window shows: the one where every disc has its row.
+        int shownFrame = -1;
+        for (int k = 0; k < video.frames && shownFrame < 0; ++k) {
+            bool all = true;
+            for (const sDiscPath& disc : video.discs)
+                all = all && rowsAt(disc, k).size() == 1;
+            if (all)
+                shownFrame = k;
+        }
+        ASSERT_GE(shownFrame, 0) << "the rows are not the discs of any one frame";
         // Each area within one ring of pixels about the drawn disc.
         const double ring = 2.0 * 3.14159265 * (video.radius + 1);
-        for (int i = 0; i < table.GetObjectCount(); ++i)
-            EXPECT_NEAR(double(table.GetObjectAt(i)->m_lArea), double(video.DiscArea()), ring) << "object " << i;
+        for (std::size_t d = 0; d < video.discs.size(); ++d) {
+            const int row = rowsAt(video.discs[d], shownFrame).front();
+            EXPECT_NEAR(shown.Number(row, QStringLiteral("Area")), double(video.DiscArea()), ring)
+                << "disc " << d << ": " << shown.Text(row, QStringLiteral("Area")).toStdString();
+        }
+        ShootStep(active, "3-count-table");
+        ShootStep(videoDoc->GetFirstView(), "4-counted-video");
     }
 
     COrvanDoc* doc = nullptr;
     {
-        SCOPED_TRACE("step 4: measure the field (Tracking > Start to the end of the video)");
-        doc = dynamic_cast<COrvanDoc*>(m_program->m_pTrackingTemplate->OpenDocumentFile(QString()));
-        ASSERT_NE(doc, nullptr);
-        ASSERT_TRUE(doc->DoSave(m_dir.filePath(QStringLiteral("road.fow"))));
-        Main()->UpdateCommandUI();
-        QAction* start = Main()->CommandAction(ID_TRACKING_START);
-        ASSERT_TRUE(start->isEnabled());
-        start->trigger();
+        SCOPED_TRACE("step 5: Measure > New (Tracking), then Measure > Start to the end of the video");
+        AnswerNextDialog([](QWidget* dlg) { Click(dlg, CSelect::IDC_TRACKING); });
+        const QString trackFile = m_dir.filePath(QStringLiteral("road.fow"));
+        CommonDialogRecorder::Instance().QueueFile(trackFile);
+        Main()->CommandAction(ID_START_MEASUREMENT)->trigger();
+        doc = dynamic_cast<COrvanDoc*>(m_program->m_pTrackingTemplate->GetFirstDocument());
+        ASSERT_NE(doc, nullptr) << "no track file";
+        EXPECT_EQ(doc->GetPathName(), trackFile);
+
+        ASSERT_TRUE(Enabled(ID_TRACKING_START));
+        Main()->CommandAction(ID_TRACKING_START)->trigger();
         EXPECT_FALSE(doc->m_bRun);
         EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), "Tracking stopped!");
-        ShootStep(Main(), "2-after-run");
+        ShootStep(Main(), "5-after-run");
     }
-
     {
-        SCOPED_TRACE("step 5: the tracks against the drawn paths");
-        const sWhoThresholds thresholds;
+        SCOPED_TRACE("step 6: Measure > Tracks > Classify Tracks, the classes in the track table");
+        // The track window's commands are there for the user, also those
+        // that were disabled while no track window was open.
+        for (UINT id : {ID_TRACKS_CLASSIFY, ID_TRACKS_ALL, ID_VIEW_TABLE, ID_VIEW_CIRCULAR, ID_VIEW_SPEED})
+            EXPECT_TRUE(Enabled(id)) << "command " << id;
         for (int i = 0; i < doc->GetObjectCount(); ++i)
-            doc->GetTrack(i)->Evaluate(doc->m_nStopReactThres, 1.0f);
-        doc->ClassifyTracks(thresholds);
+            ASSERT_EQ(doc->GetTrack(i)->m_nWhoClass, 0) << "track " << i << " classified before the command";
+        AnswerNextDialog([](QWidget* dlg) { Click(dlg, IDOK); });
+        Main()->CommandAction(ID_TRACKS_CLASSIFY)->trigger();
+        // The track window, its tracks now in their class colours.
+        ASSERT_NE(m_program->GetTrackingView(), nullptr);
+        ShootStep(m_program->GetTrackingView(), "6-tracks");
+        Main()->CommandAction(ID_VIEW_TABLE)->trigger();
+        CGridView2* view = TableViewOf(doc);
+        ASSERT_NE(view, nullptr) << "no track table";
+        const ShownTable shown(*view->GetList());
+        ASSERT_GE(shown.Column(QStringLiteral("WHO Class")), 0);
+
+        const sWhoThresholds thresholds;
         for (std::size_t d = 0; d < video.discs.size(); ++d) {
             const sDiscPath& disc = video.discs[d];
             SCOPED_TRACE(testing::Message() << "disc " << d << " from " << disc.x0 << "," << disc.y0);
-            const CTrack* track = FollowingTrack(*doc, disc, video.frames);
-            ASSERT_NE(track, nullptr) << "no track follows the disc";
+            const int index = FollowingTrack(*doc, disc, video.frames);
+            ASSERT_GE(index, 0) << "no track follows the disc";
+            const CTrack* track = doc->GetTrack(index);
 
             const sDiscTruth truth = video.Truth(disc);
             // The program's speeds divide the path of n points by the time
@@ -150,8 +315,12 @@ TEST_F(ProgramTrackingFixture, TheOperatorsRoadTracksAndClassifiesTheDiscsOfAKno
             // Up to two crossings lost at the ends of the run, where the
             // smoothed average path is not yet formed.
             EXPECT_NEAR(track->m_dBCF, truth.bcf, 2000.0 / (40.0 * (track->GetPointCount() - 2)) + 0.01) << "BCF";
-            EXPECT_EQ(track->m_nWhoClass, ExpectedWhoClass(truth, thresholds));
+            // The table lists the visible tracks in their order.
+            EXPECT_EQ(shown.Text(index, QStringLiteral("WHO Class")), ExpectedWhoLetter(truth, thresholds));
         }
-        ShootStep(m_program->GetTrackingView(), "3-tracks");
+        if (QWidget* frame = view->GetParentFrame()) {
+            frame->resize(1100, frame->height()); // every column in the picture
+            ShootStep(frame, "7-track-table");
+        }
     }
 }

@@ -58,9 +58,13 @@ TEST_F(FrameworkFixture, UpdateHandlersEnableCheckAndRename)
     QAction* nobody = m_frame->CommandAction(ID_TEST_NOBODY, QStringLiteral("Nobody"));
     QAction* frameOnly = m_frame->CommandAction(ID_TEST_FRAME, QStringLiteral("Frame"));
     QAction* updated = m_frame->CommandAction(ID_TEST_UPDATE, QStringLiteral("Update"));
+    updated->setEnabled(false); // as an earlier update without its target left it
     m_frame->UpdateCommandUI();
     EXPECT_FALSE(nobody->isEnabled());     // no handler anywhere
     EXPECT_TRUE(frameOnly->isEnabled());   // a command handler, no update handler
+    // Its update handler only checks and renames: the command handler on
+    // the route enables it.
+    EXPECT_TRUE(updated->isEnabled());
     EXPECT_TRUE(updated->isChecked());
     EXPECT_EQ(updated->text(), QStringLiteral("Renamed"));
     EXPECT_EQ(GetControlId(nobody), 0u) << "actions are found by objectName";
