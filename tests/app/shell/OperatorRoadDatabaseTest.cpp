@@ -314,6 +314,9 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
         ASSERT_NE(grabber, nullptr);
         grabber->SetVideoSource(FG_SOURCE_VIDEO_FILE);
         grabber->SetParameterString(FGPARAM_INPUT_VIDEO_FILE, videoFile);
+        // The window mode of System > Options: Init Video serves the
+        // database window, not only a tracking form.
+        m_program->m_nWindowMode = 1;
         Choose(ID_INIT_VIDEO);
         ASSERT_TRUE(grabber->IsInit());
         ASSERT_TRUE(grabber->IsPlayback());
@@ -367,7 +370,10 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
         Choose(ID_SPERMIOGRAM_DATA);
         results = dynamic_cast<CDBResults*>(total->GetResultsForm());
         ASSERT_NE(results, nullptr);
-        Choose(ID_PROCESSED_SAMPLE);
+        // The processed sample is still the chosen one.
+        Main()->UpdateCommandUI();
+        EXPECT_TRUE(Main()->CommandAction(ID_PROCESSED_SAMPLE)->isChecked());
+        EXPECT_EQ(results->GetSampleType(), 1);
         EXPECT_TRUE(ShownText(results, 2134).contains(QLatin1String(kSurname)));
         EXPECT_EQ(ShownText(results, 2121), QStringLiteral("1/1"));
         EXPECT_EQ(ShownText(results, 2124), QString::number(truth.cells));
