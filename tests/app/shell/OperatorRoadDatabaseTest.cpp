@@ -12,6 +12,7 @@
 #include "tools/discvideo/DiscVideo.h"
 #include "tests/app/shell/ProgramTrackingFixture.h"
 #include "tests/common/PgCluster.h"
+#include "tests/common/TestSupport.h"
 
 #include "app/shell/CommandIds.h"
 #include "capture/FGParamId.h"
@@ -42,6 +43,8 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -161,6 +164,11 @@ QStringList ReportLineNumbers(const QString& text, const QString& label)
 
 enum class Database { SQLite, PostgreSQL };
 
+const char* Name(Database db)
+{
+    return db == Database::PostgreSQL ? "PostgreSQL" : "SQLite";
+}
+
 class OperatorRoadDatabase : public ProgramTrackingFixture, public testing::WithParamInterface<Database> {
 protected:
     void SetUp() override
@@ -168,9 +176,20 @@ protected:
         ProgramTrackingFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // unixODBC keeps the driver it found for "VEDI" for about 20 s in a
+        // cache that a program cannot clear: the second database of one
+        // process would connect to the first one's. The second variant runs
+        // in a process of its own (its own CTest entry).
+        static std::optional<Database> s_first;
+        if (s_first && *s_first != GetParam())
+            GTEST_SKIP() << "this database variant runs in a process of its own (CTest test_shell_road_"
+                         << Name(GetParam()) << "): unixODBC keeps the other variant's data source cached";
+        s_first = GetParam();
         // A private ODBC configuration: the program registers its SQLite
-        // file there, or finds the server's source there.
-        m_odbc = std::make_unique<CPrivateOdbcConfig>(m_dir.path());
+        // file there, or finds the server's source there. One file for the
+        // whole process: unixODBC forgets what it cached only of the file
+        // it was reading, when that file is written.
+        m_odbc = std::make_unique<CPrivateOdbcConfig>(testsupport::HomeFolder());
         if (GetParam() == Database::PostgreSQL) {
             QString whyNot;
             m_cluster = StartPgCluster(whyNot);
@@ -420,8 +439,6 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, OperatorRoadDatabase, testing::Values(Database::SQLite, Database::PostgreSQL),
-                         [](const testing::TestParamInfo<Database>& info) {
-                             return info.param == Database::PostgreSQL ? "PostgreSQL" : "SQLite";
-                         });
+                         [](const testing::TestParamInfo<Database>& info) { return std::string(Name(info.param)); });
 
 } // namespace
