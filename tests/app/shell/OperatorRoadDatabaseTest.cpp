@@ -109,6 +109,7 @@ struct StoredField {
     long id = 0;
     int type = -1;
     int cells = -1;
+    double concentration = -1;
     double immotile = -1, fastLinear = -1;
     double vcl = -1, vsl = -1, vap = -1, alh = -1;
     QString trackFile;
@@ -258,7 +259,7 @@ protected:
         StoredField f;
         QSqlQuery q = Db()->GetConnection()->Query(
             QStringLiteral("SELECT ResultID, Typ, AnzahlSpuren, Immotil, SchnellLinearProg, VCL, VSL, VAP, ALH, "
-                           "SpurDateiname FROM RESULTS"));
+                           "SpurDateiname, Konzentration FROM RESULTS"));
         if (!q.next())
             return f;
         f.id = long(q.value(0).toLongLong());
@@ -271,6 +272,7 @@ protected:
         f.vap = q.value(7).toDouble();
         f.alh = q.value(8).toDouble();
         f.trackFile = q.value(9).toString();
+        f.concentration = q.value(10).toDouble();
         EXPECT_FALSE(q.next()) << "more than one field stored";
         return f;
     }
@@ -379,6 +381,10 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
         // What the form shows is the stored field.
         EXPECT_EQ(ShownText(results, 2121), QStringLiteral("1/1"));
         EXPECT_EQ(ShownText(results, 2124), QString::number(truth.cells));
+        EXPECT_GT(stored.concentration, 0.0);
+        EXPECT_NEAR(ShownNumber(results, 2123), stored.concentration, 1e-4) << "concentration";
+        // The long number shows its beginning, not its last digits.
+        EXPECT_EQ(FindControlAs<QLineEdit>(results, 2123)->cursorPosition(), 0);
         ShootDatabaseStep(total, variant + QStringLiteral("-3-measured"));
     }
     {
