@@ -237,9 +237,12 @@ protected:
         action->trigger();
     }
 
-    // File > Open Database: the database window with its forms.
+    // File > Open Database: the database window with its forms, in a main
+    // window of a workstation's screen (the window fills the main window's
+    // client area, its video pane beside the forms).
     CDBTotalVw* OpenDatabaseWindow()
     {
+        Main()->resize(1400, 900);
         Choose(ID_OPEN_DATABASE);
         auto* db = dynamic_cast<CDBDocADO*>(m_program->GetDatabaseDocument());
         EXPECT_NE(db, nullptr) << MessageBoxRecorder::Instance().LastText().toStdString();
@@ -343,6 +346,12 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
         ASSERT_TRUE(grabber->IsPlayback());
         ASSERT_NE(total->GetVideoView(), nullptr);
         EXPECT_EQ(grabber->GetParameter(FGPARAM_FRAME_COUNT), video.frames);
+        // The pane stands beside the forms, inside the window.
+        QWidget* pane = total->GetVideoView();
+        EXPECT_TRUE(pane->isVisible());
+        EXPECT_GE(pane->geometry().left(), results->width());
+        EXPECT_GT(pane->width(), video.width / 2) << "the video pane is cut off";
+        EXPECT_LE(pane->geometry().right(), total->width());
         ShootDatabaseStep(total, variant + QStringLiteral("-2-video"));
     }
     StoredField stored;
