@@ -12,7 +12,6 @@
 #include "tools/discvideo/DiscVideo.h"
 #include "tests/app/shell/ProgramTrackingFixture.h"
 #include "tests/common/PgCluster.h"
-#include "tests/common/TestSupport.h"
 
 #include "app/shell/CommandIds.h"
 #include "capture/FGParamId.h"
@@ -185,12 +184,9 @@ protected:
         if (s_first && *s_first != GetParam())
             GTEST_SKIP() << "this database variant runs in a process of its own (CTest test_shell_road_"
                          << Name(GetParam()) << "): unixODBC keeps the other variant's data source cached";
-        s_first = GetParam();
         // A private ODBC configuration: the program registers its SQLite
-        // file there, or finds the server's source there. One file for the
-        // whole process: unixODBC forgets what it cached only of the file
-        // it was reading, when that file is written.
-        m_odbc = std::make_unique<CPrivateOdbcConfig>(testsupport::HomeFolder());
+        // file there, or finds the server's source there.
+        m_odbc = std::make_unique<CPrivateOdbcConfig>(m_dir.path());
         if (GetParam() == Database::PostgreSQL) {
             QString whyNot;
             m_cluster = StartPgCluster(whyNot);
@@ -198,6 +194,7 @@ protected:
                 GTEST_SKIP() << whyNot.toStdString();
             ASSERT_TRUE(m_odbc->Write(m_cluster->OdbcIni()));
         }
+        s_first = GetParam();
     }
     void TearDown() override
     {
