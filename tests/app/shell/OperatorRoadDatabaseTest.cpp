@@ -24,10 +24,13 @@
 #include "samples/DBTotalVw.h"
 #include "samples/PrivateOdbcConfig.h"
 #include "samples/ReportDlg.h"
+#include "samples/SetupDialogs.h"
+#include "samples/SystemDlg.h"
 #include "tracking/WhoThresholds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -176,6 +179,8 @@ protected:
         ProgramTrackingFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // The program's set-up dialogs (System > Options).
+        m_setupDialogs.Install(&m_bv);
         // unixODBC keeps the driver it found for "VEDI" for about 20 s in a
         // cache that a program cannot clear: the second database of one
         // process would connect to the first one's. The second variant runs
@@ -199,6 +204,7 @@ protected:
     void TearDown() override
     {
         ProgramTrackingFixture::TearDown();
+        m_setupDialogs.Uninstall(&m_bv);
         m_cluster.reset();
         m_odbc.reset();
         qunsetenv("ODBCINI");
@@ -277,6 +283,7 @@ protected:
         return f;
     }
 
+    CSetupDialogs m_setupDialogs;
     std::unique_ptr<CPrivateOdbcConfig> m_odbc;
     std::unique_ptr<PgCluster> m_cluster;
 };
@@ -335,9 +342,22 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
         ASSERT_NE(grabber, nullptr);
         grabber->SetVideoSource(FG_SOURCE_VIDEO_FILE);
         grabber->SetParameterString(FGPARAM_INPUT_VIDEO_FILE, videoFile);
-        // The window mode of System > Options: Init Video serves the
-        // database window, not only a tracking form.
-        m_program->m_nWindowMode = 1;
+        // System > Options, Window Mode: Init Video serves the database
+        // window, not only a tracking form.
+        bool options = false;
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = dynamic_cast<CSystemDlg*>(modal);
+            options = dialog != nullptr;
+            if (!dialog)
+                return;
+            if (auto* mode = FindControlAs<QCheckBox>(dialog, CSystemDlg::IDC_WINDOW_MODE); mode && !mode->isChecked())
+                QTest::mouseClick(mode, Qt::LeftButton, {}, QPoint(4, mode->height() / 2));
+            if (auto* ok = FindControlAs<QAbstractButton>(dialog, IDOK))
+                ok->click();
+        });
+        Choose(ID_SYSTEM_OPTIONS);
+        ASSERT_TRUE(options) << "no system options dialog";
+        EXPECT_EQ(m_program->m_nWindowMode, 1);
         Choose(ID_INIT_VIDEO);
         ASSERT_TRUE(grabber->IsInit());
         ASSERT_TRUE(grabber->IsPlayback());
