@@ -373,7 +373,7 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
     }
     StoredField stored;
     {
-        SCOPED_TRACE("step 2: Start measurement counts and tracks the field and stores it");
+        SCOPED_TRACE("steps 3-4: Start measurement counts, tracks and stores the field, held against the truth");
         MessageBoxRecorder::Instance().Clear();
         Choose(ID_SAMPLE_START);
         stored = ReadStoredField();
