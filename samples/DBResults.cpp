@@ -502,6 +502,11 @@ void CDBResults::DoDataExchange(CDataExchange* pDX)
 
 void CDBResults::OnInitialUpdate()
 {
+    // The database window, which makes this form by class name, marks it
+    // embedded by the property: the form then leaves the window's frame
+    // alone instead of fitting it to its own size.
+    if (property("embedded").toBool())
+        m_bEmbedded = TRUE;
     CDBDocADO* doc = GetDBDocument();
     if (doc && doc->GetConnection())
         m_pResults = std::make_shared<CAdoRecordset>(doc->GetConnection());

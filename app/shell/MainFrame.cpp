@@ -19,6 +19,9 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
+#include <vector>
+
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
 UINT CMainFrame::s_nMsgGrabbixToApp = 0;
@@ -352,19 +355,18 @@ void CMainFrame::ActivateOrCreateView(CDocTemplate* docTemplate, const CRuntimeC
         doc = GetActiveDocument();
     if (!doc || !docTemplate)
         return;
-    bool found = false;
-    for (CView* view : doc->GetViews()) {
-        CMDIChildWnd* frame = view->GetParentFrame();
-        if (!frame)
-            continue;
-        if (view->IsKindOf(viewClass)) {
-            found = true;
-            frame->ActivateFrame();
-        } else {
+    // A frame may hold further views of the document inside its view (the
+    // database window's forms); it is one of the frames to show, not another.
+    std::vector<CMDIChildWnd*> shown;
+    for (CView* view : doc->GetViews())
+        if (CMDIChildWnd* frame = view->GetParentFrame(); frame && view->IsKindOf(viewClass))
+            shown.push_back(frame);
+    for (CView* view : doc->GetViews())
+        if (CMDIChildWnd* frame = view->GetParentFrame(); frame && std::ranges::find(shown, frame) == shown.end())
             frame->hide();
-        }
-    }
-    if (found)
+    for (CMDIChildWnd* frame : shown)
+        frame->ActivateFrame();
+    if (!shown.empty())
         return;
     if (CMDIChildWnd* frame = docTemplate->CreateNewFrame(doc))
         docTemplate->InitialUpdateFrame(frame, doc, TRUE);

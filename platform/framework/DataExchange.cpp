@@ -46,9 +46,12 @@ QString ControlText(QWidget* control)
 
 void SetControlText(QWidget* control, const QString& text)
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(text);
-    else if (auto* spin = qobject_cast<QSpinBox*>(control))
+        // A field filled from the program shows the beginning of its text;
+        // a long number would otherwise show only its last digits.
+        edit->setCursorPosition(0);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(control))
         spin->setValue(text.trimmed().toInt());
     else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(control))
         dspin->setValue(text.trimmed().toDouble());

@@ -4,111 +4,25 @@
 // what is missing, where the server programs or the driver are not there.
 #include "tests/samples/SamplesTestSupport.h"
 
+#include "tests/common/PgCluster.h"
+
 #include "platform/msgbox/MessageBox.h"
 
-#include <QDir>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <odbcinst.h>
-#include <unistd.h>
-
 namespace {
-
-QString FindInitdb()
-{
-    QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
-    for (const QString& v : versions) {
-        const QString path = QStringLiteral("/usr/lib/postgresql/%1/bin/initdb").arg(v);
-        if (QFileInfo(path).isExecutable())
-            return path;
-    }
-    return {};
-}
-
-bool HasPostgresDriver()
-{
-    char driver[512] = {};
-    SQLGetPrivateProfileString("PostgreSQL Unicode", "Driver", "", driver, int(sizeof driver), "odbcinst.ini");
-    return driver[0] != '\0';
-}
-
-// A cluster of its own, stopped and removed with this object.
-class PgCluster {
-public:
-    explicit PgCluster(const QString& initdb) : m_bin(QFileInfo(initdb).path())
-    {
-        m_folder = QDir::tempPath() + QStringLiteral("/torvex-pg-") + QString::number(::getpid());
-        QDir(m_folder).removeRecursively();
-        QDir().mkpath(m_folder + QStringLiteral("/socket"));
-        if (::geteuid() == 0) // the server refuses to run as root
-            Run(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("postgres:postgres"), m_folder}, false);
-        m_bReady = Run(m_bin + QStringLiteral("/initdb"), {QStringLiteral("-D"), Data(), QStringLiteral("-A"),
-                                                           QStringLiteral("trust"), QStringLiteral("-U"),
-                                                           QStringLiteral("postgres"), QStringLiteral("-E"),
-                                                           QStringLiteral("UTF8"), QStringLiteral("--no-sync")})
-                   && Start();
-    }
-    ~PgCluster()
-    {
-        Stop();
-        QDir(m_folder).removeRecursively();
-    }
-    bool Start()
-    {
-        return Run(m_bin + QStringLiteral("/pg_ctl"),
-                   {QStringLiteral("-D"), Data(), QStringLiteral("-w"), QStringLiteral("-l"),
-                    m_folder + QStringLiteral("/server.log"), QStringLiteral("-o"),
-                    QStringLiteral("-k %1 -c listen_addresses=").arg(Socket()), QStringLiteral("start")});
-    }
-    void Stop()
-    {
-        Run(m_bin + QStringLiteral("/pg_ctl"),
-            {QStringLiteral("-D"), Data(), QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("stop")});
-    }
-    bool IsReady() const { return m_bReady; }
-    QString Socket() const { return m_folder + QStringLiteral("/socket"); }
-    QString Data() const { return m_folder + QStringLiteral("/data"); }
-    QString m_strOutput;
-
-private:
-    // As the postgres user when this is root; no shell.
-    bool Run(const QString& program, const QStringList& args, bool asServerUser = true)
-    {
-        QProcess p;
-        if (asServerUser && ::geteuid() == 0)
-            p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
-                                                           QStringLiteral("--"), program} + args);
-        else
-            p.start(program, args);
-        p.waitForFinished(60000);
-        m_strOutput += QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    QString m_bin;
-    QString m_folder;
-    bool m_bReady = false;
-};
 
 class PostgresTest : public SamplesTest {
 protected:
     void SetUp() override
     {
         SamplesTest::SetUp();
-        const QString initdb = FindInitdb();
-        if (initdb.isEmpty())
-            GTEST_SKIP() << "PostgreSQL server programs (initdb) not installed";
-        if (!HasPostgresDriver())
-            GTEST_SKIP() << "PostgreSQL ODBC driver (odbc-postgresql) not installed";
-        m_cluster = std::make_unique<PgCluster>(initdb);
-        if (!m_cluster->IsReady())
-            GTEST_SKIP() << "the PostgreSQL server could not be started: " << m_cluster->m_strOutput.toStdString();
-        WriteOdbcIni(QStringLiteral("[VEDI]\nDriver=PostgreSQL Unicode\nServername=%1\nDatabase=postgres\n"
-                                    "Username=postgres\n")
-                         .arg(m_cluster->Socket())
-                         .toUtf8());
+        QString whyNot;
+        m_cluster = StartPgCluster(whyNot);
+        if (!m_cluster)
+            GTEST_SKIP() << whyNot.toStdString();
+        WriteOdbcIni(m_cluster->OdbcIni());
     }
     void TearDown() override
     {

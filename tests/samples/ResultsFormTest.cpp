@@ -69,6 +69,29 @@ TEST_F(ResultsFormTest, WithoutAPatientStartIsDisabledAndNothingIsShown)
     EXPECT_FALSE(CommandEnabled(ID_START));
 }
 
+TEST_F(ResultsFormTest, AFormEmbeddedByPropertyLeavesTheWindowsFrameAlone)
+{
+    // The database window makes the form by class name and marks it by the
+    // property "embedded"; its frame keeps the size the window gave it.
+    auto object = CRuntimeClass::CreateObjectByName(QStringLiteral("CDBResults"));
+    auto* form = dynamic_cast<CDBResults*>(object.get());
+    ASSERT_NE(form, nullptr);
+    object.release();
+    m_frame = std::make_unique<CMDIChildWnd>();
+    auto* container = new QWidget;
+    m_frame->setWidget(container);
+    m_frame->setGeometry(0, 0, 1200, 700);
+    m_frame->move(40, 30);
+    form->setParent(container);
+    form->setProperty("embedded", true);
+    Doc().AddView(form);
+    form->OnInitialUpdate();
+    EXPECT_TRUE(form->m_bEmbedded);
+    EXPECT_EQ(m_frame->geometry(), QRect(40, 30, 1200, 700));
+    Doc().RemoveView(form);
+    delete form;
+}
+
 TEST_F(ResultsFormTest, NavigationStopsAtBothEnds)
 {
     AddCurrentPatient();

@@ -189,6 +189,26 @@ TEST_F(AppCommands, OpenDatabaseIsEnabledOnlyWhileNoDatabaseDocumentExists)
     EXPECT_TRUE(StateOf(Frame(), ID_OPEN_DATABASE).enabled);
 }
 
+TEST_F(AppCommands, ShowingTheDatabaseWindowKeepsItVisibleWithItsFormsRegisteredAsViews)
+{
+    // The database window's forms are views of the database document inside
+    // its one frame; showing the window must not hide that frame as another.
+    Start();
+    Trigger(ID_OPEN_DATABASE);
+    auto* db = dynamic_cast<CTestDatabaseDoc*>(m_app->GetDatabaseDocument());
+    ASSERT_NE(db, nullptr);
+    CView* total = db->GetTotalView();
+    auto* form = new CTestView;
+    form->setParent(total);
+    db->AddView(form);
+    Frame()->ShowDatabaseView();
+    EXPECT_TRUE(total->isVisible());
+    EXPECT_EQ(Frame()->GetChildFrames().size(), 1);
+    db->RemoveView(form);
+    delete form;
+    db->OnCloseDocument();
+}
+
 TEST_F(AppCommands, ADatabaseThatCannotBeOpenedIsReportedAndLeavesNothing)
 {
     Start();

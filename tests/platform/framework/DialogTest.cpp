@@ -91,6 +91,22 @@ TEST(DataExchange, FillsTheFieldsAndTakesThemBackOnOK)
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0);
 }
 
+TEST(DataExchange, AFilledFieldShowsTheBeginningOfALongNumber)
+{
+    CFieldsDlg dlg;
+    dlg.m_factor = double(1.6276041f); // a single widened: 15 digits
+    dlg.Edit(kFactorId)->setFixedWidth(60);
+    dlg.show();
+    QLineEdit* edit = dlg.Edit(kFactorId);
+    ASSERT_EQ(edit->text(), QStringLiteral("1.62760412693024"));
+    // The edit scrolls to its cursor: at 0 the user reads "1.627...", not
+    // the last digits "...412693024".
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    dlg.m_factor = 2.0 / 3.0;
+    dlg.UpdateData(FALSE);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
 TEST(DataExchange, RefusedValueKeepsTheDialogOpenOnTheField)
 {
     const struct {

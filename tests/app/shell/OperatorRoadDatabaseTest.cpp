@@ -1,0 +1,476 @@
+// The operator's road through the program's database window, on a fresh data
+// folder and a fresh sample database (a SQLite file through the private ODBC
+// configuration, or a throw-away PostgreSQL cluster where one can be
+// started): File > Open Database, a new patient typed into the patient form,
+// the processed sample chosen on the results form, the disc video played in
+// the window's video pane, Start measurement counting and tracking the field
+// into its "<ResultID>.fow", the stored row held against the video's truth,
+// the program closed and started again showing the same field from the
+// database, and the sample's report saved as a PDF file that holds the
+// patient's name and the counts. Each step leaves a screenshot in the
+// test-output folder, and a failure names its step.
+#include "tools/discvideo/DiscVideo.h"
+#include "tests/app/shell/ProgramTrackingFixture.h"
+#include "tests/common/PgCluster.h"
+
+#include "app/shell/CommandIds.h"
+#include "capture/FGParamId.h"
+#include "platform/dialogs/CommonDialogRecorder.h"
+#include "platform/framework/ControlId.h"
+#include "platform/msgbox/MessageBox.h"
+#include "samples/DBDocADO.h"
+#include "samples/DBForm.h"
+#include "samples/DBResults.h"
+#include "samples/DBTotalVw.h"
+#include "samples/PrivateOdbcConfig.h"
+#include "samples/ReportDlg.h"
+#include "samples/SetupDialogs.h"
+#include "samples/SystemDlg.h"
+#include "tracking/WhoThresholds.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+const char* const kSurname = "Roadman";
+const char* const kFirstName = "Jonas";
+
+void ShootDatabaseStep(QWidget* widget, const QString& name)
+{
+    ASSERT_NE(widget, nullptr) << name.toStdString();
+    widget->repaint();
+    const QString out = qEnvironmentVariable("TORVEX_TEST_OUTPUT", QStringLiteral("."));
+    QDir().mkpath(out);
+    EXPECT_TRUE(widget->grab().toImage().save(out + QStringLiteral("/operator-road-db-%1.png").arg(name)))
+        << name.toStdString();
+}
+
+// Types into the form's edit as the operator does: everything selected and
+// deleted, then the keys.
+void TypeInto(QWidget* form, UINT id, const QString& text)
+{
+    auto* edit = FindControlAs<QLineEdit>(form, id);
+    ASSERT_NE(edit, nullptr) << "edit " << id;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void ClickButton(QWidget* form, UINT id)
+{
+    auto* button = FindControlAs<QAbstractButton>(form, id);
+    ASSERT_NE(button, nullptr) << "button " << id;
+    ASSERT_TRUE(button->isEnabled()) << "button " << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QString ShownText(QWidget* form, UINT id)
+{
+    auto* edit = FindControlAs<QLineEdit>(form, id);
+    return edit ? edit->text() : QStringLiteral("<no edit %1>").arg(id);
+}
+
+double ShownNumber(QWidget* form, UINT id)
+{
+    // The form shows numbers in the user's locale.
+    return QLocale().toDouble(ShownText(form, id));
+}
+
+// Runs the script on the modal dialog the next command opens; a dialog left
+// open is closed, so that a failing step cannot hang the test.
+void OnNextModal(std::function<void(QWidget*)> script)
+{
+    QTimer::singleShot(0, [script = std::move(script)] {
+        script(QApplication::activeModalWidget());
+        if (QWidget* still = QApplication::activeModalWidget())
+            still->close();
+    });
+}
+
+// What the stored field of the measurement holds.
+struct StoredField {
+    long id = 0;
+    int type = -1;
+    int cells = -1;
+    double concentration = -1;
+    double immotile = -1, fastLinear = -1;
+    double vcl = -1, vsl = -1, vap = -1, alh = -1;
+    QString trackFile;
+};
+
+// The moving discs of the standard video are class a, the still ones
+// immotile; each track counts by the share of the run it was followed in.
+struct FieldTruth {
+    int cells = 0;
+    double immotile = 0, fastLinear = 0;
+    double vcl = 0, vsl = 0, vap = 0, alh = 0;
+};
+
+FieldTruth TruthOfField(const sDiscVideo& video)
+{
+    FieldTruth t;
+    t.cells = int(video.discs.size());
+    for (const sDiscPath& disc : video.discs) {
+        const sDiscTruth truth = video.Truth(disc);
+        (disc.IsStill() ? t.immotile : t.fastLinear) += 100.0 / t.cells;
+        t.vcl += truth.vcl / t.cells;
+        t.vsl += truth.vsl / t.cells;
+        t.vap += truth.vap / t.cells;
+        t.alh += truth.alh / t.cells;
+    }
+    return t;
+}
+
+// The text pdftotext reads from the file, laid out as printed.
+QString PdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The numbers of the report line that begins with the label.
+QStringList ReportLineNumbers(const QString& text, const QString& label)
+{
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.startsWith(label))
+            continue;
+        QStringList numbers;
+        const QString rest = trimmed.mid(label.size());
+        for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("[-0-9.,]+")).globalMatch(rest))
+            numbers << m.captured();
+        return numbers;
+    }
+    return {};
+}
+
+enum class Database { SQLite, PostgreSQL };
+
+const char* Name(Database db)
+{
+    return db == Database::PostgreSQL ? "PostgreSQL" : "SQLite";
+}
+
+class OperatorRoadDatabase : public ProgramTrackingFixture, public testing::WithParamInterface<Database> {
+protected:
+    void SetUp() override
+    {
+        ProgramTrackingFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The program's set-up dialogs (System > Options).
+        m_setupDialogs.Install(&m_bv);
+        // unixODBC keeps the driver it found for "VEDI" for about 20 s in a
+        // cache that a program cannot clear: the second database of one
+        // process would connect to the first one's. The second variant runs
+        // in a process of its own (its own CTest entry).
+        static std::optional<Database> s_first;
+        if (s_first && *s_first != GetParam())
+            GTEST_SKIP() << "this database variant runs in a process of its own (CTest test_shell_road_"
+                         << Name(GetParam()) << "): unixODBC keeps the other variant's data source cached";
+        // A private ODBC configuration: the program registers its SQLite
+        // file there, or finds the server's source there.
+        m_odbc = std::make_unique<CPrivateOdbcConfig>(m_dir.path());
+        if (GetParam() == Database::PostgreSQL) {
+            QString whyNot;
+            m_cluster = StartPgCluster(whyNot);
+            if (!m_cluster)
+                GTEST_SKIP() << whyNot.toStdString();
+            ASSERT_TRUE(m_odbc->Write(m_cluster->OdbcIni()));
+        }
+        s_first = GetParam();
+    }
+    void TearDown() override
+    {
+        ProgramTrackingFixture::TearDown();
+        m_setupDialogs.Uninstall(&m_bv);
+        m_cluster.reset();
+        m_odbc.reset();
+        qunsetenv("ODBCINI");
+    }
+
+    // Closes the program as the user does and starts it again on the same
+    // data folder and database.
+    void RestartProgram()
+    {
+        if (FGBoard* grabber = GetFG(); grabber && grabber->IsInit())
+            grabber->Exit();
+        COrvanDoc::SetRunServices(nullptr);
+        if (CMainFrame* frame = Main(); frame && frame->isVisible())
+            frame->close();
+        m_program->ExitInstance();
+        m_program.reset();
+        FlushDeletes();
+        m_program = std::make_unique<COrvanApp>();
+        m_program->SetSegmentation(&m_segmentation);
+        m_program->SetLineDataEngine(&m_bv);
+        m_program->SetGrabber(&m_shellGrabber);
+        ASSERT_TRUE(m_program->InitInstance());
+        ConnectRunServices(m_services, *m_program, m_bv);
+        COrvanDoc::SetRunServices(&m_services);
+    }
+
+    // Chooses the command from the menu or toolbar, as the user does.
+    void Choose(UINT id)
+    {
+        Main()->UpdateCommandUI();
+        QAction* action = Main()->CommandAction(id);
+        ASSERT_TRUE(action->isEnabled()) << "command " << id;
+        action->trigger();
+    }
+
+    // File > Open Database: the database window with its forms, in a main
+    // window of a workstation's screen (the window fills the main window's
+    // client area, its video pane beside the forms).
+    CDBTotalVw* OpenDatabaseWindow()
+    {
+        Main()->resize(1400, 900);
+        Choose(ID_OPEN_DATABASE);
+        auto* db = dynamic_cast<CDBDocADO*>(m_program->GetDatabaseDocument());
+        EXPECT_NE(db, nullptr) << MessageBoxRecorder::Instance().LastText().toStdString();
+        if (!db)
+            return nullptr;
+        EXPECT_EQ(db->GetConnection()->Dialect(),
+                  GetParam() == Database::PostgreSQL ? SqlDialect::PostgreSQL : SqlDialect::SQLite);
+        auto* total = dynamic_cast<CDBTotalVw*>(db->GetTotalView());
+        EXPECT_NE(total, nullptr);
+        return total;
+    }
+
+    CDBDocADO* Db() const { return dynamic_cast<CDBDocADO*>(m_program->GetDatabaseDocument()); }
+
+    StoredField ReadStoredField()
+    {
+        StoredField f;
+        QSqlQuery q = Db()->GetConnection()->Query(
+            QStringLiteral("SELECT ResultID, Typ, AnzahlSpuren, Immotil, SchnellLinearProg, VCL, VSL, VAP, ALH, "
+                           "SpurDateiname, Konzentration FROM RESULTS"));
+        if (!q.next())
+            return f;
+        f.id = long(q.value(0).toLongLong());
+        f.type = q.value(1).toInt();
+        f.cells = q.value(2).toInt();
+        f.immotile = q.value(3).toDouble();
+        f.fastLinear = q.value(4).toDouble();
+        f.vcl = q.value(5).toDouble();
+        f.vsl = q.value(6).toDouble();
+        f.vap = q.value(7).toDouble();
+        f.alh = q.value(8).toDouble();
+        f.trackFile = q.value(9).toString();
+        f.concentration = q.value(10).toDouble();
+        EXPECT_FALSE(q.next()) << "more than one field stored";
+        return f;
+    }
+
+    CSetupDialogs m_setupDialogs;
+    std::unique_ptr<CPrivateOdbcConfig> m_odbc;
+    std::unique_ptr<PgCluster> m_cluster;
+};
+
+TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndReported)
+{
+    const sDiscVideo video = sDiscVideo::Standard();
+    const FieldTruth truth = TruthOfField(video);
+    const QString videoFile = m_dir.filePath(QStringLiteral("operator-road-db.avi"));
+    const QString variant = GetParam() == Database::PostgreSQL ? QStringLiteral("pg") : QStringLiteral("sqlite");
+    ASSERT_TRUE(video.Write(videoFile));
+
+    CDBTotalVw* total = nullptr;
+    {
+        SCOPED_TRACE("step 1: open the database and add a patient in the patient form");
+        total = OpenDatabaseWindow();
+        ASSERT_NE(total, nullptr);
+        Choose(ID_PATIENT_DATA);
+        CDBForm* form = total->m_pPatientForm;
+        ASSERT_TRUE(form->isVisible());
+        Choose(ID_ADD_RECORD);
+        ASSERT_TRUE(form->m_bNewPatient);
+        TypeInto(form, 2101, QLatin1String(kSurname));
+        TypeInto(form, 2102, QLatin1String(kFirstName));
+        ShootDatabaseStep(total, variant + QStringLiteral("-1-new-patient"));
+        // Accept stores the patient and asks for the sample's basic
+        // parameters; the operator leaves them as they are.
+        bool asked = false;
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            asked = dialog != nullptr;
+            if (dialog)
+                dialog->accept();
+        });
+        ClickButton(form, 2252);
+        EXPECT_TRUE(asked) << "no basic parameters dialog";
+        EXPECT_FALSE(form->m_bEditing || form->m_bNewPatient) << MessageBoxRecorder::Instance().LastText().toStdString();
+        EXPECT_EQ(FindControlAs<QComboBox>(form, 2094)->currentText(), QLatin1String(kSurname));
+        EXPECT_EQ(Db()->GetPatientName(), QLatin1String(kSurname));
+    }
+    CDBResults* results = nullptr;
+    {
+        SCOPED_TRACE("step 1: choose the processed sample on the results form");
+        Choose(ID_SPERMIOGRAM_DATA);
+        results = dynamic_cast<CDBResults*>(total->GetResultsForm());
+        ASSERT_NE(results, nullptr);
+        ASSERT_TRUE(results->isVisible());
+        Choose(ID_PROCESSED_SAMPLE);
+        EXPECT_EQ(results->GetSampleType(), 1);
+        EXPECT_TRUE(ShownText(results, 2134).contains(QLatin1String(kSurname)));
+        EXPECT_EQ(ShownText(results, 2121), QStringLiteral("0/0"));
+    }
+    {
+        SCOPED_TRACE("step 2: play the disc video in the database window's video pane");
+        FGBoard* grabber = GetFG();
+        ASSERT_NE(grabber, nullptr);
+        grabber->SetVideoSource(FG_SOURCE_VIDEO_FILE);
+        grabber->SetParameterString(FGPARAM_INPUT_VIDEO_FILE, videoFile);
+        // System > Options, Window Mode: Init Video serves the database
+        // window, not only a tracking form.
+        bool options = false;
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = dynamic_cast<CSystemDlg*>(modal);
+            options = dialog != nullptr;
+            if (!dialog)
+                return;
+            if (auto* mode = FindControlAs<QCheckBox>(dialog, CSystemDlg::IDC_WINDOW_MODE); mode && !mode->isChecked())
+                QTest::mouseClick(mode, Qt::LeftButton, {}, QPoint(4, mode->height() / 2));
+            if (auto* ok = FindControlAs<QAbstractButton>(dialog, IDOK))
+                ok->click();
+        });
+        Choose(ID_SYSTEM_OPTIONS);
+        ASSERT_TRUE(options) << "no system options dialog";
+        EXPECT_EQ(m_program->m_nWindowMode, 1);
+        Choose(ID_INIT_VIDEO);
+        ASSERT_TRUE(grabber->IsInit());
+        ASSERT_TRUE(grabber->IsPlayback());
+        ASSERT_NE(total->GetVideoView(), nullptr);
+        EXPECT_EQ(grabber->GetParameter(FGPARAM_FRAME_COUNT), video.frames);
+        // The pane stands beside the forms, inside the window.
+        QWidget* pane = total->GetVideoView();
+        EXPECT_TRUE(pane->isVisible());
+        EXPECT_GE(pane->geometry().left(), results->width());
+        EXPECT_GT(pane->width(), video.width / 2) << "the video pane is cut off";
+        EXPECT_LE(pane->geometry().right(), total->width());
+        ShootDatabaseStep(total, variant + QStringLiteral("-2-video"));
+    }
+    StoredField stored;
+    {
+        SCOPED_TRACE("steps 3-4: Start measurement counts, tracks and stores the field, held against the truth");
+        MessageBoxRecorder::Instance().Clear();
+        Choose(ID_SAMPLE_START);
+        stored = ReadStoredField();
+        ASSERT_GT(stored.id, 0) << "no field stored; last message: "
+                                << MessageBoxRecorder::Instance().LastText().toStdString();
+        EXPECT_EQ(stored.type, 1);
+        EXPECT_EQ(stored.trackFile, QStringLiteral("%1.fow").arg(stored.id));
+        EXPECT_TRUE(QFile::exists(m_program->GetTrackFolder() + stored.trackFile))
+            << (m_program->GetTrackFolder() + stored.trackFile).toStdString();
+        COrvanDoc* tracks = dynamic_cast<COrvanDoc*>(results->GetTrackingDocument());
+        ASSERT_NE(tracks, nullptr);
+        EXPECT_EQ(tracks->GetObjectCount(), truth.cells) << "one track per disc";
+
+        // One cell per disc, split by class as the discs were drawn: every
+        // track is followed through nearly the whole run, so its share of
+        // the counted cells is within a few percent of one disc's.
+        EXPECT_EQ(stored.cells, truth.cells);
+        EXPECT_NEAR(stored.immotile, truth.immotile, 4.0) << "immotile share";
+        EXPECT_NEAR(stored.fastLinear, truth.fastLinear, 4.0) << "class a share";
+        // The means over all tracks: each track's speeds lie up to 1/(n-2)
+        // above the drawn speed (the run's time base; see the road test of
+        // the tracking run) and a still disc may jitter by a pixel, so the
+        // means keep 6 % and 1 unit; the means are stored cut to 2 decimals.
+        const double timeBase = 1.0 / (video.frames - 2) + 0.01;
+        EXPECT_NEAR(stored.vcl, truth.vcl, truth.vcl * timeBase + 1.0) << "VCL";
+        EXPECT_NEAR(stored.vsl, truth.vsl, truth.vsl * timeBase + 1.0) << "VSL";
+        // The zig-zag's smoothed average path keeps a rest of its swing.
+        EXPECT_NEAR(stored.vap, truth.vap, truth.vap * 0.10 + 1.0) << "VAP";
+        EXPECT_NEAR(stored.alh, truth.alh, 0.5) << "ALH";
+
+        // What the form shows is the stored field.
+        EXPECT_EQ(ShownText(results, 2121), QStringLiteral("1/1"));
+        EXPECT_EQ(ShownText(results, 2124), QString::number(truth.cells));
+        EXPECT_GT(stored.concentration, 0.0);
+        EXPECT_NEAR(ShownNumber(results, 2123), stored.concentration, 1e-4) << "concentration";
+        // The long number shows its beginning, not its last digits.
+        EXPECT_EQ(FindControlAs<QLineEdit>(results, 2123)->cursorPosition(), 0);
+        ShootDatabaseStep(total, variant + QStringLiteral("-3-measured"));
+    }
+    {
+        SCOPED_TRACE("step 5: close the program, start it again, the field is shown from the database");
+        RestartProgram();
+        total = OpenDatabaseWindow();
+        ASSERT_NE(total, nullptr);
+        Choose(ID_SPERMIOGRAM_DATA);
+        results = dynamic_cast<CDBResults*>(total->GetResultsForm());
+        ASSERT_NE(results, nullptr);
+        // The processed sample is still the chosen one.
+        Main()->UpdateCommandUI();
+        EXPECT_TRUE(Main()->CommandAction(ID_PROCESSED_SAMPLE)->isChecked());
+        EXPECT_EQ(results->GetSampleType(), 1);
+        EXPECT_TRUE(ShownText(results, 2134).contains(QLatin1String(kSurname)));
+        EXPECT_EQ(ShownText(results, 2121), QStringLiteral("1/1"));
+        EXPECT_EQ(ShownText(results, 2124), QString::number(truth.cells));
+        EXPECT_NEAR(ShownNumber(results, 2127), stored.immotile, 0.01) << "WHO d";
+        EXPECT_NEAR(ShownNumber(results, 2132), stored.fastLinear, 0.01) << "WHO a";
+        EXPECT_NEAR(ShownNumber(results, 2308), stored.vcl, 0.01) << "VCL";
+        EXPECT_NEAR(ShownNumber(results, 2312), stored.vap, 0.01) << "VAP";
+        // The field's tracks are read again from its track file.
+        COrvanDoc* tracks = dynamic_cast<COrvanDoc*>(results->GetTrackingDocument());
+        ASSERT_NE(tracks, nullptr);
+        EXPECT_EQ(tracks->GetObjectCount(), truth.cells);
+        ShootDatabaseStep(total, variant + QStringLiteral("-4-after-restart"));
+    }
+    {
+        SCOPED_TRACE("step 6: print the sample's report into a PDF file");
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            FAIL() << "pdftotext is missing: install the package poppler-utils";
+        const QString pdf = qEnvironmentVariable("TORVEX_TEST_OUTPUT", m_dir.path()) +
+                            QStringLiteral("/operator-road-db-%1-report.pdf").arg(variant);
+        QFile::remove(pdf);
+        bool shown = false;
+        OnNextModal([&](QWidget* modal) {
+            auto* dlg = dynamic_cast<CReportDlg*>(modal);
+            if (!dlg)
+                return;
+            shown = true;
+            ShootDatabaseStep(dlg, variant + QStringLiteral("-5-report"));
+            CommonDialogRecorder::Instance().QueueFile(pdf);
+            if (auto* save = FindControlAs<QAbstractButton>(dlg, CReportDlg::kSave))
+                save->click();
+        });
+        Choose(ID_PRINT_REPORT);
+        ASSERT_TRUE(shown) << "no report window; last message: "
+                           << MessageBoxRecorder::Instance().LastText().toStdString();
+        ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+        const QString text = PdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("%1, %2").arg(QLatin1String(kSurname), QLatin1String(kFirstName))))
+            << text.toStdString();
+        // Native, processed, survival test: the field is the processed one.
+        EXPECT_EQ(ReportLineNumbers(text, QStringLiteral("Fields")).value(1), QStringLiteral("1")) << text.toStdString();
+        EXPECT_EQ(ReportLineNumbers(text, QStringLiteral("Counted cells")).value(1), QString::number(truth.cells))
+            << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, OperatorRoadDatabase, testing::Values(Database::SQLite, Database::PostgreSQL),
+                         [](const testing::TestParamInfo<Database>& info) { return std::string(Name(info.param)); });
+
+} // namespace
