@@ -214,21 +214,8 @@ protected:
     // data folder and database.
     void RestartProgram()
     {
-        if (FGBoard* grabber = GetFG(); grabber && grabber->IsInit())
-            grabber->Exit();
-        COrvanDoc::SetRunServices(nullptr);
-        if (CMainFrame* frame = Main(); frame && frame->isVisible())
-            frame->close();
-        m_program->ExitInstance();
-        m_program.reset();
-        FlushDeletes();
-        m_program = std::make_unique<COrvanApp>();
-        m_program->SetSegmentation(&m_segmentation);
-        m_program->SetLineDataEngine(&m_bv);
-        m_program->SetGrabber(&m_shellGrabber);
-        ASSERT_TRUE(m_program->InitInstance());
-        ConnectRunServices(m_services, *m_program, m_bv);
-        COrvanDoc::SetRunServices(&m_services);
+        StopProgram();
+        StartProgram();
     }
 
     // Chooses the command from the menu or toolbar, as the user does.
@@ -416,6 +403,7 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
     {
         SCOPED_TRACE("step 5: close the program, start it again, the field is shown from the database");
         RestartProgram();
+        ASSERT_FALSE(HasFatalFailure());
         total = OpenDatabaseWindow();
         ASSERT_NE(total, nullptr);
         Choose(ID_SPERMIOGRAM_DATA);

@@ -27,6 +27,16 @@ protected:
     {
         ShellFixture::SetUp();
         ASSERT_TRUE(m_dir.isValid());
+        StartProgram();
+    }
+    void TearDown() override
+    {
+        StopProgram();
+        ShellFixture::TearDown();
+    }
+    // Starts the program on the fixture's engine and grabber, as its start does.
+    void StartProgram()
+    {
         m_program = std::make_unique<COrvanApp>();
         m_program->SetSegmentation(&m_segmentation);
         m_program->SetLineDataEngine(&m_bv);
@@ -35,17 +45,19 @@ protected:
         ConnectRunServices(m_services, *m_program, m_bv);
         COrvanDoc::SetRunServices(&m_services);
     }
-    void TearDown() override
+    // Closes the program as the user does; its data folder stays.
+    void StopProgram()
     {
         if (FGBoard* grabber = GetFG(); grabber && grabber->IsInit())
             grabber->Exit();
         COrvanDoc::SetRunServices(nullptr);
+        if (!m_program)
+            return;
         if (CMainFrame* frame = m_program->GetMainFrameWnd(); frame && frame->isVisible())
             frame->close();
         m_program->ExitInstance();
         m_program.reset();
         FlushDeletes();
-        ShellFixture::TearDown();
     }
     CMainFrame* Main() const { return m_program->GetMainFrameWnd(); }
 
