@@ -3,20 +3,21 @@
 // configuration, or a throw-away PostgreSQL cluster where one can be
 // started): File > Open Database, a new patient typed into the patient form,
 // the processed sample chosen on the results form, the disc video played in
-// the window's video pane, Start measurement counting and tracking the field
-// into its "<ResultID>.fow", the stored row held against the video's truth,
+// the window's video pane and one frame of it counted (Measure > Count),
+// Start measurement counting and tracking the field into its
+// "<ResultID>.fow", the stored row held against the video's truth,
 // the program closed and started again showing the same field from the
 // database, and the sample's report saved as a PDF file that holds the
 // patient's name and the counts. Each step leaves a screenshot in the
 // test-output folder, and a failure names its step.
-#include "tools/discvideo/DiscVideo.h"
-#include "tests/app/shell/ProgramTrackingFixture.h"
+#include "tests/app/shell/RoadFixture.h"
 #include "tests/common/PgCluster.h"
 
 #include "app/shell/CommandIds.h"
 #include "capture/FGParamId.h"
 #include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/framework/ControlId.h"
+#include "platform/framework/MDIChildWnd.h"
 #include "platform/msgbox/MessageBox.h"
 #include "samples/DBDocADO.h"
 #include "samples/DBForm.h"
@@ -24,7 +25,6 @@
 #include "samples/DBTotalVw.h"
 #include "samples/PrivateOdbcConfig.h"
 #include "samples/ReportDlg.h"
-#include "samples/SetupDialogs.h"
 #include "samples/SystemDlg.h"
 #include "tracking/WhoThresholds.h"
 
@@ -172,15 +172,13 @@ const char* Name(Database db)
     return db == Database::PostgreSQL ? "PostgreSQL" : "SQLite";
 }
 
-class OperatorRoadDatabase : public ProgramTrackingFixture, public testing::WithParamInterface<Database> {
+class OperatorRoadDatabase : public ProgramRoadFixture, public testing::WithParamInterface<Database> {
 protected:
     void SetUp() override
     {
-        ProgramTrackingFixture::SetUp();
+        ProgramRoadFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // The program's set-up dialogs (System > Options).
-        m_setupDialogs.Install(&m_bv);
         // unixODBC keeps the driver it found for "VEDI" for about 20 s in a
         // cache that a program cannot clear: the second database of one
         // process would connect to the first one's. The second variant runs
@@ -203,8 +201,7 @@ protected:
     }
     void TearDown() override
     {
-        ProgramTrackingFixture::TearDown();
-        m_setupDialogs.Uninstall(&m_bv);
+        ProgramRoadFixture::TearDown();
         m_cluster.reset();
         m_odbc.reset();
         qunsetenv("ODBCINI");
@@ -270,7 +267,6 @@ protected:
         return f;
     }
 
-    CSetupDialogs m_setupDialogs;
     std::unique_ptr<CPrivateOdbcConfig> m_odbc;
     std::unique_ptr<PgCluster> m_cluster;
 };
@@ -357,6 +353,18 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
         EXPECT_GT(pane->width(), video.width / 2) << "the video pane is cut off";
         EXPECT_LE(pane->geometry().right(), total->width());
         ShootDatabaseStep(total, variant + QStringLiteral("-2-video"));
+    }
+    {
+        SCOPED_TRACE("step 2: Measure > Count on the video pane's frame (one table row per disc)");
+        Choose(ID_IMAGE_COUNT);
+        CMDIChildWnd* active = Main()->MDIGetActive();
+        ASSERT_NE(active, nullptr);
+        CDocument* table = active->GetActiveDocument();
+        ASSERT_NE(dynamic_cast<CObjDataDoc*>(table), nullptr) << "no object table window";
+        EXPECT_EQ(table->GetTitle(), QStringLiteral("Count Result: %1").arg(video.discs.size()));
+        ExpectCountTableHoldsTheDiscs(*table, video);
+        ASSERT_FALSE(HasFatalFailure());
+        ShootDatabaseStep(active, variant + QStringLiteral("-2-count-table"));
     }
     StoredField stored;
     {

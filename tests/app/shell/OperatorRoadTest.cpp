@@ -8,24 +8,19 @@
 // shows. The tracks, their motion measures and their classes are held
 // against the paths the discs were drawn on. Each step leaves a screenshot
 // in the test-output folder, and a failure names its step.
-#include "tools/discvideo/DiscVideo.h"
-#include "tests/app/shell/ProgramTrackingFixture.h"
+#include "tests/app/shell/RoadFixture.h"
 
-#include "analysis/BVImageEngine.h"
-#include "analysis/ObjDataDoc.h"
 #include "app/shell/CommandIds.h"
 #include "capture/FGDShow.h"
 #include "capture/FGDlg.h"
 #include "capture/FGParamId.h"
 #include "data/GridView2.h"
-#include "data/MyListCtrl.h"
 #include "image/DIBDoc.h"
 #include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/msgbox/MessageBox.h"
 #include "samples/Select.h"
-#include "samples/SetupDialogs.h"
 #include "samples/SystemDlg.h"
 #include "tracking/Track.h"
 #include "tracking/WhoThresholds.h"
@@ -70,36 +65,6 @@ void Click(QWidget* dlg, UINT id)
     QTest::mouseClick(control, Qt::LeftButton);
 }
 
-// A table window's cells as the user reads them: column by header title.
-class ShownTable {
-public:
-    explicit ShownTable(const CMyListCtrl& list) : m_list(list) {}
-    int Rows() const { return m_list.GetRowCount(); }
-    // The first column whose title starts with `title` (the view writes the
-    // calibration's unit into titles such as "Area [µm²]").
-    int Column(const QString& title) const
-    {
-        for (int c = 0; c < m_list.GetColumnCount(); ++c)
-            if (m_list.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().startsWith(title))
-                return c;
-        return -1;
-    }
-    QString Text(int row, const QString& title) const { return m_list.GetCellText(row, Column(title)); }
-    double Number(int row, const QString& title) const { return Text(row, title).toDouble(); }
-
-private:
-    const CMyListCtrl& m_list;
-};
-
-// The table view of a document, or null.
-CGridView2* TableViewOf(const CDocument* doc)
-{
-    for (CView* view : doc->GetViews())
-        if (auto* grid = dynamic_cast<CGridView2*>(view))
-            return grid;
-    return nullptr;
-}
-
 // How far a tracked point lies from the nearest position the disc was drawn at.
 double DistanceToDrawn(const sDiscPath& disc, int frames, double x, double y)
 {
@@ -135,32 +100,13 @@ QString ExpectedWhoLetter(const sDiscTruth& truth, const sWhoThresholds& t)
     return QStringLiteral("?");
 }
 
-// The program as main() wires it for the road: the image windows count
-// through the segmentation engine, and the shell's set-up dialogs (method
-// selection, system options) are the real ones.
-class OperatorRoad : public ProgramTrackingFixture {
+class OperatorRoad : public ProgramRoadFixture {
 protected:
-    void SetUp() override
-    {
-        ProgramTrackingFixture::SetUp();
-        m_imageEngine.m_toDocument = [](CObjDataDoc* table) -> IObjectDocument* { return table; };
-        SetSegmentationEngine(&m_imageEngine);
-        m_setupDialogs.Install(&m_bv);
-    }
-    void TearDown() override
-    {
-        ProgramTrackingFixture::TearDown();
-        m_setupDialogs.Uninstall(&m_bv);
-        SetSegmentationEngine(nullptr);
-    }
     bool Enabled(UINT id)
     {
         Main()->UpdateCommandUI();
         return Main()->CommandAction(id)->isEnabled();
     }
-
-    CBVImageEngine m_imageEngine{m_bv};
-    CSetupDialogs m_setupDialogs;
 };
 
 } // namespace
@@ -221,37 +167,8 @@ TEST_F(OperatorRoad, TheOperatorsRoadCountsTracksAndClassifiesTheDiscsOfAKnownVi
         CDocument* table = active->GetActiveDocument();
         ASSERT_NE(dynamic_cast<CObjDataDoc*>(table), nullptr) << "no object table window";
         EXPECT_EQ(table->GetTitle(), QStringLiteral("Count Result: %1").arg(video.discs.size()));
-        CGridView2* view = TableViewOf(table);
-        ASSERT_NE(view, nullptr);
-        const ShownTable shown(*view->GetList());
-        ASSERT_EQ(shown.Rows(), int(video.discs.size()) + 1) << "one row per disc and the sum";
-        ASSERT_GE(shown.Column(QStringLiteral("Area")), 0);
-        // The rows that lie within 2 px of the discs' places in frame k.
-        const auto rowsAt = [&](const sDiscPath& disc, int k) {
-            std::vector<int> rows;
-            for (int r = 0; r + 1 < shown.Rows(); ++r)
-                if (std::hypot(shown.Number(r, QStringLiteral("PosX")) - disc.X(k),
-                               shown.Number(r, QStringLiteral("PosY")) - disc.Y(k)) <= 2.0)
-                    rows.push_back(r);
-            return rows;
-        };
-        // The frame the window shows: the one where every disc has its row.
-        int shownFrame = -1;
-        for (int k = 0; k < video.frames && shownFrame < 0; ++k) {
-            bool all = true;
-            for (const sDiscPath& disc : video.discs)
-                all = all && rowsAt(disc, k).size() == 1;
-            if (all)
-                shownFrame = k;
-        }
-        ASSERT_GE(shownFrame, 0) << "the rows are not the discs of any one frame";
-        // Each area within one ring of pixels about the drawn disc.
-        const double ring = 2.0 * 3.14159265 * (video.radius + 1);
-        for (std::size_t d = 0; d < video.discs.size(); ++d) {
-            const int row = rowsAt(video.discs[d], shownFrame).front();
-            EXPECT_NEAR(shown.Number(row, QStringLiteral("Area")), double(video.DiscArea()), ring)
-                << "disc " << d << ": " << shown.Text(row, QStringLiteral("Area")).toStdString();
-        }
+        ExpectCountTableHoldsTheDiscs(*table, video);
+        ASSERT_FALSE(HasFatalFailure());
         ShootStep(active, "3-count-table");
         ShootStep(videoDoc->GetFirstView(), "4-counted-video");
     }

@@ -1,0 +1,105 @@
+#pragma once
+// The program as its start wires it for the operator's road: the tracking
+// runs (ProgramTrackingFixture), the image windows counting through the
+// segmentation engine, and the real set-up dialogs (method selection,
+// system options). With it, what both road tests read of a count: the
+// table window's cells by column title, and the check that its rows are the
+// discs of one frame of the video.
+#include "tools/discvideo/DiscVideo.h"
+#include "tests/app/shell/ProgramTrackingFixture.h"
+
+#include "analysis/BVImageEngine.h"
+#include "analysis/ObjDataDoc.h"
+#include "data/GridView2.h"
+#include "data/MyListCtrl.h"
+#include "samples/SetupDialogs.h"
+
+#include <cmath>
+#include <vector>
+
+class ProgramRoadFixture : public ProgramTrackingFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramTrackingFixture::SetUp();
+        m_imageEngine.m_toDocument = [](CObjDataDoc* table) -> IObjectDocument* { return table; };
+        SetSegmentationEngine(&m_imageEngine);
+        m_setupDialogs.Install(&m_bv);
+    }
+    void TearDown() override
+    {
+        ProgramTrackingFixture::TearDown();
+        m_setupDialogs.Uninstall(&m_bv);
+        SetSegmentationEngine(nullptr);
+    }
+
+    CBVImageEngine m_imageEngine{m_bv};
+    CSetupDialogs m_setupDialogs;
+};
+
+// A table window's cells as the user reads them: column by header title.
+class ShownTable {
+public:
+    explicit ShownTable(const CMyListCtrl& list) : m_list(list) {}
+    int Rows() const { return m_list.GetRowCount(); }
+    // The first column whose title starts with `title` (the view writes the
+    // calibration's unit into titles such as "Area [µm²]").
+    int Column(const QString& title) const
+    {
+        for (int c = 0; c < m_list.GetColumnCount(); ++c)
+            if (m_list.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().startsWith(title))
+                return c;
+        return -1;
+    }
+    QString Text(int row, const QString& title) const { return m_list.GetCellText(row, Column(title)); }
+    double Number(int row, const QString& title) const { return Text(row, title).toDouble(); }
+
+private:
+    const CMyListCtrl& m_list;
+};
+
+// The table view of a document, or null.
+inline CGridView2* TableViewOf(const CDocument* doc)
+{
+    for (CView* view : doc->GetViews())
+        if (auto* grid = dynamic_cast<CGridView2*>(view))
+            return grid;
+    return nullptr;
+}
+
+// The count table the user sees holds one row per disc (and the sum), all
+// at the discs' places in one frame of the video, each area within one ring
+// of pixels about the drawn disc. Which frame the window showed is found,
+// not assumed: a snapshot steps to the next frame first.
+inline void ExpectCountTableHoldsTheDiscs(const CDocument& table, const sDiscVideo& video)
+{
+    CGridView2* view = TableViewOf(&table);
+    ASSERT_NE(view, nullptr) << "the count table has no table view";
+    const ShownTable shown(*view->GetList());
+    ASSERT_EQ(shown.Rows(), int(video.discs.size()) + 1) << "one row per disc and the sum";
+    ASSERT_GE(shown.Column(QStringLiteral("Area")), 0);
+    // The rows that lie within 2 px of the disc's place in frame k.
+    const auto rowsAt = [&](const sDiscPath& disc, int k) {
+        std::vector<int> rows;
+        for (int r = 0; r + 1 < shown.Rows(); ++r)
+            if (std::hypot(shown.Number(r, QStringLiteral("PosX")) - disc.X(k),
+                           shown.Number(r, QStringLiteral("PosY")) - disc.Y(k)) <= 2.0)
+                rows.push_back(r);
+        return rows;
+    };
+    int shownFrame = -1;
+    for (int k = 0; k < video.frames && shownFrame < 0; ++k) {
+        bool all = true;
+        for (const sDiscPath& disc : video.discs)
+            all = all && rowsAt(disc, k).size() == 1;
+        if (all)
+            shownFrame = k;
+    }
+    ASSERT_GE(shownFrame, 0) << "the rows are not the discs of any one frame";
+    const double ring = 2.0 * 3.14159265 * (video.radius + 1);
+    for (std::size_t d = 0; d < video.discs.size(); ++d) {
+        const int row = rowsAt(video.discs[d], shownFrame).front();
+        EXPECT_NEAR(shown.Number(row, QStringLiteral("Area")), double(video.DiscArea()), ring)
+            << "disc " << d << ": " << shown.Text(row, QStringLiteral("Area")).toStdString();
+    }
+}
