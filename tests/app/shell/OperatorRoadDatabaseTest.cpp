@@ -356,13 +356,8 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
     }
     {
         SCOPED_TRACE("step 2: Measure > Count on the video pane's frame (one table row per disc)");
-        Choose(ID_IMAGE_COUNT);
-        CMDIChildWnd* active = Main()->MDIGetActive();
+        CMDIChildWnd* active = CountTheShownFrame(video);
         ASSERT_NE(active, nullptr);
-        CDocument* table = active->GetActiveDocument();
-        ASSERT_NE(dynamic_cast<CObjDataDoc*>(table), nullptr) << "no object table window";
-        EXPECT_EQ(table->GetTitle(), QStringLiteral("Count Result: %1").arg(video.discs.size()));
-        ExpectCountTableHoldsTheDiscs(*table, video);
         ASSERT_FALSE(HasFatalFailure());
         ShootDatabaseStep(active, variant + QStringLiteral("-2-count-table"));
     }

@@ -160,14 +160,8 @@ TEST_F(OperatorRoad, TheOperatorsRoadCountsTracksAndClassifiesTheDiscsOfAKnownVi
     }
     {
         SCOPED_TRACE("step 4: Measure > Count in the video window (one table row per disc)");
-        ASSERT_TRUE(Enabled(ID_IMAGE_COUNT));
-        Main()->CommandAction(ID_IMAGE_COUNT)->trigger();
-        CMDIChildWnd* active = Main()->MDIGetActive();
+        CMDIChildWnd* active = CountTheShownFrame(video);
         ASSERT_NE(active, nullptr);
-        CDocument* table = active->GetActiveDocument();
-        ASSERT_NE(dynamic_cast<CObjDataDoc*>(table), nullptr) << "no object table window";
-        EXPECT_EQ(table->GetTitle(), QStringLiteral("Count Result: %1").arg(video.discs.size()));
-        ExpectCountTableHoldsTheDiscs(*table, video);
         ASSERT_FALSE(HasFatalFailure());
         ShootStep(active, "3-count-table");
         ShootStep(videoDoc->GetFirstView(), "4-counted-video");

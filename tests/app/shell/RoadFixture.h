@@ -10,9 +10,13 @@
 
 #include "analysis/BVImageEngine.h"
 #include "analysis/ObjDataDoc.h"
+#include "app/shell/CommandIds.h"
 #include "data/GridView2.h"
 #include "data/MyListCtrl.h"
+#include "platform/framework/MDIChildWnd.h"
 #include "samples/SetupDialogs.h"
+
+#include <QAction>
 
 #include <cmath>
 #include <vector>
@@ -32,6 +36,11 @@ protected:
         m_setupDialogs.Uninstall(&m_bv);
         SetSegmentationEngine(nullptr);
     }
+
+    // Measure > Count on the frame the video window shows: the table window
+    // it opens, checked against the video (ExpectCountTableHoldsTheDiscs
+    // below); null when the command is disabled or opens no table.
+    CMDIChildWnd* CountTheShownFrame(const sDiscVideo& video);
 
     CBVImageEngine m_imageEngine{m_bv};
     CSetupDialogs m_setupDialogs;
@@ -102,4 +111,22 @@ inline void ExpectCountTableHoldsTheDiscs(const CDocument& table, const sDiscVid
         EXPECT_NEAR(shown.Number(row, QStringLiteral("Area")), double(video.DiscArea()), ring)
             << "disc " << d << ": " << shown.Text(row, QStringLiteral("Area")).toStdString();
     }
+}
+
+inline CMDIChildWnd* ProgramRoadFixture::CountTheShownFrame(const sDiscVideo& video)
+{
+    Main()->UpdateCommandUI();
+    QAction* count = Main()->CommandAction(ID_IMAGE_COUNT);
+    EXPECT_TRUE(count->isEnabled()) << "Measure > Count is disabled";
+    if (!count->isEnabled())
+        return nullptr;
+    count->trigger();
+    CMDIChildWnd* active = Main()->MDIGetActive();
+    CDocument* table = active ? active->GetActiveDocument() : nullptr;
+    EXPECT_NE(dynamic_cast<CObjDataDoc*>(table), nullptr) << "no object table window";
+    if (!dynamic_cast<CObjDataDoc*>(table))
+        return nullptr;
+    EXPECT_EQ(table->GetTitle(), QStringLiteral("Count Result: %1").arg(video.discs.size()));
+    ExpectCountTableHoldsTheDiscs(*table, video);
+    return active;
 }
