@@ -4,7 +4,6 @@
 #include "platform/framework/ControlId.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/FrameworkIds.h"
-#include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/WinApp.h"
 #include "platform/kit/DialogUnits.h"
 #include "platform/msgbox/MessageBox.h"
@@ -13,6 +12,7 @@
 #include "samples/M1ImportDlg.h"
 #include "samples/RecdateImportDlg.h"
 #include "samples/SearchOptDlg.h"
+#include "samples/StandAloneForm.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -336,15 +336,8 @@ void CDBForm::Display()
 void CDBForm::OnInitialUpdate()
 {
     CFormView::OnInitialUpdate();
-    if (!m_bEmbedded) {
-        if (CMDIChildWnd* frame = GetParentFrame()) {
-            frame->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-            const QSize outside = frame->size() - frame->contentsRect().size();
-            frame->resize(size() + outside);
-            frame->move(0, 0);
-            frame->show();
-        }
-    }
+    if (!m_bEmbedded)
+        FitFrameToForm(*this);
     m_RecDateImage = ImportIcon(QColor(255, 255, 200));
     m_BdtImage = ImportIcon(QColor(200, 230, 255));
     static_cast<QPushButton*>(GetDlgItem(kRecDate))->setIcon(m_RecDateImage);

@@ -7,12 +7,12 @@
 #include "platform/framework/ControlId.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/FrameworkIds.h"
-#include "platform/framework/MDIChildWnd.h"
 #include "platform/kit/DialogUnits.h"
 #include "platform/msgbox/MessageBox.h"
 #include "samples/DBDocADO.h"
 #include "samples/MorphologyDataDlg.h"
 #include "samples/SampleApp.h"
+#include "samples/StandAloneForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,15 +140,8 @@ void CDBMorphology::OnInitialUpdate()
     CDBDocADO* doc = GetDBDocument();
     m_pRecordset = doc ? std::make_shared<CAdoRecordset>(doc->GetConnection()) : nullptr;
     CFormView::OnInitialUpdate();
-    if (!m_bEmbedded) {
-        if (CMDIChildWnd* frame = GetParentFrame()) {
-            frame->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-            const QSize outside = frame->size() - frame->contentsRect().size();
-            frame->resize(size() + outside);
-            frame->move(0, 0);
-            frame->show();
-        }
-    }
+    if (!m_bEmbedded)
+        FitFrameToForm(*this);
 }
 
 void CDBMorphology::OnUpdate(CView*, LPARAM, CObject*)

@@ -17,6 +17,7 @@
 #include "samples/ReportOptionsDlg.h"
 #include "samples/ResultsGrabber.h"
 #include "samples/SampleApp.h"
+#include "samples/StandAloneForm.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/OrvanView.h"
 #include "tracking/Track.h"
@@ -524,15 +525,8 @@ void CDBResults::OnInitialUpdate()
         m_pWeightLabel = label;
         m_pWeightEdit = weight;
     }
-    if (!m_bEmbedded) {
-        if (CMDIChildWnd* frame = GetParentFrame()) {
-            frame->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-            const QSize outside = frame->size() - frame->contentsRect().size();
-            frame->resize(size() + outside);
-            frame->move(0, 0);
-            frame->show();
-        }
-    }
+    if (!m_bEmbedded)
+        FitFrameToForm(*this);
     CFormView::OnInitialUpdate();
 
     CWinApp* app = AfxGetApp();

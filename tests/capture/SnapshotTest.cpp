@@ -1,6 +1,7 @@
 // Snapshots of the live test pattern: their times, re-entry, a source that
 // sends nothing, the arming rules and frames of another size.
 #include "tests/capture/GrabberFixture.h"
+#include "tests/capture/TestPatternCamera.h"
 
 #include <QCoreApplication>
 
@@ -31,12 +32,6 @@ double SnapshotWhileClockMovesTo(CFGDShow* grabber, CManualClock& clock, double 
     const double taken = grabber->Snapshot(0);
     mover.join();
     return taken;
-}
-
-long TopRowNumber(const CDIB& image)
-{
-    const BYTE* top = image.GetLPDIBBITS() + std::size_t(image.GetStorageWidth()) * (image.GetHeight() - 1);
-    return CTestPatternSource::ReadFrameNumber(top, int(image.GetBitCount()));
 }
 
 } // namespace

@@ -3,45 +3,25 @@
 // only with a frame callback or when snapped, loads and snapshots on a video
 // document, the frame rate in the status bar and the grabber's notices.
 #include "tests/image/ImageWindowFixture.h"
+#include "tests/capture/TestPatternCamera.h"
 
 #include "analysis/SegThres.h"
 #include "image/FocusDlg.h"
 
 #include "capture/FGDShow.h"
 #include "capture/Grabbix.h"
-#include "capture/SimulatedDeviceLayer.h"
-#include "capture/TestPatternSource.h"
 #include "platform/messages/WindowMessages.h"
 
-#include <QElapsedTimer>
 #include <QScreen>
 #include <QStatusBar>
 
-#include <functional>
-
 namespace {
-
-long TopRowNumber(const CDIB& image)
-{
-    const BYTE* top = image.GetLPDIBBITS() + std::size_t(image.GetStorageWidth()) * (image.GetHeight() - 1);
-    return CTestPatternSource::ReadFrameNumber(top, int(image.GetBitCount()));
-}
 
 int g_frames = 0;
 int CountFrame(unsigned, long, long, long)
 {
     ++g_frames;
     return 0;
-}
-
-// Runs the event loop until done() holds or five seconds have passed.
-bool WaitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 class VideoWindow : public ImageWindowFixture {
@@ -53,17 +33,8 @@ protected:
         ASSERT_NE(m_fg, nullptr);
         m_fg->SetVideoSource(FG_SOURCE_WDM);
         m_fg->SetIniFolder(m_dir.path());
-        m_fg->GetPlayCap().SetDeviceLayer(std::make_shared<CSimulatedDeviceLayer>(
-            std::vector<SimulatedDevice>{CSimulatedDeviceLayer::TestPatternCamera()}));
         const LiveFormat format{64, 48, 24, 50.0};
-        m_fg->SetSourceFactory(
-            [format](const LiveFormat&, int, std::shared_ptr<CCaptureClock> clock) -> std::unique_ptr<LiveSource> {
-                return std::make_unique<CTestPatternSource>(format, clock);
-            });
-        m_fg->GetPlayCap().m_nWidth = format.width;
-        m_fg->GetPlayCap().m_nHeight = format.height;
-        m_fg->GetPlayCap().m_nBitCount = WORD(format.bitCount);
-        m_fg->GetPlayCap().m_dFrameRate = format.frameRate;
+        UseTestPatternCamera(*m_fg, format);
         g_frames = 0;
     }
     void TearDown() override
@@ -206,7 +177,6 @@ TEST_F(VideoWindow, NoticesOfTheGrabber)
     EXPECT_FALSE(m_fg->IsSnap());
 }
 
-
 TEST_F(VideoWindow, FocusSnapshotsAreSilentAndTheThresholdHostReachesTheGrabber)
 {
     CDIBDocEx* doc = OpenVideo();
@@ -245,7 +215,6 @@ TEST_F(VideoWindow, FocusSnapshotsAreSilentAndTheThresholdHostReachesTheGrabber)
     ASSERT_NE(doc->GetWorkImage(), nullptr);
     EXPECT_EQ(doc->GetWorkImage()->GetPixel(10, 10), 0u);
 }
-
 
 TEST_F(VideoWindow, GrabberWindowFollowsDirectViewAndRulers)
 {

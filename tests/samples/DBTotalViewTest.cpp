@@ -2,8 +2,6 @@
 
 #include "capture/FGDShow.h"
 #include "capture/Grabbix.h"
-#include "capture/SimulatedDeviceLayer.h"
-#include "capture/TestPatternSource.h"
 #include "image/DIBDocEx.h"
 #include "platform/image/DIB.h"
 #include "image/DIBVwEx.h"
@@ -17,9 +15,9 @@
 #include "samples/DBTotalVw.h"
 #include "samples/ReportText.h"
 #include "tests/common/TestSupport.h"
+#include "tests/capture/TestPatternCamera.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QFrame>
@@ -210,17 +208,8 @@ protected:
         ASSERT_NE(m_fg, nullptr);
         m_fg->SetVideoSource(FG_SOURCE_WDM);
         m_fg->SetIniFolder(m_dir.path());
-        m_fg->GetPlayCap().SetDeviceLayer(std::make_shared<CSimulatedDeviceLayer>(
-            std::vector<SimulatedDevice>{CSimulatedDeviceLayer::TestPatternCamera()}));
         const LiveFormat format{64, 48, 24, 50.0};
-        m_fg->SetSourceFactory(
-            [format](const LiveFormat&, int, std::shared_ptr<CCaptureClock> clock) -> std::unique_ptr<LiveSource> {
-                return std::make_unique<CTestPatternSource>(format, clock);
-            });
-        m_fg->GetPlayCap().m_nWidth = format.width;
-        m_fg->GetPlayCap().m_nHeight = format.height;
-        m_fg->GetPlayCap().m_nBitCount = WORD(format.bitCount);
-        m_fg->GetPlayCap().m_dFrameRate = format.frameRate;
+        UseTestPatternCamera(*m_fg, format);
     }
     void TearDown() override
     {
@@ -230,20 +219,6 @@ protected:
             m_fg->Exit();
         DBTotalView::TearDown();
     }
-    static long TopRowNumber(const CDIB& image)
-    {
-        const BYTE* top = image.GetLPDIBBITS() + std::size_t(image.GetStorageWidth()) * (image.GetHeight() - 1);
-        return CTestPatternSource::ReadFrameNumber(top, int(image.GetBitCount()));
-    }
-    static bool WaitFor(const std::function<bool()>& done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 5000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
-
     CFGDShow* m_fg = nullptr;
 };
 

@@ -5,13 +5,13 @@
 
 #include "capture/FGDShow.h"
 #include "capture/Grabbix.h"
-#include "capture/SimulatedDeviceLayer.h"
 #include "capture/TestPatternSource.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/image/DIB.h"
 #include "platform/strings/StringTable.h"
 #include "tests/common/TestSupport.h"
+#include "tests/capture/TestPatternCamera.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/Track.h"
 #include "tracking/TrackElement.h"
@@ -104,17 +104,8 @@ protected:
         m_pCamera = dynamic_cast<CFGDShow*>(GetFG());
         if (!m_pCamera)
             return false;
-        m_pCamera->GetPlayCap().SetDeviceLayer(std::make_shared<CSimulatedDeviceLayer>(
-            std::vector<SimulatedDevice>{CSimulatedDeviceLayer::TestPatternCamera()}));
         const LiveFormat format{320, 240, 24, 0.0};
-        m_pCamera->SetSourceFactory(
-            [format](const LiveFormat&, int, std::shared_ptr<CCaptureClock> clock) -> std::unique_ptr<LiveSource> {
-                return std::make_unique<CTestPatternSource>(format, clock);
-            });
-        m_pCamera->GetPlayCap().m_nWidth = format.width;
-        m_pCamera->GetPlayCap().m_nHeight = format.height;
-        m_pCamera->GetPlayCap().m_nBitCount = WORD(format.bitCount);
-        m_pCamera->GetPlayCap().m_dFrameRate = format.frameRate;
+        UseTestPatternCamera(*m_pCamera, format);
         m_pCamera->SetVideoSource(FG_SOURCE_WDM);
         m_parent.resize(320, 240);
         return m_pCamera->Init(&m_image, &m_parent, CRect(0, 0, 320, 240), 0);

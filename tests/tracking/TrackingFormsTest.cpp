@@ -10,7 +10,6 @@
 #include "capture/FGParamId.h"
 #include "capture/Grabbix.h"
 #include "capture/SimulatedDeviceLayer.h"
-#include "capture/TestPatternSource.h"
 #include "data/GridView2.h"
 #include "image/DIBDocEx.h"
 #include "image/DIBVwEx.h"
@@ -30,6 +29,7 @@
 #include "platform/msgbox/MessageBox.h"
 #include "platform/strings/StringTable.h"
 #include "tests/common/TestSupport.h"
+#include "tests/capture/TestPatternCamera.h"
 #include "tracking/FolParams.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/OrvanView.h"
@@ -441,14 +441,7 @@ TEST_F(TrackingFormTest, InitVideoPutsTheLiveViewIntoTheVideoFrameOrClosesItAgai
     fg->SetVideoSource(FG_SOURCE_WDM);
     fg->SetIniFolder(m_dir.path());
     const LiveFormat format{64, 48, 24, 50.0};
-    fg->SetSourceFactory(
-        [format](const LiveFormat&, int, std::shared_ptr<CCaptureClock> clock) -> std::unique_ptr<LiveSource> {
-            return std::make_unique<CTestPatternSource>(format, clock);
-        });
-    fg->GetPlayCap().m_nWidth = format.width;
-    fg->GetPlayCap().m_nHeight = format.height;
-    fg->GetPlayCap().m_nBitCount = WORD(format.bitCount);
-    fg->GetPlayCap().m_dFrameRate = format.frameRate;
+    UseTestPatternCamera(*fg, format);
     auto* form = OpenForm<CTrackingForm>();
     ASSERT_NE(form, nullptr);
 

@@ -2,6 +2,7 @@
 // library's grabber fed by its test-pattern camera, with the program's image
 // windows in the image template.
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/capture/TestPatternCamera.h"
 
 #include "analysis/LineDataDoc.h"
 #include "app/shell/CommandIds.h"
@@ -9,7 +10,6 @@
 #include "capture/FGDShow.h"
 #include "capture/Grabbix.h"
 #include "capture/SimulatedDeviceLayer.h"
-#include "capture/TestPatternSource.h"
 #include "image/DIBDoc.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
@@ -21,10 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-
-#include <functional>
 
 namespace {
 
@@ -40,26 +37,11 @@ public:
     }
 };
 
-long FrameNumber(const CDIB& image)
-{
-    const BYTE* top = image.GetLPDIBBITS() + std::size_t(image.GetStorageWidth()) * (image.GetHeight() - 1);
-    return CTestPatternSource::ReadFrameNumber(top, int(image.GetBitCount()));
-}
-
 int g_frames = 0;
 int CountFrame(unsigned, long, long, long)
 {
     ++g_frames;
     return 0;
-}
-
-bool WaitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 class VideoCommands : public ShellFixture {
@@ -71,16 +53,8 @@ protected:
         ASSERT_NE(m_fg, nullptr);
         m_fg->SetVideoSource(FG_SOURCE_WDM);
         m_fg->SetIniFolder(m_dir.path());
-        UseCameras({CSimulatedDeviceLayer::TestPatternCamera()});
         const LiveFormat format{64, 48, 24, 50.0};
-        m_fg->SetSourceFactory(
-            [format](const LiveFormat&, int, std::shared_ptr<CCaptureClock> clock) -> std::unique_ptr<LiveSource> {
-                return std::make_unique<CTestPatternSource>(format, clock);
-            });
-        m_fg->GetPlayCap().m_nWidth = format.width;
-        m_fg->GetPlayCap().m_nHeight = format.height;
-        m_fg->GetPlayCap().m_nBitCount = WORD(format.bitCount);
-        m_fg->GetPlayCap().m_dFrameRate = format.frameRate;
+        UseTestPatternCamera(*m_fg, format);
         // The program's image windows in the image template.
         m_prepare = [](CTestOrvanApp& app) {
             app.SetClassResolver([](const QString& name) -> const CRuntimeClass* {
@@ -153,8 +127,8 @@ TEST_F(VideoCommands, InitVideoOpensOneImageWindowThatLiveAndSnapshotDrive)
     m_app->OnLiveVideo();
     EXPECT_FALSE(m_fg->IsSnap());
     ASSERT_TRUE(WaitFor([] { return g_frames >= 2; }));
-    const long seen = FrameNumber(*doc->GetCurrentImage());
-    ASSERT_TRUE(WaitFor([&] { return FrameNumber(*doc->GetCurrentImage()) > seen; }));
+    const long seen = TopRowNumber(*doc->GetCurrentImage());
+    ASSERT_TRUE(WaitFor([&] { return TopRowNumber(*doc->GetCurrentImage()) > seen; }));
     Frame()->UpdateCommandUI();
     EXPECT_TRUE(Frame()->CommandAction(ID_LIVE_VIDEO)->isChecked());
 
@@ -163,11 +137,11 @@ TEST_F(VideoCommands, InitVideoOpensOneImageWindowThatLiveAndSnapshotDrive)
     Frame()->CommandAction(ID_SNAPSHOT)->trigger();
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(m_fg->IsSnap());
-    const long frozen = FrameNumber(*doc->GetCurrentImage());
+    const long frozen = TopRowNumber(*doc->GetCurrentImage());
     EXPECT_GT(frozen, seen); // a frame of the running source
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(FrameNumber(*doc->GetCurrentImage()), frozen);
+    EXPECT_EQ(TopRowNumber(*doc->GetCurrentImage()), frozen);
     Frame()->UpdateCommandUI();
     EXPECT_TRUE(Frame()->CommandAction(ID_SNAPSHOT)->isChecked());
     EXPECT_FALSE(Frame()->CommandAction(ID_LIVE_VIDEO)->isChecked());
