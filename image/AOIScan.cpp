@@ -11,6 +11,8 @@
 #include "image/SegThresTests.h"
 #include "platform/image/Device.h"
 
+#include <opencv2/core/hal/intrin.hpp>
+
 namespace {
 
 // One image row: its first byte, width and bytes per pixel. A row outside
@@ -101,6 +103,70 @@ BOOL WithTests(const ISegThresTests* threshold, F&& f)
     return f(VirtualTests{threshold});
 }
 
+// Most of a frame is background: no pixel there is a mark or passes the
+// threshold. QuietBlock tests 16 pixels at once for that (vector compares
+// of the limits); a scan at step 1 jumps over such blocks and tests pixel by
+// pixel only where a block holds a candidate. Through the threshold's own
+// virtual tests nothing is skipped.
+constexpr int kQuietBlock = 16;
+
+template <bool Grey, typename Tests>
+bool QuietBlock(const BYTE*, const Tests&)
+{
+    return false;
+}
+
+#if CV_SIMD128
+template <int Mode>
+cv::v_uint8x16 ChannelPasses(const cv::v_uint8x16& v, BYTE low, BYTE high)
+{
+    if constexpr (Mode == 0)
+        return v <= cv::v_setall_u8(low);
+    else if constexpr (Mode == 1)
+        return v >= cv::v_setall_u8(high);
+    else
+        return (v >= cv::v_setall_u8(low)) & (v <= cv::v_setall_u8(high));
+}
+
+template <bool Grey, int Mode>
+bool QuietBlock(const BYTE* bits, const LimitTests<Mode>& t)
+{
+    cv::v_uint8x16 candidate;
+    if constexpr (Grey) {
+        const cv::v_uint8x16 g = cv::v_load(bits);
+        candidate = ChannelPasses<Mode>(g, t.lo[1], t.hi[1]);
+        if constexpr (Mode == 3)
+            candidate = ~candidate;
+        candidate = candidate | (g == cv::v_setall_u8(GetGValue(t.mark)));
+    } else {
+        cv::v_uint8x16 b, g, r;
+        cv::v_load_deinterleave(bits, b, g, r);
+        candidate = ChannelPasses<Mode>(r, t.lo[0], t.hi[0]) & ChannelPasses<Mode>(g, t.lo[1], t.hi[1]) &
+                    ChannelPasses<Mode>(b, t.lo[2], t.hi[2]);
+        if constexpr (Mode == 3)
+            candidate = ~candidate;
+        // A pixel holds no fourth byte, so a mark colour with one never matches.
+        if ((t.mark >> 24) == 0)
+            candidate = candidate | ((r == cv::v_setall_u8(GetRValue(t.mark))) &
+                                     (g == cv::v_setall_u8(GetGValue(t.mark))) &
+                                     (b == cv::v_setall_u8(GetBValue(t.mark))));
+    }
+    return !cv::v_check_any(candidate);
+}
+#endif
+
+// Whether the block of pixels from x is wholly inside the row, the run and
+// the image, in the pixel layout the vector test reads, and quiet.
+template <bool Grey, typename Tests>
+bool SkipsBlock(const ScanRow& row, const Tests& tests, int x, int end)
+{
+    if (x < 0 || x + kQuietBlock > end || x + kQuietBlock > row.width || !row.bits)
+        return false;
+    if (row.bytes != (Grey ? 1 : 3))
+        return false;
+    return QuietBlock<Grey>(row.bits + std::size_t(x) * std::size_t(row.bytes), tests);
+}
+
 // The run of one row from p.x up to (not including) end, at the step, with
 // the run state; grey or colour pixels.
 template <bool Grey, typename Tests>
@@ -108,7 +174,18 @@ BOOL ScanRun(const ScanRow& row, const Tests& tests, CPoint* p, int end, int ste
 {
     int x = p->x;
     bool behindMark = false;
+    // After a block that held a candidate, its pixels are tested one by one
+    // before the next block test.
+    int nextBlockTest = x;
     for (; x < end; x += step) {
+        if (step == 1 && x >= nextBlockTest) {
+            if (SkipsBlock<Grey>(row, tests, x, end)) {
+                behindMark = false;
+                x += kQuietBlock - 1;
+                continue;
+            }
+            nextBlockTest = x + kQuietBlock;
+        }
         bool mark;
         bool inRange;
         if constexpr (Grey) {
@@ -138,7 +215,15 @@ template <bool Grey, typename Tests>
 BOOL ScanEvery(const ScanRow& row, const Tests& tests, CPoint* p, int end)
 {
     int x = p->x;
+    int nextBlockTest = x;
     for (; x < end; ++x) {
+        if (x >= nextBlockTest) {
+            if (SkipsBlock<Grey>(row, tests, x, end)) {
+                x += kQuietBlock - 1;
+                continue;
+            }
+            nextBlockTest = x + kQuietBlock;
+        }
         if constexpr (Grey) {
             const BYTE g = row.Grey(x);
             if (!tests.MarkGrey(g) && tests.InRangeGrey(g)) {

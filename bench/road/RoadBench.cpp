@@ -21,7 +21,7 @@
 #include "analysis/BV.h"
 #include "analysis/ObjDataDoc.h"
 #include "app/shell/OrvanApp.h"
-#include "bench/common/RatioReporter.h"
+#include "bench/common/BenchMain.h"
 #include "capture/FGBoard.h"
 #include "capture/FGParamId.h"
 #include "capture/Grabbix.h"
@@ -269,9 +269,6 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     // The run's closing protocol box is answered without a window.
     SetMessageBoxHandler([](const MessageBoxRequest& request) { return MessageBoxDefaultAnswer(request.type); });
     int result = 0;
@@ -282,12 +279,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_road: %s\n", qPrintable(road->error));
             result = 1;
         } else {
-            RatioReporter reporter;
-            benchmark::RunSpecifiedBenchmarks(&reporter);
-            RatioReporter::PrintHeader();
-            reporter.Ratio("BM_RoadCount", "BM_OpenCvCount", "engine count / OpenCV count", "no target");
-            reporter.Ratio("BM_RoadTrackingRun", "BM_OpenCvVideo", "tracking run / OpenCV decode + count",
-                           "no target");
+            result = RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+                reporter.Ratio("BM_RoadCount", "BM_OpenCvCount", "engine count / OpenCV count", "no goal");
+                reporter.Ratio("BM_RoadTrackingRun", "BM_OpenCvVideo", "tracking run / OpenCV decode + count",
+                               "no goal");
+            });
         }
         if (FGBoard* grabber = GetFG(); grabber && grabber->IsInit())
             grabber->Exit();
@@ -295,6 +291,5 @@ int main(int argc, char** argv)
         g_road = nullptr;
     }
     SetMessageBoxHandler({});
-    benchmark::Shutdown();
     return result;
 }
