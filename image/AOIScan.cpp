@@ -8,10 +8,10 @@
 // Pixels outside the image read as 0 (the image library's rule).
 
 #include "image/AOI.h"
+#include "image/PixelBlocks.h"
 #include "image/SegThresTests.h"
 #include "platform/image/Device.h"
 
-#include <opencv2/core/hal/intrin.hpp>
 
 namespace {
 
@@ -104,67 +104,69 @@ BOOL WithTests(const ISegThresTests* threshold, F&& f)
 }
 
 // Most of a frame is background: no pixel there is a mark or passes the
-// threshold. QuietBlock tests 16 pixels at once for that (vector compares
-// of the limits); a scan at step 1 jumps over such blocks and tests pixel by
-// pixel only where a block holds a candidate. Through the threshold's own
-// virtual tests nothing is skipped.
-constexpr int kQuietBlock = 16;
-
+// threshold. A scan at step 1 jumps over blocks of pixels where no byte could
+// make a pixel pass or be the mark, and tests pixel by pixel only where a
+// block holds a candidate. Through the threshold's own virtual tests nothing
+// is skipped.
 template <bool Grey, typename Tests>
-bool QuietBlock(const BYTE*, const Tests&)
-{
-    return false;
-}
-
-#if CV_SIMD128
-template <int Mode>
-cv::v_uint8x16 ChannelPasses(const cv::v_uint8x16& v, BYTE low, BYTE high)
-{
-    if constexpr (Mode == 0)
-        return v <= cv::v_setall_u8(low);
-    else if constexpr (Mode == 1)
-        return v >= cv::v_setall_u8(high);
-    else
-        return (v >= cv::v_setall_u8(low)) & (v <= cv::v_setall_u8(high));
-}
+class QuietBlocks {
+public:
+    explicit QuietBlocks(const Tests&) {}
+    bool Quiet(const BYTE*) const { return false; }
+};
 
 template <bool Grey, int Mode>
-bool QuietBlock(const BYTE* bits, const LimitTests<Mode>& t)
-{
-    cv::v_uint8x16 candidate;
-    if constexpr (Grey) {
-        const cv::v_uint8x16 g = cv::v_load(bits);
-        candidate = ChannelPasses<Mode>(g, t.lo[1], t.hi[1]);
-        if constexpr (Mode == 3)
-            candidate = ~candidate;
-        candidate = candidate | (g == cv::v_setall_u8(GetGValue(t.mark)));
-    } else {
-        cv::v_uint8x16 b, g, r;
-        cv::v_load_deinterleave(bits, b, g, r);
-        candidate = ChannelPasses<Mode>(r, t.lo[0], t.hi[0]) & ChannelPasses<Mode>(g, t.lo[1], t.hi[1]) &
-                    ChannelPasses<Mode>(b, t.lo[2], t.hi[2]);
-        if constexpr (Mode == 3)
-            candidate = ~candidate;
-        // A pixel holds no fourth byte, so a mark colour with one never matches.
-        if ((t.mark >> 24) == 0)
-            candidate = candidate | ((r == cv::v_setall_u8(GetRValue(t.mark))) &
-                                     (g == cv::v_setall_u8(GetGValue(t.mark))) &
-                                     (b == cv::v_setall_u8(GetBValue(t.mark))));
-    }
-    return !cv::v_check_any(candidate);
-}
-#endif
+class QuietBlocks<Grey, LimitTests<Mode>> {
+    using Pattern = CPixelBlockPattern<Grey ? 1 : 3>;
 
-// Whether the block of pixels from x is wholly inside the row, the run and
-// the image, in the pixel layout the vector test reads, and quiet.
-template <bool Grey, typename Tests>
-bool SkipsBlock(const ScanRow& row, const Tests& tests, int x, int end)
+public:
+    explicit QuietBlocks(const LimitTests<Mode>& t)
+        : m_lower(Make(t.lo[0], t.lo[1], t.lo[2])), m_upper(Make(t.hi[0], t.hi[1], t.hi[2])),
+          m_mark(Make(GetRValue(t.mark), GetGValue(t.mark), GetBValue(t.mark))),
+          // A colour pixel holds no fourth byte, so a mark with one never matches.
+          m_bMarkPossible(Grey || (t.mark >> 24) == 0)
+    {
+    }
+    bool Quiet(const BYTE* block) const
+    {
+        if (m_bMarkPossible && m_mark.PixelsEqual(block))
+            return false;
+        if constexpr (Mode == 0)
+            return !Pattern::PixelsWithAllBytes(m_lower.BytesAtMost(block));
+        else if constexpr (Mode == 1)
+            return !Pattern::PixelsWithAllBytes(m_upper.BytesAtLeast(block));
+        const uint64_t inBand = Pattern::PixelsWithAllBytes(Pattern::BytesWithin(block, m_lower, m_upper));
+        if constexpr (Mode == 2)
+            return !inBand;
+        else // outside the band
+            return !(Pattern::kAllPixels & ~inBand);
+    }
+
+private:
+    // Limits are red, green, blue; a grey pixel is tested on the green one.
+    static Pattern Make(BYTE red, BYTE green, BYTE blue)
+    {
+        if constexpr (Grey)
+            return Pattern(green);
+        else
+            return Pattern(blue, green, red);
+    }
+    Pattern m_lower;
+    Pattern m_upper;
+    Pattern m_mark;
+    bool m_bMarkPossible;
+};
+
+// Whether the block of pixels from x lies wholly inside the run and the
+// image, in the pixel layout the block test reads, and is quiet.
+template <bool Grey, typename Quiet>
+bool SkipsBlock(const ScanRow& row, const Quiet& quiet, int x, int end)
 {
-    if (x < 0 || x + kQuietBlock > end || x + kQuietBlock > row.width || !row.bits)
+    if (x < 0 || x + kPixelBlock > end || x + kPixelBlock > row.width || !row.bits)
         return false;
     if (row.bytes != (Grey ? 1 : 3))
         return false;
-    return QuietBlock<Grey>(row.bits + std::size_t(x) * std::size_t(row.bytes), tests);
+    return quiet.Quiet(row.bits + std::size_t(x) * std::size_t(row.bytes));
 }
 
 // The run of one row from p.x up to (not including) end, at the step, with
@@ -174,17 +176,18 @@ BOOL ScanRun(const ScanRow& row, const Tests& tests, CPoint* p, int end, int ste
 {
     int x = p->x;
     bool behindMark = false;
+    const QuietBlocks<Grey, Tests> quiet(tests);
     // After a block that held a candidate, its pixels are tested one by one
     // before the next block test.
     int nextBlockTest = x;
     for (; x < end; x += step) {
         if (step == 1 && x >= nextBlockTest) {
-            if (SkipsBlock<Grey>(row, tests, x, end)) {
+            if (SkipsBlock<Grey>(row, quiet, x, end)) {
                 behindMark = false;
-                x += kQuietBlock - 1;
+                x += kPixelBlock - 1;
                 continue;
             }
-            nextBlockTest = x + kQuietBlock;
+            nextBlockTest = x + kPixelBlock;
         }
         bool mark;
         bool inRange;
@@ -215,14 +218,15 @@ template <bool Grey, typename Tests>
 BOOL ScanEvery(const ScanRow& row, const Tests& tests, CPoint* p, int end)
 {
     int x = p->x;
+    const QuietBlocks<Grey, Tests> quiet(tests);
     int nextBlockTest = x;
     for (; x < end; ++x) {
         if (x >= nextBlockTest) {
-            if (SkipsBlock<Grey>(row, tests, x, end)) {
-                x += kQuietBlock - 1;
+            if (SkipsBlock<Grey>(row, quiet, x, end)) {
+                x += kPixelBlock - 1;
                 continue;
             }
-            nextBlockTest = x + kQuietBlock;
+            nextBlockTest = x + kPixelBlock;
         }
         if constexpr (Grey) {
             const BYTE g = row.Grey(x);
