@@ -408,14 +408,17 @@ void CFGDShow::ReleaseDC(CDC* dc)
     if (--m_nDCUseCount >= 1)
         return;
     EndDrawing();
-    // Black is transparent when the overlay goes over the picture.
-    m_overlayKeyed = m_overlay.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < m_overlayKeyed.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(m_overlayKeyed.scanLine(y));
-        for (int x = 0; x < m_overlayKeyed.width(); ++x) {
-            if ((row[x] & 0xFFFFFF) == 0)
-                row[x] = 0;
-        }
+    // Black is transparent when the overlay goes over the picture. This runs
+    // on every drawn frame, so the keyed copy keeps its buffer from frame to
+    // frame and is written in one pass over the overlay's rows.
+    if (m_overlayKeyed.size() != m_overlay.size() || m_overlayKeyed.format() != QImage::Format_ARGB32)
+        m_overlayKeyed = QImage(m_overlay.size(), QImage::Format_ARGB32);
+    const int width = m_overlay.width();
+    for (int y = 0; y < m_overlay.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(m_overlay.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(m_overlayKeyed.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            to[x] = (from[x] & 0xFFFFFFu) ? (from[x] | 0xFF000000u) : 0u;
     }
     if (m_pWnd)
         m_pWnd->update();
