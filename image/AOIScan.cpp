@@ -12,6 +12,8 @@
 #include "image/SegThresTests.h"
 #include "platform/image/Device.h"
 
+#include <optional>
+
 
 namespace {
 
@@ -158,15 +160,20 @@ private:
 };
 
 // Whether the block of pixels from x lies wholly inside the run and the
-// image, in the pixel layout the block test reads, and is quiet.
-template <bool Grey, typename Quiet>
-bool SkipsBlock(const ScanRow& row, const Quiet& quiet, int x, int end)
+// image, in the pixel layout the block test reads, and is quiet. The block
+// tests are made on first use: a scan of a few pixels (around a followed
+// object) never needs them.
+template <bool Grey, typename Tests>
+bool SkipsBlock(const ScanRow& row, const Tests& tests, std::optional<QuietBlocks<Grey, Tests>>& quiet, int x,
+                int end)
 {
     if (x < 0 || x + kPixelBlock > end || x + kPixelBlock > row.width || !row.bits)
         return false;
     if (row.bytes != (Grey ? 1 : 3))
         return false;
-    return quiet.Quiet(row.bits + std::size_t(x) * std::size_t(row.bytes));
+    if (!quiet)
+        quiet.emplace(tests);
+    return quiet->Quiet(row.bits + std::size_t(x) * std::size_t(row.bytes));
 }
 
 // The run of one row from p.x up to (not including) end, at the step, with
@@ -176,13 +183,13 @@ BOOL ScanRun(const ScanRow& row, const Tests& tests, CPoint* p, int end, int ste
 {
     int x = p->x;
     bool behindMark = false;
-    const QuietBlocks<Grey, Tests> quiet(tests);
+    std::optional<QuietBlocks<Grey, Tests>> quiet;
     // After a block that held a candidate, its pixels are tested one by one
     // before the next block test.
     int nextBlockTest = x;
     for (; x < end; x += step) {
         if (step == 1 && x >= nextBlockTest) {
-            if (SkipsBlock<Grey>(row, quiet, x, end)) {
+            if (SkipsBlock<Grey>(row, tests, quiet, x, end)) {
                 behindMark = false;
                 x += kPixelBlock - 1;
                 continue;
@@ -218,11 +225,11 @@ template <bool Grey, typename Tests>
 BOOL ScanEvery(const ScanRow& row, const Tests& tests, CPoint* p, int end)
 {
     int x = p->x;
-    const QuietBlocks<Grey, Tests> quiet(tests);
+    std::optional<QuietBlocks<Grey, Tests>> quiet;
     int nextBlockTest = x;
     for (; x < end; ++x) {
         if (x >= nextBlockTest) {
-            if (SkipsBlock<Grey>(row, quiet, x, end)) {
+            if (SkipsBlock<Grey>(row, tests, quiet, x, end)) {
                 x += kPixelBlock - 1;
                 continue;
             }
