@@ -12,6 +12,7 @@
 #include "image/SegThresTests.h"
 #include "platform/image/Device.h"
 
+#include <algorithm>
 #include <optional>
 
 
@@ -114,6 +115,7 @@ template <bool Grey, typename Tests>
 class QuietBlocks {
 public:
     explicit QuietBlocks(const Tests&) {}
+    bool For(const Tests&) const { return true; }
     bool Quiet(const BYTE*) const { return false; }
 };
 
@@ -126,8 +128,14 @@ public:
         : m_lower(Make(t.lo[0], t.lo[1], t.lo[2])), m_upper(Make(t.hi[0], t.hi[1], t.hi[2])),
           m_mark(Make(GetRValue(t.mark), GetGValue(t.mark), GetBValue(t.mark))),
           // A colour pixel holds no fourth byte, so a mark with one never matches.
-          m_bMarkPossible(Grey || (t.mark >> 24) == 0)
+          m_bMarkPossible(Grey || (t.mark >> 24) == 0), m_limits(t)
     {
+    }
+    // Whether these are the block tests of those limits.
+    bool For(const LimitTests<Mode>& t) const
+    {
+        return std::equal(t.lo, t.lo + 3, m_limits.lo) && std::equal(t.hi, t.hi + 3, m_limits.hi) &&
+               t.mark == m_limits.mark;
     }
     bool Quiet(const BYTE* block) const
     {
@@ -157,22 +165,35 @@ private:
     Pattern m_upper;
     Pattern m_mark;
     bool m_bMarkPossible;
+    LimitTests<Mode> m_limits;
 };
+
+// The block tests of a threshold's limits, made once and kept while the
+// limits stay: the scan is called once per row and once per object, and
+// building the tests each time would cost more than the blocks save on a
+// short row.
+template <bool Grey, typename Tests>
+const QuietBlocks<Grey, Tests>& BlockTestsFor(const Tests& tests)
+{
+    thread_local std::optional<QuietBlocks<Grey, Tests>> kept;
+    if (!kept || !kept->For(tests))
+        kept.emplace(tests);
+    return *kept;
+}
 
 // Whether the block of pixels from x lies wholly inside the run and the
 // image, in the pixel layout the block test reads, and is quiet. The block
-// tests are made on first use: a scan of a few pixels (around a followed
+// tests are fetched on first use: a scan of a few pixels (around a followed
 // object) never needs them.
 template <bool Grey, typename Tests>
-bool SkipsBlock(const ScanRow& row, const Tests& tests, std::optional<QuietBlocks<Grey, Tests>>& quiet, int x,
-                int end)
+bool SkipsBlock(const ScanRow& row, const Tests& tests, const QuietBlocks<Grey, Tests>*& quiet, int x, int end)
 {
     if (x < 0 || x + kPixelBlock > end || x + kPixelBlock > row.width || !row.bits)
         return false;
     if (row.bytes != (Grey ? 1 : 3))
         return false;
     if (!quiet)
-        quiet.emplace(tests);
+        quiet = &BlockTestsFor<Grey>(tests);
     return quiet->Quiet(row.bits + std::size_t(x) * std::size_t(row.bytes));
 }
 
@@ -183,7 +204,7 @@ BOOL ScanRun(const ScanRow& row, const Tests& tests, CPoint* p, int end, int ste
 {
     int x = p->x;
     bool behindMark = false;
-    std::optional<QuietBlocks<Grey, Tests>> quiet;
+    const QuietBlocks<Grey, Tests>* quiet = nullptr;
     // After a block that held a candidate, its pixels are tested one by one
     // before the next block test.
     int nextBlockTest = x;
@@ -225,7 +246,7 @@ template <bool Grey, typename Tests>
 BOOL ScanEvery(const ScanRow& row, const Tests& tests, CPoint* p, int end)
 {
     int x = p->x;
-    std::optional<QuietBlocks<Grey, Tests>> quiet;
+    const QuietBlocks<Grey, Tests>* quiet = nullptr;
     int nextBlockTest = x;
     for (; x < end; ++x) {
         if (x >= nextBlockTest) {
