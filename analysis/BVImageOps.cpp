@@ -5,6 +5,7 @@
 #include "analysis/BV.h"
 
 #include "image/AOI.h"
+#include "image/PixelBlocks.h"
 #include "platform/image/Device.h"
 
 #include <algorithm>
@@ -60,21 +61,35 @@ void CBV::EscapeMarkColor(Device* image, CAOI* aoi, const CSegThres& threshold)
         if (mark != COLORREF(GetGValue(mark)) * 0x010101u)
             return;
         const BYTE g = GetGValue(mark);
+        const CPixelBlockPattern<1> markBlock(g);
         for (int y = s.y0; y < s.y1; ++y) {
             BYTE* p = image->GetPixelAddr(s.x0, y);
-            for (int x = s.x0; x < s.x1; ++x, ++p)
-                if (*p == g)
+            for (int x = s.x0; x < s.x1; ++x, ++p) {
+                // Blocks without the mark value are passed over whole.
+                while (x + kPixelBlock <= s.x1 && !markBlock.PixelsEqual(p)) {
+                    x += kPixelBlock;
+                    p += kPixelBlock;
+                }
+                if (x < s.x1 && *p == g)
                     *p = green;
+            }
         }
         return;
     }
     // Stored byte order blue, green, red.
     const BYTE b = GetBValue(mark), g = GetGValue(mark), r = GetRValue(mark);
+    const CPixelBlockPattern<3> markBlock(b, g, r);
+    const bool blocks = bytes == 3;
     for (int y = s.y0; y < s.y1; ++y) {
         BYTE* p = image->GetPixelAddr(s.x0, y);
-        for (int x = s.x0; x < s.x1; ++x, p += bytes)
-            if (p[1] == g && p[0] == b && p[2] == r)
+        for (int x = s.x0; x < s.x1; ++x, p += bytes) {
+            while (blocks && x + kPixelBlock <= s.x1 && !markBlock.PixelsEqual(p)) {
+                x += kPixelBlock;
+                p += 3 * kPixelBlock;
+            }
+            if (x < s.x1 && p[1] == g && p[0] == b && p[2] == r)
                 p[1] = green;
+        }
     }
 }
 

@@ -39,20 +39,35 @@ namespace Col = ObjectColumnMask;
 namespace {
 
 // The region's rectangle of the image, copied row by row before the scan
-// marks contours into it, and pasted back once.
+// marks contours into it, and pasted back once. The copy's bytes live in one
+// buffer per thread that keeps its size from count to count, so a count of
+// every frame neither allocates nor clears a frame's worth of memory; a
+// backup made while that buffer is taken has a buffer of its own.
 class CImageBackup {
 public:
     CImageBackup(Device* image, const CRect& r)
         : m_image(image), m_x0(std::max(int(r.left), 0)), m_x1(std::min(int(r.right), int(image->GetWidth()))),
-          m_y0(std::max(int(r.top), 0)), m_y1(std::min(int(r.bottom), int(image->GetHeight())))
+          m_y0(std::max(int(r.top), 0)), m_y1(std::min(int(r.bottom), int(image->GetHeight()))),
+          m_bits(Shared().taken ? m_own : Shared().bits)
     {
+        if (&m_bits == &Shared().bits)
+            Shared().taken = true;
         if (m_x0 >= m_x1 || m_y0 >= m_y1)
             return;
         m_rowBytes = std::size_t(m_x1 - m_x0) * image->GetBytes();
-        m_bits.resize(m_rowBytes * std::size_t(m_y1 - m_y0));
+        const std::size_t size = m_rowBytes * std::size_t(m_y1 - m_y0);
+        if (m_bits.size() < size)
+            m_bits.resize(size);
         for (int y = m_y0; y < m_y1; ++y)
             std::memcpy(&m_bits[std::size_t(y - m_y0) * m_rowBytes], image->GetPixelAddr(m_x0, y), m_rowBytes);
     }
+    ~CImageBackup()
+    {
+        if (&m_bits == &Shared().bits)
+            Shared().taken = false;
+    }
+    CImageBackup(const CImageBackup&) = delete;
+    CImageBackup& operator=(const CImageBackup&) = delete;
     void Restore()
     {
         for (int y = m_y0; y < m_y1; ++y)
@@ -60,10 +75,21 @@ public:
     }
 
 private:
+    struct SharedBuffer {
+        std::vector<BYTE> bits;
+        bool taken = false;
+    };
+    static SharedBuffer& Shared()
+    {
+        thread_local SharedBuffer buffer;
+        return buffer;
+    }
+
     Device* m_image;
     int m_x0, m_x1, m_y0, m_y1;
     std::size_t m_rowBytes = 0;
-    std::vector<BYTE> m_bits;
+    std::vector<BYTE> m_own;
+    std::vector<BYTE>& m_bits;
 };
 
 // Homogeneity of the grey histogram inside an object: the share (per cent)

@@ -8,6 +8,8 @@
 #include "platform/messages/WindowMessages.h"
 #include "platform/util/PathUtils.h"
 
+#include <opencv2/core/hal/intrin.hpp>
+
 #include <QApplication>
 #include <QPainter>
 
@@ -368,6 +370,8 @@ void CFGDShow::PaintLive(QPainter& painter, const QRect& client)
         DrawDIB(painter, *m_pDIB, target);
         UnlockImage();
     }
+    if (m_bOverlayKeyStale)
+        KeyOverlay();
     if (!m_overlayKeyed.isNull())
         painter.drawImage(target, m_overlayKeyed);
 }
@@ -408,17 +412,37 @@ void CFGDShow::ReleaseDC(CDC* dc)
     if (--m_nDCUseCount >= 1)
         return;
     EndDrawing();
-    // Black is transparent when the overlay goes over the picture.
-    m_overlayKeyed = m_overlay.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < m_overlayKeyed.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(m_overlayKeyed.scanLine(y));
-        for (int x = 0; x < m_overlayKeyed.width(); ++x) {
-            if ((row[x] & 0xFFFFFF) == 0)
-                row[x] = 0;
-        }
-    }
+    // The keyed copy is made when the window paints, not per drawing: a run
+    // draws on every frame, the window may paint less often.
+    m_bOverlayKeyStale = true;
     if (m_pWnd)
         m_pWnd->update();
+}
+
+// Black is transparent when the overlay goes over the picture: the keyed
+// copy keeps its buffer from paint to paint and is written in one pass over
+// the overlay's rows.
+void CFGDShow::KeyOverlay()
+{
+    m_bOverlayKeyStale = false;
+    if (m_overlayKeyed.size() != m_overlay.size() || m_overlayKeyed.format() != QImage::Format_ARGB32)
+        m_overlayKeyed = QImage(m_overlay.size(), QImage::Format_ARGB32);
+    const int width = m_overlay.width();
+    for (int y = 0; y < m_overlay.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(m_overlay.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(m_overlayKeyed.scanLine(y));
+        int x = 0;
+#if CV_SIMD128
+        const cv::v_uint32x4 colour = cv::v_setall_u32(0xFFFFFFu), opaque = cv::v_setall_u32(0xFF000000u);
+        const cv::v_uint32x4 zero = cv::v_setzero_u32();
+        for (; x + 4 <= width; x += 4) {
+            const cv::v_uint32x4 v = cv::v_load(from + x);
+            cv::v_store(to + x, cv::v_select((v & colour) == zero, zero, v | opaque));
+        }
+#endif
+        for (; x < width; ++x)
+            to[x] = (from[x] & 0xFFFFFFu) ? (from[x] | 0xFF000000u) : 0u;
+    }
 }
 
 void CFGDShow::EndDrawing()
@@ -435,6 +459,7 @@ void CFGDShow::ClearOverlay()
     else if (!m_overlay.isNull())
         m_overlay.fill(Qt::black);
     m_overlayKeyed = QImage();
+    m_bOverlayKeyStale = false;
     if (m_pWnd)
         m_pWnd->update();
 }

@@ -275,6 +275,8 @@ private:
     void OnPlayedFrame(const cv::Mat& frame);
     void DestroyWindow();
     void EndDrawing();
+    // Makes the keyed copy of the overlay that painting lays over the picture.
+    void KeyOverlay();
     double Elapsed() const;
     const char* TextAddress(QByteArray& buffer, const QString& text) const;
 
@@ -294,6 +296,8 @@ private:
     // Overlay drawn over the live picture; black is transparent.
     QImage m_overlay;
     QImage m_overlayKeyed;
+    // The overlay was drawn on since the keyed copy was made.
+    bool m_bOverlayKeyStale = false;
     std::unique_ptr<QPainter> m_pOverlayPainter;
     std::unique_ptr<CDC> m_pDC;
 

@@ -8,8 +8,13 @@
 // Pixels outside the image read as 0 (the image library's rule).
 
 #include "image/AOI.h"
+#include "image/PixelBlocks.h"
 #include "image/SegThresTests.h"
 #include "platform/image/Device.h"
+
+#include <algorithm>
+#include <optional>
+
 
 namespace {
 
@@ -101,6 +106,97 @@ BOOL WithTests(const ISegThresTests* threshold, F&& f)
     return f(VirtualTests{threshold});
 }
 
+// Most of a frame is background: no pixel there is a mark or passes the
+// threshold. A scan at step 1 jumps over blocks of pixels where no byte could
+// make a pixel pass or be the mark, and tests pixel by pixel only where a
+// block holds a candidate. Through the threshold's own virtual tests nothing
+// is skipped.
+template <bool Grey, typename Tests>
+class QuietBlocks {
+public:
+    explicit QuietBlocks(const Tests&) {}
+    bool For(const Tests&) const { return true; }
+    bool Quiet(const BYTE*) const { return false; }
+};
+
+template <bool Grey, int Mode>
+class QuietBlocks<Grey, LimitTests<Mode>> {
+    using Pattern = CPixelBlockPattern<Grey ? 1 : 3>;
+
+public:
+    explicit QuietBlocks(const LimitTests<Mode>& t)
+        : m_lower(Make(t.lo[0], t.lo[1], t.lo[2])), m_upper(Make(t.hi[0], t.hi[1], t.hi[2])),
+          m_mark(Make(GetRValue(t.mark), GetGValue(t.mark), GetBValue(t.mark))),
+          // A colour pixel holds no fourth byte, so a mark with one never matches.
+          m_bMarkPossible(Grey || (t.mark >> 24) == 0), m_limits(t)
+    {
+    }
+    // Whether these are the block tests of those limits.
+    bool For(const LimitTests<Mode>& t) const
+    {
+        return std::equal(t.lo, t.lo + 3, m_limits.lo) && std::equal(t.hi, t.hi + 3, m_limits.hi) &&
+               t.mark == m_limits.mark;
+    }
+    bool Quiet(const BYTE* block) const
+    {
+        if (m_bMarkPossible && m_mark.PixelsEqual(block))
+            return false;
+        if constexpr (Mode == 0)
+            return !Pattern::PixelsWithAllBytes(m_lower.BytesAtMost(block));
+        else if constexpr (Mode == 1)
+            return !Pattern::PixelsWithAllBytes(m_upper.BytesAtLeast(block));
+        const uint64_t inBand = Pattern::PixelsWithAllBytes(Pattern::BytesWithin(block, m_lower, m_upper));
+        if constexpr (Mode == 2)
+            return !inBand;
+        else // outside the band
+            return !(Pattern::kAllPixels & ~inBand);
+    }
+
+private:
+    // Limits are red, green, blue; a grey pixel is tested on the green one.
+    static Pattern Make(BYTE red, BYTE green, BYTE blue)
+    {
+        if constexpr (Grey)
+            return Pattern(green);
+        else
+            return Pattern(blue, green, red);
+    }
+    Pattern m_lower;
+    Pattern m_upper;
+    Pattern m_mark;
+    bool m_bMarkPossible;
+    LimitTests<Mode> m_limits;
+};
+
+// The block tests of a threshold's limits, made once and kept while the
+// limits stay: the scan is called once per row and once per object, and
+// building the tests each time would cost more than the blocks save on a
+// short row.
+template <bool Grey, typename Tests>
+const QuietBlocks<Grey, Tests>& BlockTestsFor(const Tests& tests)
+{
+    thread_local std::optional<QuietBlocks<Grey, Tests>> kept;
+    if (!kept || !kept->For(tests))
+        kept.emplace(tests);
+    return *kept;
+}
+
+// Whether the block of pixels from x lies wholly inside the run and the
+// image, in the pixel layout the block test reads, and is quiet. The block
+// tests are fetched on first use: a scan of a few pixels (around a followed
+// object) never needs them.
+template <bool Grey, typename Tests>
+bool SkipsBlock(const ScanRow& row, const Tests& tests, const QuietBlocks<Grey, Tests>*& quiet, int x, int end)
+{
+    if (x < 0 || x + kPixelBlock > end || x + kPixelBlock > row.width || !row.bits)
+        return false;
+    if (row.bytes != (Grey ? 1 : 3))
+        return false;
+    if (!quiet)
+        quiet = &BlockTestsFor<Grey>(tests);
+    return quiet->Quiet(row.bits + std::size_t(x) * std::size_t(row.bytes));
+}
+
 // The run of one row from p.x up to (not including) end, at the step, with
 // the run state; grey or colour pixels.
 template <bool Grey, typename Tests>
@@ -108,7 +204,19 @@ BOOL ScanRun(const ScanRow& row, const Tests& tests, CPoint* p, int end, int ste
 {
     int x = p->x;
     bool behindMark = false;
+    const QuietBlocks<Grey, Tests>* quiet = nullptr;
+    // After a block that held a candidate, its pixels are tested one by one
+    // before the next block test.
+    int nextBlockTest = x;
     for (; x < end; x += step) {
+        if (step == 1 && x >= nextBlockTest) {
+            if (SkipsBlock<Grey>(row, tests, quiet, x, end)) {
+                behindMark = false;
+                x += kPixelBlock - 1;
+                continue;
+            }
+            nextBlockTest = x + kPixelBlock;
+        }
         bool mark;
         bool inRange;
         if constexpr (Grey) {
@@ -138,7 +246,16 @@ template <bool Grey, typename Tests>
 BOOL ScanEvery(const ScanRow& row, const Tests& tests, CPoint* p, int end)
 {
     int x = p->x;
+    const QuietBlocks<Grey, Tests>* quiet = nullptr;
+    int nextBlockTest = x;
     for (; x < end; ++x) {
+        if (x >= nextBlockTest) {
+            if (SkipsBlock<Grey>(row, tests, quiet, x, end)) {
+                x += kPixelBlock - 1;
+                continue;
+            }
+            nextBlockTest = x + kPixelBlock;
+        }
         if constexpr (Grey) {
             const BYTE g = row.Grey(x);
             if (!tests.MarkGrey(g) && tests.InRangeGrey(g)) {

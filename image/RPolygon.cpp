@@ -88,11 +88,17 @@ void CRPolygon::Close()
 
 void CRPolygon::CopyPoints(const CRPolygon& source, int n)
 {
+    // Taken first: the source may be this polygon.
     std::vector<CPoint> taken;
-    taken.reserve(std::size_t(std::max(n, 0)));
-    for (int i = 0; i < n; ++i)
-        taken.push_back(source.GetPoint(i));
+    if (n > 0 && n <= source.GetSize()) {
+        taken.assign(source.Points().begin(), source.Points().begin() + n);
+    } else {
+        taken.reserve(std::size_t(std::max(n, 0)));
+        for (int i = 0; i < n; ++i)
+            taken.push_back(source.GetPoint(i));
+    }
     RemoveAll();
+    m_points.reserve(taken.size());
     for (const CPoint& p : taken)
         Add(p);
     for (int i = 0; i < 5; ++i)

@@ -6,7 +6,7 @@
 // OpenCV's time. The quick object scan alone is reported beside it.
 
 #include "analysis/BV.h"
-#include "bench/common/RatioReporter.h"
+#include "bench/common/BenchMain.h"
 #include "image/AOI2.h"
 #include "platform/image/DIB.h"
 
@@ -143,14 +143,8 @@ BENCHMARK(BM_OpenCvCount)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    RatioReporter::PrintHeader();
-    reporter.Ratio("BM_EngineCount", "BM_OpenCvCount", "engine count / OpenCV count", "<= 1.3");
-    reporter.Ratio("BM_EngineSegmentObjects", "BM_OpenCvCount", "SegmentObjects / OpenCV count", "< 1");
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        reporter.Ratio("BM_EngineCount", "BM_OpenCvCount", "engine count / OpenCV count", "<= 1.3");
+        reporter.Ratio("BM_EngineSegmentObjects", "BM_OpenCvCount", "SegmentObjects / OpenCV count", "< 1");
+    });
 }

@@ -1,9 +1,11 @@
 // Per-frame cost of a 1280 x 1024 24-bit frame through the callback path
 // (frame thread -> sink -> image -> frame notice -> callback on the
 // user-interface thread), against a plain memcpy of the same frame.
+#include "bench/common/BenchMain.h"
 #include "capture/FGDShow.h"
 #include "capture/TestPatternSource.h"
 #include "platform/image/DIB.h"
+#include "tests/capture/TestPatternCamera.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -47,6 +49,9 @@ void BM_CallbackPath(benchmark::State& state)
     QWidget parent;
     CDIB image;
     CFGDShow grabber;
+    // The simulated test-pattern camera: the benchmark runs on a machine
+    // without a camera, where Init would otherwise ask the user for one.
+    UseTestPatternCamera(grabber, {kWidth, kHeight, 24, 0.0});
     grabber.Init(&image, &parent, CRect(0, 0, 64, 64), 0);
     // The camera is driven by the benchmark, so its own source stays idle.
     CSampleGrabberCB& sink = grabber.GetPlayCap().GetSink();
@@ -108,8 +113,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        reporter.Ratio("BM_CallbackPath", "BM_PlainMemcpy", "frame callback path / plain memcpy", "<= 2");
+    });
 }

@@ -1,6 +1,9 @@
 // Decoding rate of the video-file player, unpaced, against OpenCV's bare
 // VideoCapture::read loop over the same generated 1280 x 1024 file in the
-// same run. Expected: the player at 0.9 of the bare loop or better.
+// same run. Expected: the player at 0.9 of the bare loop or better. One pass
+// over the file is long, so each repetition runs for at least a second and
+// thus over several passes.
+#include "bench/common/BenchMain.h"
 #include "capture/PlayVideo.h"
 
 #include <QDir>
@@ -48,7 +51,7 @@ void BM_BareRead(benchmark::State& state)
     }
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 void BM_PlayerUnpaced(benchmark::State& state)
 {
@@ -72,8 +75,15 @@ void BM_PlayerUnpaced(benchmark::State& state)
     }
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PlayerUnpaced)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayerUnpaced)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        // Time of the bare loop over the player's time: the player's frame
+        // rate as a share of the bare decoding rate.
+        reporter.Ratio("BM_BareRead", "BM_PlayerUnpaced", "player rate / bare decoding rate", ">= 0.9");
+    });
+}

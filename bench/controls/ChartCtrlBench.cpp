@@ -6,7 +6,7 @@
 //  - PlotSegment of 10 new values on a 100,000-value curve against a full
 //    draw of that curve (expected under 2 % of it).
 // The ratios are printed after the table.
-#include "bench/common/RatioReporter.h"
+#include "bench/common/BenchMain.h"
 #include "controls/chart/ZRChartCtrl.h"
 #include "data/DC.h"
 #include "data/DataArray.h"
@@ -174,16 +174,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    RatioReporter::PrintHeader();
-    reporter.Ratio("BM_DrawPolyline1M", "BM_ControlFullDraw1M", "drawPolyline / control full draw", "> 1");
-    reporter.Ratio("BM_TrackChartDrawTrack1M", "BM_ControlFullDraw1M", "DrawTrack / control full draw", ">= 5");
-    reporter.Percent("BM_ControlPlotSegment10", "BM_ControlFullDraw100k", "PlotSegment(10) / full draw, 100k values",
-                     "< 2 %");
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        reporter.Ratio("BM_DrawPolyline1M", "BM_ControlFullDraw1M", "drawPolyline / control full draw", "> 1");
+        reporter.Ratio("BM_TrackChartDrawTrack1M", "BM_ControlFullDraw1M", "DrawTrack / control full draw", ">= 5");
+        reporter.Percent("BM_ControlPlotSegment10", "BM_ControlFullDraw100k", "PlotSegment(10) / full draw, 100k values",
+                         "< 2 %");
+    });
 }

@@ -2,7 +2,7 @@
 // the document against the same GetText calls in a plain loop, sorting by a
 // numeric column against a sort proxy over a standard item model, and
 // painting one screen far down the table against a table of 100 rows.
-#include "bench/common/RatioReporter.h"
+#include "bench/common/BenchMain.h"
 #include "data/GridDoc2.h"
 #include "data/GridView2.h"
 #include "data/MyListCtrl.h"
@@ -152,16 +152,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_large.reset();
-    RatioReporter::PrintHeader();
-    reporter.Ratio("BM_GridRefillFromDocument", "BM_GetTextLoop", "refill / plain GetText loop", "<= 1.5");
-    reporter.Ratio("BM_ProxySortNumericColumn", "BM_GridSortNumericColumn", "proxy sort / table sort", ">= 2");
-    reporter.Ratio("BM_GridPaintAtRow50000", "BM_GridPaint100Rows", "paint at row 50,000 / 100 rows", "<= 1.5");
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        g_large.reset();
+        reporter.Ratio("BM_GridRefillFromDocument", "BM_GetTextLoop", "refill / plain GetText loop", "<= 1.5");
+        reporter.Ratio("BM_ProxySortNumericColumn", "BM_GridSortNumericColumn", "proxy sort / table sort", ">= 2");
+        reporter.Ratio("BM_GridPaintAtRow50000", "BM_GridPaint100Rows", "paint at row 50,000 / 100 rows", "<= 1.5");
+    });
 }

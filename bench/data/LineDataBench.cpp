@@ -2,6 +2,7 @@
 // segment, with 100 and with 100,000 values already on the curve. Only the
 // newest segment is drawn, so the two should cost about the same (ratio of
 // the times at most 1.5).
+#include "bench/common/BenchMain.h"
 #include "controls/host/ControlLibraries.h"
 #include "controls/host/DZRChart.h"
 
@@ -60,7 +61,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     LoadControlLibraries();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        reporter.Ratio("BM_LineDataStep/100000", "BM_LineDataStep/100", "step at 100,000 values / at 100", "<= 1.5");
+    });
 }

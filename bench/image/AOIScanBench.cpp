@@ -2,6 +2,7 @@
 // objects, beside OpenCV's inRange on the same pixels in the same run. The
 // scan runs on every counted image and every tracked frame, so its time is
 // held against inRange's (goal: at most 1.5 times).
+#include "bench/common/BenchMain.h"
 #include "image/AOI2.h"
 #include "image/SegThresTests.h"
 #include "platform/image/DIB.h"
@@ -65,3 +66,10 @@ void BM_OpenCvInRangeFullFrame(benchmark::State& state)
 BENCHMARK(BM_OpenCvInRangeFullFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        reporter.Ratio("BM_ScanNextFullFrame", "BM_OpenCvInRangeFullFrame", "object-start scan / cv::inRange, 1280x1024", "<= 1.5");
+    });
+}

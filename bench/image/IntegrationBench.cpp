@@ -1,6 +1,7 @@
 // Image integration adds every live frame into 32-bit sums (run per frame
 // while an integration runs): a 1280 x 1024 24-bit frame into the sums,
 // against OpenCV's add into a 32-bit accumulator of the same pixels.
+#include "bench/common/BenchMain.h"
 #include "platform/image/DIB.h"
 #include "platform/image/DIBExt.h"
 
@@ -65,3 +66,10 @@ void BM_IntegrationAverage(benchmark::State& state)
 BENCHMARK(BM_IntegrationAverage)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        reporter.Ratio("BM_IntegrationAddFrame", "BM_OpenCvAccumulateFrame", "integration add / OpenCV accumulate", "no goal");
+    });
+}

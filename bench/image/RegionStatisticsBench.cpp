@@ -3,6 +3,7 @@
 // run: cv::meanStdDev with the region's mask (goal: the region's statistics
 // at most 2 times its time) and cv::ellipse filling the mask (goal: DrawMask
 // within about 1.5 times).
+#include "bench/common/BenchMain.h"
 #include "image/AOIEllipse.h"
 #include "image/AOIStatResult.h"
 #include "image/Color_Double.h"
@@ -124,3 +125,11 @@ void BM_OpenCVEllipseFill(benchmark::State& state)
 BENCHMARK(BM_OpenCVEllipseFill)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        reporter.Ratio("BM_GetColorStatistics", "BM_OpenCVMeanStdDevMasked", "region statistics / masked cv::meanStdDev", "<= 2");
+        reporter.Ratio("BM_DrawMask", "BM_OpenCVEllipseFill", "DrawMask / cv::ellipse fill", "about 1.5");
+    });
+}

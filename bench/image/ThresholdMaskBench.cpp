@@ -1,5 +1,6 @@
 // The threshold preview's mask (run per preview frame) on a 1280 x 1024
 // 24-bit image against OpenCV's inRange over the same pixels and band.
+#include "bench/common/BenchMain.h"
 #include "image/DIBDocEx.h"
 #include "image/SegThresTests.h"
 #include "platform/image/DIB.h"
@@ -69,3 +70,10 @@ void BM_OpenCvInRange(benchmark::State& state)
 BENCHMARK(BM_OpenCvInRange)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        reporter.Ratio("BM_BuildThresholdMask", "BM_OpenCvInRange", "threshold mask / cv::inRange", "no goal");
+    });
+}

@@ -1,5 +1,6 @@
 // Cost of pixel access through the virtual Device interface against a raw
 // pointer loop, over a 1280 x 1024 24-bit image.
+#include "bench/common/BenchMain.h"
 #include "platform/image/DIB.h"
 
 #include <benchmark/benchmark.h>
@@ -117,3 +118,11 @@ void BM_SetPixelRawPointer(benchmark::State& state)
 BENCHMARK(BM_SetPixelRawPointer);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        reporter.Ratio("BM_GetPixelVirtual", "BM_GetPixelRawPointer", "GetPixel virtual / raw pointer", "no goal");
+        reporter.Ratio("BM_SetPixelVirtual", "BM_SetPixelRawPointer", "SetPixel virtual / raw pointer", "no goal");
+    });
+}

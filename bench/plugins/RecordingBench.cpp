@@ -3,6 +3,7 @@
 // the display copy; 25 frames per run, driven by the recording's own wait)
 // against cv::VideoWriter::write alone on the same frames into the same kind
 // of file. Expected: the recording within 1.3 times the plain writing.
+#include "bench/common/BenchMain.h"
 #include "bench/plugins/BenchApp.h"
 #include "plugins/mil/FGMIL.h"
 #include "platform/matrox/MilSimulator.h"
@@ -71,3 +72,12 @@ void BM_VideoWriterWriteAlone(benchmark::State& state)
 BENCHMARK(BM_VideoWriterWriteAlone)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        reporter.Ratio("BM_RecordingPerFrameWork", "BM_VideoWriterWriteAlone", "recording / VideoWriter::write alone",
+                       "<= 1.3");
+        reporter.Ratio("BM_Snapshot", "BM_FlipSameBuffer", "snapshot / cv::flip of the same buffer", "<= 2");
+    });
+}

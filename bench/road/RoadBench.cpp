@@ -14,6 +14,11 @@
 //   own interval between frames (25 frames/s), which would only measure the
 //   clock. Re-opening the video and making the document lie outside the
 //   timing.
+// - BM_CrowdTrackingRun: the same run over a crowded 768 x 576 video of 65
+//   small discs (still, straight, zig-zag, circling and crossing each
+//   other), beside BM_CrowdDecodeOnly: decoding the same file alone. Goal:
+//   the run at half the decoding frame rate or better, so that following
+//   costs at most as much as decoding.
 //
 // The engine starts as the program sets it up (its start-up form type and
 // the position mode of the default following settings) and the run takes
@@ -21,7 +26,7 @@
 #include "analysis/BV.h"
 #include "analysis/ObjDataDoc.h"
 #include "app/shell/OrvanApp.h"
-#include "bench/common/RatioReporter.h"
+#include "bench/common/BenchMain.h"
 #include "capture/FGBoard.h"
 #include "capture/FGParamId.h"
 #include "capture/Grabbix.h"
@@ -43,7 +48,9 @@
 #include <opencv2/videoio.hpp>
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,6 +76,11 @@ public:
 struct sRoad {
     QTemporaryDir dir;
     sDiscVideo video = sDiscVideo::Standard();
+    // Writes the played video; the road's disc video unless set.
+    std::function<bool(const QString&)> write;
+    int width = 0, height = 0, frameCount = 0, discCount = 0;
+    // The played frames are kept for the counts.
+    bool keepFrames = true;
     QString file;
     CDIB image;
     QWidget live;
@@ -102,7 +114,7 @@ bool sRoad::OpenVideo()
         grabber->Exit();
     grabber->SetVideoSource(FG_SOURCE_VIDEO_FILE);
     grabber->SetParameterString(FGPARAM_INPUT_VIDEO_FILE, file);
-    if (!grabber->Init(&image, &live, CRect(0, 0, video.width, video.height), 0) || !grabber->IsPlayback())
+    if (!grabber->Init(&image, &live, CRect(0, 0, width, height), 0) || !grabber->IsPlayback())
         return false;
     bv.m_AOIDoc.SetImageSize(int(grabber->GetWidth()), int(grabber->GetHeight()), TRUE);
     grabber->SetMode(0);
@@ -114,12 +126,19 @@ bool sRoad::Prepare()
 {
     if (!dir.isValid())
         return (error = QStringLiteral("no temporary folder")), false;
-    file = dir.filePath(QStringLiteral("road.avi"));
-    if (!video.Write(file))
+    if (!write) {
+        write = [this](const QString& path) { return video.Write(path); };
+        width = video.width;
+        height = video.height;
+        frameCount = video.frames;
+        discCount = int(video.discs.size());
+    }
+    file = dir.filePath(QStringLiteral("video.avi"));
+    if (!write(file))
         return (error = QStringLiteral("no video writer")), false;
-    image.InitDIB(video.width, video.height, 24);
+    image.InitDIB(width, height, 24);
     darkBound = BelowLowerLimit(bv.Settings().m_SegThres.m_crLower);
-    live.resize(video.width, video.height);
+    live.resize(width, height);
 
     DWORD type = COrvanApp::StartupFormType(bv.Settings().m_FormThres.m_dwType);
     DWORD type2 = bv.Settings().m_FormThres.m_dwType2;
@@ -137,26 +156,78 @@ bool sRoad::Prepare()
     services.m_isFieldMode = [this] { return bv.IsFieldMode(); };
     services.m_pAutoThreshold = &autoThreshold;
     services.m_App = {&bv, &runTime, &playbackMode, &smooth};
-    COrvanDoc::SetRunServices(&services);
 
     // The frames as the grabber plays them, one snapshot after another.
     if (!OpenVideo())
         return (error = QStringLiteral("the capture library does not play the video")), false;
     FGBoard* grabber = GetFG();
-    for (int k = 0; k < video.frames; ++k) {
+    for (int k = 0; keepFrames && k < frameCount; ++k) {
         if (k > 0)
             grabber->Snapshot(1);
         auto frame = std::make_unique<CDIB>();
-        frame->InitDIB(video.width, video.height, 24);
+        frame->InitDIB(width, height, 24);
         std::memcpy(frame->GetLPDIBBITS(), image.GetLPDIBBITS(), image.GetSize());
-        cv::Mat mat(video.height, video.width, CV_8UC3);
-        for (int y = 0; y < video.height; ++y)
-            std::memcpy(mat.ptr(y), frame->GetPixelAddr(0, y), std::size_t(video.width) * 3);
+        cv::Mat mat(height, width, CV_8UC3);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(mat.ptr(y), frame->GetPixelAddr(0, y), std::size_t(width) * 3);
         frames.push_back(std::move(frame));
         mats.push_back(mat);
     }
     return true;
 }
+
+// The crowded video: 65 dark discs of radius 4 on a light, slightly noisy
+// ground, 768 x 576 at 25 frames/s for 2.4 s. 15 stand still, 20 move on
+// straight lines, 10 swing in zig-zags, 10 run on circles and 10 move in
+// pairs whose paths cross.
+bool WriteCrowdVideo(const QString& path)
+{
+    constexpr int kWidth = 768, kHeight = 576, kFrames = 60;
+    cv::VideoWriter writer(path.toStdString(), cv::CAP_FFMPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25.0,
+                           cv::Size(kWidth, kHeight));
+    if (!writer.isOpened())
+        return false;
+    struct Disc {
+        double x, y, vx, vy, swing, circle;
+    };
+    std::vector<Disc> discs;
+    auto cell = [](int i) { return cv::Point2d(60 + (i % 10) * 70, 50 + (i / 10) * 75); };
+    int i = 0;
+    for (int k = 0; k < 15; ++k, ++i)
+        discs.push_back({cell(i).x, cell(i).y, 0, 0, 0, 0});
+    for (int k = 0; k < 20; ++k, ++i)
+        discs.push_back({cell(i).x, cell(i).y, (k % 5) - 2.0, (k % 3) - 1.0, 0, 0});
+    for (int k = 0; k < 10; ++k, ++i)
+        discs.push_back({cell(i).x, cell(i).y, 1.5, 0, 6, 0});
+    for (int k = 0; k < 10; ++k, ++i)
+        discs.push_back({cell(i).x, cell(i).y, 0, 0, 0, 15});
+    for (int k = 0; k < 5; ++k) { // pairs meeting half way
+        const cv::Point2d a = cell(i++), b = cell(i++);
+        discs.push_back({a.x, a.y, (b.x - a.x) / 40.0, (b.y - a.y) / 40.0 + 0.5, 0, 0});
+        discs.push_back({b.x, b.y, (a.x - b.x) / 40.0, (a.y - b.y) / 40.0 - 0.5, 0, 0});
+    }
+    cv::Mat frame(kHeight, kWidth, CV_8UC3), noise(kHeight, kWidth, CV_8UC3);
+    cv::RNG rng(5);
+    for (int f = 0; f < kFrames; ++f) {
+        rng.fill(noise, cv::RNG::UNIFORM, 0, 12);
+        frame.setTo(cv::Scalar::all(196));
+        frame += noise;
+        for (const Disc& d : discs) {
+            double x = d.x + d.vx * f, y = d.y + d.vy * f;
+            if (d.swing > 0)
+                y += d.swing * std::sin(f * 2.0 * M_PI / 8.0);
+            if (d.circle > 0) {
+                x += d.circle * std::cos(f * 2.0 * M_PI / 30.0);
+                y += d.circle * std::sin(f * 2.0 * M_PI / 30.0);
+            }
+            cv::circle(frame, cv::Point(cvRound(x), cvRound(y)), 4, cv::Scalar::all(40), cv::FILLED);
+        }
+        writer.write(frame);
+    }
+    return true;
+}
+
+sRoad* g_crowd = nullptr;
 
 long OpenCvCount(const cv::Mat& frame, const cv::Scalar& upper, cv::Mat& mask,
                  std::vector<std::vector<cv::Point>>& contours)
@@ -200,10 +271,11 @@ void BM_OpenCvCount(benchmark::State& state)
     state.counters["objects"] = benchmark::Counter(double(objects), benchmark::Counter::kAvgIterations);
 }
 
-void BM_RoadTrackingRun(benchmark::State& state)
+// Runs Start on a new tracking document over the whole video, unpaced.
+void TrackingRun(benchmark::State& state, sRoad& road, int tracksAtLeast)
 {
-    sRoad& road = *g_road;
-    const QString trackFile = road.dir.filePath(QStringLiteral("road.fow"));
+    COrvanDoc::SetRunServices(&road.services);
+    const QString trackFile = road.dir.filePath(QStringLiteral("run.fow"));
     long frames = 0;
     long tracks = 0;
     for (auto _ : state) {
@@ -221,7 +293,7 @@ void BM_RoadTrackingRun(benchmark::State& state)
         doc->Start();
 
         state.PauseTiming();
-        if (doc->GetObjectCount() < int(road.video.discs.size())) {
+        if (doc->GetObjectCount() < tracksAtLeast) {
             state.SkipWithError("the run did not follow every disc");
             break;
         }
@@ -232,6 +304,31 @@ void BM_RoadTrackingRun(benchmark::State& state)
     }
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["tracks"] = benchmark::Counter(double(tracks), benchmark::Counter::kAvgIterations);
+}
+
+void BM_RoadTrackingRun(benchmark::State& state)
+{
+    TrackingRun(state, *g_road, g_road->discCount);
+}
+
+void BM_CrowdTrackingRun(benchmark::State& state)
+{
+    // Crossing discs may merge into one track, so a few less than the discs.
+    TrackingRun(state, *g_crowd, g_crowd->discCount / 2);
+}
+
+void BM_CrowdDecodeOnly(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const std::string file = g_crowd->file.toStdString();
+    cv::Mat frame;
+    long frames = 0;
+    for (auto _ : state) {
+        cv::VideoCapture capture(file, cv::CAP_FFMPEG);
+        while (capture.read(frame))
+            ++frames;
+    }
+    state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
 
 void BM_OpenCvVideo(benchmark::State& state)
@@ -258,6 +355,8 @@ BENCHMARK(BM_RoadCount)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenCvCount)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoadTrackingRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvVideo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CrowdTrackingRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CrowdDecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -269,32 +368,40 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     // The run's closing protocol box is answered without a window.
     SetMessageBoxHandler([](const MessageBoxRequest& request) { return MessageBoxDefaultAnswer(request.type); });
     int result = 0;
     {
         auto road = std::make_unique<sRoad>();
+        auto crowd = std::make_unique<sRoad>();
+        crowd->write = WriteCrowdVideo;
+        crowd->width = 768;
+        crowd->height = 576;
+        crowd->frameCount = 60;
+        crowd->discCount = 65;
+        crowd->keepFrames = false;
         g_road = road.get();
-        if (!road->Prepare()) {
-            std::fprintf(stderr, "bench_road: %s\n", qPrintable(road->error));
+        g_crowd = crowd.get();
+        if (!road->Prepare() || !crowd->Prepare()) {
+            std::fprintf(stderr, "bench_road: %s\n", qPrintable(road->error + crowd->error));
             result = 1;
         } else {
-            RatioReporter reporter;
-            benchmark::RunSpecifiedBenchmarks(&reporter);
-            RatioReporter::PrintHeader();
-            reporter.Ratio("BM_RoadCount", "BM_OpenCvCount", "engine count / OpenCV count", "no target");
-            reporter.Ratio("BM_RoadTrackingRun", "BM_OpenCvVideo", "tracking run / OpenCV decode + count",
-                           "no target");
+            result = RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+                reporter.Ratio("BM_RoadCount", "BM_OpenCvCount", "engine count / OpenCV count", "no goal");
+                reporter.Ratio("BM_RoadTrackingRun", "BM_OpenCvVideo", "tracking run / OpenCV decode + count",
+                               "no goal");
+                // Decoding time over the run's time: the run's frame rate as
+                // a share of the decoding frame rate.
+                reporter.Ratio("BM_CrowdDecodeOnly", "BM_CrowdTrackingRun",
+                               "crowd: run frame rate / decoding frame rate", ">= 0.5");
+            });
         }
         if (FGBoard* grabber = GetFG(); grabber && grabber->IsInit())
             grabber->Exit();
         COrvanDoc::SetRunServices(nullptr);
         g_road = nullptr;
+        g_crowd = nullptr;
     }
     SetMessageBoxHandler({});
-    benchmark::Shutdown();
     return result;
 }

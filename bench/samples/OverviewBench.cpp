@@ -4,7 +4,7 @@
 // run; the overview is expected within three times the plain read. A SQLite
 // file through the ODBC driver, registered in a private ODBC configuration.
 // The ratio is printed after the table.
-#include "bench/common/RatioReporter.h"
+#include "bench/common/BenchMain.h"
 #include "samples/AdoConnection.h"
 #include "samples/AdoRecordset.h"
 #include "samples/DBSchema.h"
@@ -110,13 +110,7 @@ int main(int argc, char** argv)
 {
     // ReadOverviewRows would report a failure in a message box.
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    RatioReporter::PrintHeader();
-    reporter.Ratio("BM_OverviewRows", "BM_SelectAllResults", "overview rows / SELECT * FROM RESULTS", "<= 3");
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        reporter.Ratio("BM_OverviewRows", "BM_SelectAllResults", "overview rows / SELECT * FROM RESULTS", "<= 3");
+    });
 }

@@ -3,7 +3,7 @@
 // same run (columns looked up once); the recordset is expected to take at
 // most twice as long. A SQLite file through the ODBC driver, registered in a
 // private ODBC configuration. The ratio is printed after the table.
-#include "bench/common/RatioReporter.h"
+#include "bench/common/BenchMain.h"
 #include "samples/AdoConnection.h"
 #include "samples/AdoRecordset.h"
 #include "samples/DBSchema.h"
@@ -124,14 +124,8 @@ BENCHMARK(BM_QueryForwardOnly)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    RatioReporter::PrintHeader();
-    reporter.Ratio("BM_RecordsetWalkByName", "BM_QueryForwardOnly", "recordset by name / forward-only query",
-                   "<= 2");
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        reporter.Ratio("BM_RecordsetWalkByName", "BM_QueryForwardOnly", "recordset by name / forward-only query",
+                       "<= 2");
+    });
 }

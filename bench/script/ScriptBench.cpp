@@ -1,6 +1,7 @@
 // The export loop of the table macro, 10,000 rows by 10 columns written to
 // the spreadsheet stand-in, in VBScript and in JScript on the same test
 // table, so the two engines compare in one run.
+#include "bench/common/BenchMain.h"
 #include "script/ScriptEngine.h"
 
 #include "platform/excel/ExcelApplication.h"
@@ -85,10 +86,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     MessageBoxRecorder::Instance().Install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        reporter.Ratio("BM_ExportLoopVBScript", "BM_ExportLoopJScript", "export loop VBScript / JScript", "no goal");
+    });
 }
 
 #include "ScriptBench.moc"

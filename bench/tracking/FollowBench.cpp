@@ -3,7 +3,7 @@
 // frames segmented from scratch by OpenCV (inRange, findContours, moments of
 // every contour) on one thread. Copying is outside the timing in both.
 #include "analysis/SegThres.h"
-#include "bench/common/RatioReporter.h"
+#include "bench/common/BenchMain.h"
 #include "image/AOI2.h"
 #include "tests/tracking/StubGrabber.h"
 #include "tracking/FolDocI.h"
@@ -133,13 +133,7 @@ BENCHMARK(BM_OpenCvSegment)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    RatioReporter::PrintHeader();
-    reporter.Ratio("BM_FollowStep", "BM_OpenCvSegment", "following Step / OpenCV segmentation", "< 1");
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        reporter.Ratio("BM_FollowStep", "BM_OpenCvSegment", "following Step / OpenCV segmentation", "< 1");
+    });
 }

@@ -1,6 +1,7 @@
 // Opening a track file as the tracking document does (read every track,
 // evaluate it, add its segment speeds) against reading the same bytes with
 // a plain loop. The file: 10,000 tracks of 100 points in the current layout.
+#include "bench/common/BenchMain.h"
 #include "data/DataArray.h"
 #include "platform/archive/Archive.h"
 #include "tracking/Track.h"
@@ -134,3 +135,10 @@ void BM_PlainLoopOverTheSameBytes(benchmark::State& state)
 BENCHMARK(BM_PlainLoopOverTheSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        reporter.Ratio("BM_OpenTrackFile/0", "BM_PlainLoopOverTheSameBytes", "open track file / plain loop over the bytes", "no goal");
+    });
+}

@@ -93,6 +93,44 @@ TEST(BVEngine, EscapeMovesMarkColourOffByGreenByte)
     }
 }
 
+// Long rows are passed over in blocks: every mark pixel inside the region is
+// escaped wherever it falls in a block, pixels that differ from the mark in
+// one channel and pixels outside the region keep their colour.
+TEST(BVEngine, EscapeFindsEveryMarkPixelOfLongRowsAndNothingElse)
+{
+    for (int bits : {24, 8}) {
+        const COLORREF mark = bits == 8 ? RGB(40, 40, 40) : RGB(10, 20, 30);
+        const COLORREF nearMark = bits == 8 ? RGB(41, 41, 41) : RGB(10, 20, 31);
+        CBV bv;
+        CDIB image;
+        image.InitDIB(100, 6, bits);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 100; ++x)
+                image.SetPixel(x, y, (x + y) % 7 == 0 ? nearMark : RGB(200, 200, 200));
+        const int markColumns[] = {0, 2, 3, 15, 16, 17, 18, 31, 32, 47, 50, 63, 64, 95, 98, 99};
+        bool isMark[6][100] = {};
+        for (int y = 0; y < 6; ++y)
+            for (int x : markColumns)
+                if ((x + y) % 3 != 0) {
+                    image.SetPixel(x, y, mark);
+                    isMark[y][x] = true;
+                }
+        const CDIB before = image;
+        CSegThres thres;
+        thres.m_crMark = mark;
+        CAOI2 aoi(CRect(3, 0, 99, 6)); // the region leaves out columns 0 to 2 and 99
+        bv.EscapeMarkColor(&image, &aoi, thres);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                if (isMark[y][x] && x >= 3 && x < 99)
+                    EXPECT_NE(image.GetPixel(x, y), before.GetPixel(x, y)) << bits << " bits at " << x << "," << y;
+                else
+                    EXPECT_EQ(image.GetPixel(x, y), before.GetPixel(x, y)) << bits << " bits at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(BVEngine, RegionsBelowTwoPixelsAreLeftAlone)
 {
     CBV bv;

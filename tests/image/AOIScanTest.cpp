@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -208,6 +209,69 @@ TEST(AOIScan, InlineAndVirtualTestsAgreeInEveryMode)
             AllStarts(b, [&](CPoint* p) { return b.ScanNextBuffer(&image, &inlineThreshold, p); });
         EXPECT_EQ(virtualStarts, inlineStarts) << "mode " << mode;
         EXPECT_FALSE(virtualStarts.empty()) << "mode " << mode;
+    }
+}
+
+// Frames as the scan meets them: a quiet background that fails the test of
+// the mode, with scattered passing pixels, marks, and runs of both that cross
+// the boundaries of the blocks a scan may jump over. Every scan, on colour
+// and grey images and on regions that reach beyond the image, finds the
+// same starts whether it tests each pixel through the threshold or inline.
+TEST(AOIScan, ScansOfMostlyQuietFramesFindTheSameStartsInlineAsThroughTheThreshold)
+{
+    const BYTE quietByMode[4] = {250, 10, 10, 120};
+    for (int bits : {24, 8}) {
+        for (int mode = 0; mode < 4; ++mode) {
+            FakeThreshold virtualTests(false);
+            virtualTests.m_limits.mode = mode;
+            virtualTests.m_limits.lower = RGB(60, 60, 60);
+            virtualTests.m_limits.upper = RGB(180, 180, 180);
+            virtualTests.m_limits.mark = bits == 8 ? RGB(0, 33, 0) : RGB(33, 34, 35);
+            FakeThreshold inlineTests(true);
+            inlineTests.m_limits = virtualTests.m_limits;
+
+            CDIB image;
+            image.InitDIB(150, 24, bits);
+            const BYTE q = quietByMode[mode];
+            unsigned seed = 12345u + unsigned(mode);
+            auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+            for (int y = 0; y < 24; ++y) {
+                for (int x = 0; x < 150; ++x) {
+                    COLORREF c = RGB(q, q, q);
+                    const unsigned r = next() % 100;
+                    if (r < 3)
+                        c = virtualTests.m_limits.mark;
+                    else if (r < 7)
+                        c = RGB(next() % 256, next() % 256, next() % 256);
+                    else if (r < 9)
+                        c = RGB(next() % 256, next() % 256, next() % 256) & 0x00F0F0F0;
+                    if (y % 5 == 0 && x >= 14 && x < 40) // a long run across a block boundary
+                        c = x < 18 ? virtualTests.m_limits.mark : RGB(100, 100, 100);
+                    if (bits == 8)
+                        c = RGB(GetGValue(c), GetGValue(c), GetGValue(c));
+                    image.SetPixel(x, y, c);
+                }
+            }
+            for (const CRect box : {CRect(0, 0, 150, 24), CRect(-7, -2, 140, 20), CRect(3, 1, 149, 23)}) {
+                CAOI2 a(box), b(box);
+                const std::string what = "bits " + std::to_string(bits) + ", mode " + std::to_string(mode) +
+                                         ", box left " + std::to_string(box.left);
+                if (bits == 24) {
+                    EXPECT_EQ(AllStarts(a, [&](CPoint* p) { return a.ScanNext(&image, &virtualTests, p); }),
+                              AllStarts(b, [&](CPoint* p) { return b.ScanNext(&image, &inlineTests, p); }))
+                        << what;
+                } else {
+                    EXPECT_EQ(AllStarts(a, [&](CPoint* p) { return a.ScanNextByte(&image, &virtualTests, p); }),
+                              AllStarts(b, [&](CPoint* p) { return b.ScanNextByte(&image, &inlineTests, p); }))
+                        << what;
+                }
+                CAOI2 c(box), d(box);
+                const auto starts = AllStarts(c, [&](CPoint* p) { return c.ScanNextBuffer(&image, &virtualTests, p); });
+                EXPECT_EQ(starts, AllStarts(d, [&](CPoint* p) { return d.ScanNextBuffer(&image, &inlineTests, p); }))
+                    << what;
+                EXPECT_FALSE(starts.empty()) << what;
+            }
+        }
     }
 }
 
