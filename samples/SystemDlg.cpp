@@ -96,7 +96,7 @@ void CSystemDlg::ValidateFolder(CDataExchange* pDX, const QString& folder, const
 {
     // The program writes its files there later, where a refusal could no
     // longer name the folder: a folder it can neither make nor write in is
-    // refused here. An empty folder keeps the application's own.
+    // refused here. An empty field is left to the application.
     if (!pDX->m_bSaveAndValidate || folder.trimmed().isEmpty())
         return;
     QString reason;
