@@ -108,7 +108,7 @@ void CLineDataView::OnMeasureStart()
     if (!doc)
         return;
     if (doc->IsModified() &&
-        AfxMessageBox(QStringLiteral("Overwrite previous measurement?"), MB_OKCANCEL) == IDCANCEL)
+        AfxMessageBox(QStringLiteral("Overwrite previous measurement?"), MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)
         return;
     const DWORD total = doc->m_Timing.m_dwTotalTime;
     const DWORD minInterval = doc->m_Timing.GetMinInterval();

@@ -63,7 +63,7 @@ int CFGDShow::CaptureSequence()
     }
     if (!m_Profiles.CapFileOverwrite && QFileInfo::exists(m_strCaptureFile)) {
         if (AfxMessageBox(QStringLiteral("Video file:%1 already exists - Overwrite?").arg(m_strCaptureFile),
-                          MB_OKCANCEL) != IDOK)
+                          MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)
             return 0;
     }
     m_Profiles.CapIndex = m_Profiles.CapIndex + 1;

@@ -111,7 +111,21 @@ bool ParseDateText(const QString& text, QDate& date)
     date = locale.toDate(trimmed, DateFormat());
     if (!date.isValid())
         date = locale.toDateTime(trimmed, DateFormat() + QLatin1Char(' ') + TimeFormat()).date();
+    // The numeric forms people type whatever the desktop's locale; neither
+    // can be read as the other, the separator tells them apart.
+    for (const char* form : {"d.M.yyyy", "yyyy-M-d"}) {
+        if (!date.isValid())
+            date = QDate::fromString(trimmed, QLatin1String(form));
+    }
     return date.isValid();
+}
+
+QString AcceptedDateForms()
+{
+    const QDate sample(1980, 2, 1);
+    return QStringLiteral("day.month.year (%1), year-month-day (%2) or the desktop's short date (%3)")
+        .arg(sample.toString(QStringLiteral("dd.MM.yyyy")), sample.toString(QStringLiteral("yyyy-MM-dd")),
+             QLocale::system().toString(sample, DateFormat()));
 }
 
 QString FormatProviderErrors(const ConnectionPtr& connection)

@@ -38,8 +38,13 @@ void PutFieldText(const RecordsetPtr& recordset, const QString& name, const QStr
 // "Invalid DateTime" when the value is no date.
 QString DateTimeText(DATE value);
 // Reads a date as DateTimeText writes it (a time after the date is allowed
-// and dropped); false when the text is no date.
+// and dropped), or typed as day.month.year or year-month-day with a
+// four-digit year; false when the text is no date.
 bool ParseDateText(const QString& text, QDate& date);
+// The forms ParseDateText reads, each with its sample, for a refusal to
+// name: "day.month.year (01.02.1980), year-month-day (1980-02-01) or the
+// desktop's short date (...)".
+QString AcceptedDateForms();
 
 // One line "Error number: %x\t%s\n" per error record of the connection's
 // last failure; no connection strings or passwords.

@@ -461,7 +461,8 @@ bool CDBForm::WriteFields()
     const QString dateText = Text(2100).trimmed();
     QDate birth;
     if (!dateText.isEmpty() && !ParseDateText(dateText, birth)) {
-        AfxMessageBox(QStringLiteral("Date of birth: \"%1\" is not a valid date.").arg(dateText));
+        AfxMessageBox(QStringLiteral("Date of birth: \"%1\" is not a valid date.\nType it as %2.")
+                          .arg(dateText, AcceptedDateForms()));
         return false;
     }
     if (m_bAlternative) {

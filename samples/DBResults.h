@@ -75,6 +75,9 @@ public:
     // ---- measurement ----
     void OnStartMeasurement();
     void NewResultRow();
+    // Deletes the current row when it is the new row of that track file
+    // (a field whose track file could not be written).
+    void DropNewResultRow(const QString& trackPath);
     void OnDeleteResult();
 
     // ---- the table documents' "DataChanged" ----

@@ -9,6 +9,7 @@
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/strings/StringTable.h"
+#include "platform/util/FolderUtils.h"
 #include "samples/DBDocADO.h"
 #include "samples/FieldCounter.h"
 #include "samples/ResultsGrabber.h"
@@ -98,6 +99,16 @@ void CDBResults::NewResultRow()
         db->EnsureReportTexts();
 }
 
+void CDBResults::DropNewResultRow(const QString& trackPath)
+{
+    try {
+        if (HasRows() && TrackPath(GetFieldText(m_pResults, QStringLiteral("SpurDateiname"))) == trackPath)
+            m_pResults->Delete();
+    } catch (const CComError& e) {
+        Report(e);
+    }
+}
+
 void CDBResults::OnStartMeasurement()
 {
     if (IsRunning() || m_bMeasuring)
@@ -112,6 +123,15 @@ void CDBResults::OnStartMeasurement()
         return;
     CMeasuringScope scope(m_bMeasuring, m_bCloseRequested, m_pCloseFrame);
     ISampleApp& app = GetSampleApp();
+    // A field whose tracks cannot be kept is not started: no row, totals as
+    // they were.
+    QString reason;
+    if (!MakeWritableFolder(app.GetTrackFolder(), &reason)) {
+        AfxMessageBox(QStringLiteral("The track file of the field could not be written in %1 - %2")
+                          .arg(QDir::toNativeSeparators(app.GetTrackFolder()), reason),
+                      MB_OK);
+        return;
+    }
     NewResultRow();
 
     QString path;
@@ -123,10 +143,10 @@ void CDBResults::OnStartMeasurement()
     }
     if (path.isEmpty())
         return;
-    QDir().mkpath(QFileInfo(path).absolutePath());
     LoadTrackFile(path);
     if (m_pTrackDoc->GetObjectCount() > 0) {
-        if (AfxMessageBox(LoadStringResource(IDS_OVERWRITE_MEASUREMENT), MB_OKCANCEL) == IDCANCEL)
+        // Only a deliberate OK empties the file.
+        if (AfxMessageBox(LoadStringResource(IDS_OVERWRITE_MEASUREMENT), MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)
             return;
         m_pTrackDoc->DeleteContents();
         if (m_pTrackWnd) {
@@ -154,15 +174,22 @@ void CDBResults::OnStartMeasurement()
         }
     }
 
+    m_pTrackDoc->m_strRunFileError.clear();
+    bool dropped = false;
     if (CountFieldObjects(*m_pTrackDoc, m_FieldCount, db->GetTotalVideoDoc()) == 1) {
         m_pTrackDoc->ClassifyTracks(app.GetWhoThresholds());
         StoreFieldResults(m_pTrackDoc);
+    } else if (!m_pTrackDoc->m_strRunFileError.isEmpty()) {
+        // The run said why its file could not be written; the field's row
+        // goes again, so the totals and the VAP list stay as they were.
+        DropNewResultRow(path);
+        dropped = true;
     }
     // The window may be closing: the form stays until the close is done.
     const short type = db->m_nSampleType;
     LoadSampleTypeResults(type, false);
     OnRecordLast();
-    if (type >= 0 && type < 3)
+    if (type >= 0 && type < 3 && !dropped)
         for (int i = 0; i < m_pTrackDoc->GetObjectCount(); ++i)
             if (const CTrack* t = m_pTrackDoc->GetTrack(i))
                 m_arVap[std::size_t(type)].push_back(float(t->m_dVAP));

@@ -84,7 +84,7 @@ int CleanOrphanTrackFiles(CDBDocADO& document, const QString& trackFolder, QWidg
         const auto trackFiles = std::count_if(entries.begin(), entries.end(), isTrackFile);
         if (trackFiles > 0 &&
             ShowMessageBox(QStringLiteral("The database holds no results. Delete all %1 track files?").arg(trackFiles),
-                           {}, MB_YESNO | MB_ICONQUESTION, parent) != IDYES) {
+                           {}, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, parent) != IDYES) {
             AfxMessageBox(QStringLiteral("%1 FOW Files Deleted").arg(deleted));
             return deleted;
         }

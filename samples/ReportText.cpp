@@ -301,7 +301,7 @@ void CReportText::OnComboEditChange(UINT id)
     QComboBox* combo = Combo(row);
     if (!combo || row == kDilutionRow || !combo->currentText().isEmpty() || combo->currentIndex() < 0)
         return;
-    if (AfxMessageBox(QStringLiteral("Do you want to delete entry"), MB_YESNO) == IDYES) {
+    if (AfxMessageBox(QStringLiteral("Do you want to delete entry"), MB_YESNO | MB_DEFBUTTON2) == IDYES) {
         const QSignalBlocker block(combo);
         combo->removeItem(combo->currentIndex());
         combo->setCurrentIndex(-1);

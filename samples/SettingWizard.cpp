@@ -268,7 +268,8 @@ bool CSettingWizard1::validatePage()
 void CSettingWizard1::OnSaveReferenceImage()
 {
     if (!m_ReferenceImage.IsEmpty()
-        && ShowMessageBox(QStringLiteral("Reference Image already exits - Overwrite?"), QString(), MB_OKCANCEL, this)
+        && ShowMessageBox(QStringLiteral("Reference Image already exits - Overwrite?"), QString(),
+                          MB_OKCANCEL | MB_DEFBUTTON2, this)
                != IDOK)
         return;
     if (!m_pDoc)

@@ -8,6 +8,7 @@
 #include "platform/kit/DialogUnits.h"
 #include "platform/kit/PathDialog.h"
 #include "platform/msgbox/MessageBox.h"
+#include "platform/util/FolderUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,9 +85,26 @@ void CSystemDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, int(IDC_TRACK_FOLDER), m_strTrackFolder);
+    ValidateFolder(pDX, m_strTrackFolder, QStringLiteral("track files"));
     DDX_Text(pDX, int(IDC_IMAGE_FOLDER), m_strImageFolder);
+    ValidateFolder(pDX, m_strImageFolder, QStringLiteral("image files"));
     DDX_Check(pDX, int(IDC_WINDOW_MODE), m_bWindowMode);
     DDX_Check(pDX, int(IDC_AUTO_THRESHOLD), m_bAutoThreshold);
+}
+
+void CSystemDlg::ValidateFolder(CDataExchange* pDX, const QString& folder, const QString& kind)
+{
+    // The program writes its files there later, where a refusal could no
+    // longer name the folder: a folder it can neither make nor write in is
+    // refused here. An empty field is left to the application.
+    if (!pDX->m_bSaveAndValidate || folder.trimmed().isEmpty())
+        return;
+    QString reason;
+    if (MakeWritableFolder(folder.trimmed(), &reason))
+        return;
+    ShowMessageBox(QStringLiteral("The folder for %1 cannot be used:\n%2\n%3").arg(kind, folder, reason), {},
+                   MB_OK | MB_ICONEXCLAMATION, this);
+    pDX->Fail();
 }
 
 void CSystemDlg::FillProfiles()
@@ -140,7 +158,7 @@ void CSystemDlg::OnSaveProfile()
     profiles.Lookup(nameDialog.m_strName, index);
     if (index >= 0
         && ShowMessageBox(QStringLiteral("This profile already exists. Do you want to overwrite it?"),
-                          QStringLiteral("Profile exists"), MB_YESNO | MB_ICONQUESTION, this)
+                          QStringLiteral("Profile exists"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, this)
                != IDYES)
         return;
     profiles.SaveProfile(nameDialog.m_strName);

@@ -5,6 +5,7 @@
 // once, whatever the dialog returns: lists them, makes the chosen one
 // current, saves the settings in force under a name and deletes one.
 // The profile operations come through the installed IProfileOperations.
+// OK refuses a folder that can neither be made nor written in, naming it.
 
 #include "platform/framework/Dialog.h"
 
@@ -52,4 +53,7 @@ protected:
 
 private:
     void BrowseFolder(UINT editId);
+    // On OK: refuses (message, focus back on the field) a folder that can
+    // neither be made nor written in.
+    void ValidateFolder(CDataExchange* pDX, const QString& folder, const QString& kind);
 };

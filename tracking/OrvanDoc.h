@@ -175,7 +175,8 @@ public:
     void RunScan();
     void RunBee();
     // Measures the objects of the current frame into result, then runs
-    // tracking; FALSE when nothing was counted.
+    // tracking; FALSE when nothing was counted or the run could not write
+    // the track file (m_strRunFileError), so that no field is stored.
     BOOL CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc);
     // The contour run of the device-link form: every frame the region's
     // outline burnt into the picture, the positions of the object slots to
@@ -221,6 +222,9 @@ public:
     CDocument* m_pStopTable = nullptr;
     CDocument* m_pChart = nullptr;
     CFolDoc* m_pFrameEngine = nullptr;
+    // Why the last run could not write its track file (the system's words);
+    // empty when it could. The run has told the user already.
+    QString m_strRunFileError;
     // The document's own following settings (the scan run's copy) and the
     // frame notification's clock.
     sFolParams m_FolParams;

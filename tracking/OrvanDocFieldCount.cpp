@@ -39,7 +39,8 @@ BOOL COrvanDoc::CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc)
     if (!grabber || !grabber->IsInit())
         return FALSE;
     if (GetObjectCount() > 0) {
-        if (AfxMessageBox(LoadStringResource(IDS_OVERWRITE_MEASUREMENT), MB_OKCANCEL) != IDOK)
+        // Only a deliberate OK empties the document.
+        if (AfxMessageBox(LoadStringResource(IDS_OVERWRITE_MEASUREMENT), MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)
             return FALSE;
         DeleteContents();
         UpdateAllViews(nullptr);
@@ -101,12 +102,16 @@ BOOL COrvanDoc::CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc)
     result->fMeanForm = count > 0 ? float(form.GetMean()) : 0.0f;
     result->byMeanGreen = count > 0 ? BYTE(green.GetMean()) : 0;
 
+    m_strRunFileError.clear();
     if (IsOn(services.m_App.pPlaybackMode)) {
         DeleteContents();
         RunScan();
     } else {
         RunContour();
     }
+    // A field whose tracks could not be written is no field.
+    if (!m_strRunFileError.isEmpty())
+        return FALSE;
 
     result->dwCount = DWORD(count);
     result->dwFieldValue = segmented;

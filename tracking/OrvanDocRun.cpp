@@ -15,6 +15,7 @@
 #include "tracking/RunServices.h"
 #include "tracking/TrackRun.h"
 
+#include <QDir>
 #include <QWidget>
 
 #include <memory>
@@ -83,7 +84,11 @@ void COrvanDoc::Start()
     }
     bool run = true;
     if (GetObjectCount() > 0) {
-        switch (AfxMessageBox(LoadStringResource(IDS_OVERWRITE_MEASUREMENT), MB_YESNOCANCEL)) {
+        // The question names the file, and only a deliberate Yes empties it:
+        // No keeps the tracks and adds the new ones behind them.
+        const QString file = GetPathName().isEmpty() ? GetTitle() : QDir::toNativeSeparators(GetPathName());
+        const QString question = QStringLiteral("%1\n%2").arg(file, LoadStringResource(IDS_OVERWRITE_MEASUREMENT));
+        switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_DEFBUTTON2)) {
         case IDYES:
             DeleteContents();
             UpdateAllViews(nullptr);

@@ -9,6 +9,7 @@
 #include "tracking/TrackFile.h"
 
 #include <QDateTime>
+#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -62,10 +63,16 @@ BOOL CTrackRun::OpenFile()
     const bool append = m_Doc.GetObjectCount() > 0;
     const QString path = m_Doc.GetPathName();
     m_File.setFileName(path);
+    m_Doc.m_strRunFileError.clear();
     const bool opened = !path.isEmpty() &&
                         m_File.open(append ? QIODevice::ReadWrite : (QIODevice::WriteOnly | QIODevice::Truncate));
     if (!opened) {
-        AfxMessageBox(QStringLiteral("File: %1 not found").arg(path), MB_OK);
+        // A file that cannot be made is a failed write, and the user is told
+        // why; the caller learns it from the document.
+        m_Doc.m_strRunFileError = path.isEmpty() ? QStringLiteral("The track file has no name.") : m_File.errorString();
+        AfxMessageBox(QStringLiteral("File: %1 could not be written - %2")
+                          .arg(QDir::toNativeSeparators(path), m_Doc.m_strRunFileError),
+                      MB_OK);
         return FALSE;
     }
     m_pArchive = std::make_unique<CArchive>(&m_File, CArchive::store, path);

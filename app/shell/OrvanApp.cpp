@@ -174,6 +174,13 @@ CView* COrvanApp::GetActiveDataView() const
     return ActiveViewOf<ITrackingView>(*this);
 }
 
+CDocument* COrvanApp::GetActiveTrackingDocument() const
+{
+    CMDIFrameWnd* frame = GetMainFrame();
+    CDocument* doc = frame ? frame->GetActiveDocument() : nullptr;
+    return doc && m_pTrackingTemplate && doc->GetDocTemplate() == m_pTrackingTemplate ? doc : nullptr;
+}
+
 CMultiDocTemplate* COrvanApp::MakeTemplate(UINT id, const QString& docString, const char* doc, const char* frame,
                                            const char* view, bool imageTemplate)
 {

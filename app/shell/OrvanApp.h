@@ -59,6 +59,9 @@ public:
     CView* GetImageView() const;
     CView* GetTrackingView() const;
     CView* GetActiveDataView() const;
+    // The document of the active window when it is a track file of the
+    // tracking template (whichever of its views is active).
+    CDocument* GetActiveTrackingDocument() const;
     CMainFrame* GetMainFrameWnd() const;
     // The one image document live video runs into: the first flagged
     // document of the image template; else the database's live-video

@@ -203,8 +203,9 @@ void COrvanApp::OnOpenDatabase()
 
 void COrvanApp::OnStartMeasurement()
 {
-    // An open tracking document starts its run.
-    if (CDocument* tracking = m_pTrackingTemplate ? m_pTrackingTemplate->GetFirstDocument() : nullptr) {
+    // The track file of the active window starts its run; one open behind
+    // other windows is never touched, New then makes a new one.
+    if (CDocument* tracking = GetActiveTrackingDocument()) {
         tracking->OnCmdMsg(ID_TRACKING_START, CN_COMMAND, nullptr);
         return;
     }

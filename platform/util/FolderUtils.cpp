@@ -4,10 +4,13 @@
 #include "platform/util/PathUtils.h"
 
 #include <QFile>
+#include <QTemporaryFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <sys/statvfs.h>
 
 QString GetSpecialFolderPath(int csidl)
@@ -57,4 +60,27 @@ int GetFreeDiskSpaceMB(const QString& path)
                              .arg(path);
     AfxMessageBox(text, MB_OK);
     return -1;
+}
+
+bool MakeWritableFolder(const QString& folder, QString* reason)
+{
+    const QString path = RemoveTrailingBackslash(folder);
+    const auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("No folder is named."));
+    std::error_code error;
+    const std::filesystem::path native(QFile::encodeName(path).toStdString());
+    std::filesystem::create_directories(native, error);
+    if (error)
+        return fail(QString::fromLocal8Bit(error.message().c_str()));
+    if (!std::filesystem::is_directory(native, error))
+        return fail(QStringLiteral("It is not a folder."));
+    QTemporaryFile probe(path + QStringLiteral("/.torvex-probe-XXXXXX"));
+    if (!probe.open())
+        return fail(probe.errorString());
+    return true;
 }

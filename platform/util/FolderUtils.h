@@ -1,5 +1,6 @@
 #pragma once
-// The system's special folders, the program's data folder and free disk space.
+// The system's special folders, the program's data folder, folders that must
+// take files, and free disk space.
 
 #include <QString>
 
@@ -27,3 +28,9 @@ QString GetTorvexDataFolder();
 // Free space of the volume that holds the path, in MB (bytes >> 20). On
 // failure a message box names the error and the path, and -1 is returned.
 int GetFreeDiskSpaceMB(const QString& path);
+
+// Makes the folder with every missing level and writes (and removes) a probe
+// file in it, so that a folder the user names for files later written there
+// is known to take them. False when either fails, with the reason (the
+// system's words) in `reason` when given.
+bool MakeWritableFolder(const QString& folder, QString* reason = nullptr);

@@ -218,6 +218,24 @@ TEST_F(LineDataDocFixture, TwentyMillisecondsOverOneMinuteIsACountedFieldRun)
     EXPECT_TRUE(doc->IsModified());
 }
 
+TEST_F(LineDataDocFixture, EnterAtTheOverwriteQuestionKeepsTheEarlierMeasurement)
+{
+    doc->SetupSequenceChart(1, FALSE);
+    doc->m_Timing.AddMark("Measure", 0, 20);
+    doc->m_Timing.SetTotalTime(60000);
+    views.front()->OnMeasureStart();
+    ASSERT_TRUE(doc->IsModified());
+    ASSERT_EQ(Chart().GetDataSize(0, FALSE), 3001);
+    // A shorter run would replace the curves; the user presses Enter.
+    doc->m_Timing.SetTotalTime(30000);
+    MessageBoxRecorder::Instance().Clear();
+    views.front()->OnMeasureStart();
+    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Overwrite previous measurement?"));
+    EXPECT_EQ(MessageBoxDefaultAnswer(MessageBoxRecorder::Instance().Requests().front().type), IDCANCEL);
+    EXPECT_EQ(Chart().GetDataSize(0, FALSE), 3001);
+}
+
 TEST_F(LineDataDocFixture, ClosingTheLastViewStopsTheRun)
 {
     doc->SetupSequenceChart(1, FALSE);

@@ -181,13 +181,18 @@ TEST_F(RecordingTest, NumberedNameOverwriteQuestionAndOtherSources)
     }
     ASSERT_TRUE(Init());
     m_grabber->m_nCaptureTime = 300;
-    MessageBoxRecorder::Instance().QueueAnswer(IDCANCEL);
-    EXPECT_EQ(m_grabber->CaptureSequence(), 0);
-    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(QStringLiteral("already exists - Overwrite?")));
-    QFile earlier(m_dir.filePath(QStringLiteral("run_0012.avi")));
-    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
-    EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
-    EXPECT_EQ(m_grabber->GetProfiles().CapIndex, 12);
+    // Cancel, and Enter (the default button), keep the earlier file.
+    for (const int answer : {int(IDCANCEL), 0}) {
+        MessageBoxRecorder::Instance().Clear();
+        if (answer != 0)
+            MessageBoxRecorder::Instance().QueueAnswer(answer);
+        EXPECT_EQ(m_grabber->CaptureSequence(), 0) << answer;
+        EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(QStringLiteral("already exists - Overwrite?")));
+        QFile earlier(m_dir.filePath(QStringLiteral("run_0012.avi")));
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("earlier")) << answer;
+        EXPECT_EQ(m_grabber->GetProfiles().CapIndex, 12);
+    }
 
     m_grabber->GetProfiles().CapIndex = 13;
     EXPECT_EQ(m_grabber->CaptureSequence(), 1);

@@ -199,9 +199,12 @@ TEST_F(IlluminationWizardTest, SavingTheReferenceAsksOnlyWhenOneExists)
     save->click();
     ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
     EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Reference Image already exits - Overwrite?"));
-    EXPECT_EQ(MessageBoxRecorder::Instance().Requests().back().type, unsigned(MB_OKCANCEL));
+    EXPECT_EQ(MessageBoxRecorder::Instance().Requests().back().type, unsigned(MB_OKCANCEL | MB_DEFBUTTON2));
     EXPECT_FALSE(QFileInfo::exists(ReferencePath())); // cancelled: not written again
     (void)written;
+    save->click(); // Enter: the default button keeps it so
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 2);
+    EXPECT_FALSE(QFileInfo::exists(ReferencePath()));
 
     MessageBoxRecorder::Instance().QueueAnswer(IDOK);
     save->click();

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTimer>
@@ -249,6 +250,80 @@ TEST_F(MeasurementTest, AnExistingTrackFileIsOverwrittenOnlyAfterAsking)
     EXPECT_EQ(m_nCounts, 0);
     EXPECT_EQ(RowCount(), 1);
     EXPECT_EQ(Stored(1, QStringLiteral("SpurDateiname")).toString(), QStringLiteral("1.fow"));
+}
+
+TEST_F(MeasurementTest, EnterAtTheOverwriteQuestionKeepsTheEarlierTrackFile)
+{
+    AddCurrentPatient();
+    OpenForm();
+    WriteTrackFile(QStringLiteral("1.fow"), {{5, 4, 1, 1, 1, 1}}, 4);
+    QFile earlier(m_resultsApp.m_strTracks + QStringLiteral("1.fow"));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    earlier.close();
+    m_form->ExecuteCommand(kMeasureCommand); // no answer given: the default button
+    ASSERT_EQ(Boxes().Count(), 1);
+    EXPECT_EQ(Boxes().Requests().front().type & MB_DEFMASK, unsigned(MB_DEFBUTTON2));
+    EXPECT_EQ(m_nCounts, 0);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), before);
+}
+
+TEST_F(MeasurementTest, AFieldWhoseTrackFileCannotBeWrittenStoresNoRowAndKeepsTheTotals)
+{
+    AddCurrentPatient();
+    OpenForm();
+    m_nextCount.dwCount = 7;
+    m_nextTracks = {{5, 8, 10, 10, 3, 0}, {1, 8, 50, 50, 0, 0}};
+    m_form->ExecuteCommand(kMeasureCommand);
+    ASSERT_EQ(RowCount(), 1);
+    const UINT totals[] = {2120, 2121, 2124, 2127, 2132, 2308, 2312};
+    const auto shownTotals = [&] {
+        QStringList shown;
+        for (UINT id : totals)
+            shown << Shown(id);
+        return shown;
+    };
+    const QStringList before = shownTotals();
+    const std::size_t vaps = m_form->m_arVap[0].size();
+    const QString goodFolder = m_resultsApp.m_strTracks;
+
+    // The run could not make the field's file (a full disc): it says why,
+    // the counter answers 0 and the document keeps the reason.
+    const auto failedRun = [this](COrvanDoc& doc, sFieldCount&, CDocument*) {
+        ++m_nCounts;
+        doc.m_strRunFileError = QStringLiteral("No space left on device");
+        return 0;
+    };
+    const struct {
+        const char* what;
+        QString folder;
+        bool runs;
+        const char* named; // what the message must name
+    } cases[] = {
+        {"a track folder that cannot be made", QStringLiteral("/proc/torvex/fow/"), false, "/proc/torvex/fow"},
+        {"a track file that cannot be written", goodFolder, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_resultsApp.m_strTracks = c.folder;
+        if (c.runs)
+            SetFieldCounter(failedRun);
+        Boxes().Clear();
+        const int counts = m_nCounts;
+        m_form->ExecuteCommand(kMeasureCommand);
+        EXPECT_EQ(m_nCounts, counts + (c.runs ? 1 : 0));
+        EXPECT_EQ(RowCount(), 1) << "a row was stored for the failed field";
+        EXPECT_EQ(shownTotals(), before);
+        EXPECT_EQ(m_form->m_arVap[0].size(), vaps);
+        if (!c.runs) {
+            ASSERT_EQ(Boxes().Count(), 1);
+            EXPECT_TRUE(Boxes().LastText().contains(QLatin1String(c.named))) << Boxes().LastText().toStdString();
+            EXPECT_TRUE(Boxes().LastText().contains(QLatin1String("could not be written")))
+                << Boxes().LastText().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(c.folder));
+        }
+    }
 }
 
 TEST_F(MeasurementTest, MeasuringWithTheTestPatternCameraStoresTwoFields)

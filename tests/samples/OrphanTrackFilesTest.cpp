@@ -139,11 +139,14 @@ TEST_F(OrphanTrackFiles, EmptyResultsAskOnceBeforeDeletingAllTrackFiles)
     } cases[] = {
         {IDNO, {QStringLiteral("1.fow"), QStringLiteral("2.fow"), QStringLiteral("X.FOW")}, 0},
         {IDYES, {QStringLiteral("X.FOW")}, 2},
+        // Enter: the default button deletes nothing.
+        {0, {QStringLiteral("1.fow"), QStringLiteral("2.fow"), QStringLiteral("X.FOW")}, 0},
     };
     for (const Case& c : cases) {
         MessageBoxRecorder::Instance().Clear();
         MakeFiles({QStringLiteral("1.fow"), QStringLiteral("2.fow"), QStringLiteral("X.FOW")});
-        MessageBoxRecorder::Instance().QueueAnswer(c.answer);
+        if (c.answer != 0)
+            MessageBoxRecorder::Instance().QueueAnswer(c.answer);
 
         EXPECT_EQ(Clean(), c.deleted);
 

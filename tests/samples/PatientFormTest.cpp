@@ -358,6 +358,53 @@ TEST_F(PatientFormTest, ImpossibleBirthDateKeepsTheFormEditing)
     EXPECT_TRUE(Stored(1, QStringLiteral("Geburtsdatum")).isNull());
 }
 
+TEST_F(PatientFormTest, ABirthDateTypedInAnyAcceptedFormIsStoredAsTheSameDay)
+{
+    Seed({QStringLiteral("Adams")});
+    CDBForm* form = OpenForm(Doc());
+    // 1 February 1980 as people type it: day.month.year (with or without
+    // leading zeros), year-month-day, and the desktop's own short date.
+    const QString typed[] = {QStringLiteral("01.02.1980"), QStringLiteral("1.2.1980"), QStringLiteral("1980-02-01"),
+                             QStringLiteral(" 1980-2-1 "), DateText(QDate(1980, 2, 1))};
+    for (const QString& text : typed) {
+        SCOPED_TRACE(text.toStdString());
+        Db().Execute(QStringLiteral("UPDATE PATIENTEN SET Geburtsdatum = NULL"));
+        Doc().GetPatientRecordset()->Requery();
+        Boxes().Clear();
+        Click(form, 2210);
+        Type(form, 2100, text);
+        Click(form, 2252);
+        EXPECT_EQ(Boxes().Count(), 0) << Boxes().LastText().toStdString();
+        EXPECT_FALSE(form->m_bEditing);
+        EXPECT_TRUE(Stored(1, QStringLiteral("Geburtsdatum")).toString().startsWith(QLatin1String("1980-02-01")))
+            << Stored(1, QStringLiteral("Geburtsdatum")).toString().toStdString();
+        // Shown back as the desktop writes dates.
+        EXPECT_EQ(Shown(form, 2100), DateText(QDate(1980, 2, 1)));
+    }
+}
+
+TEST_F(PatientFormTest, ARefusedBirthDateNamesTheFormsThatAreAccepted)
+{
+    Seed({QStringLiteral("Adams")});
+    CDBForm* form = OpenForm(Doc());
+    for (const char* text : {"32.01.1980", "1980-13-01", "01.02.80", "1st of May"}) {
+        SCOPED_TRACE(text);
+        Boxes().Clear();
+        Click(form, 2210);
+        Type(form, 2100, QLatin1String(text));
+        Click(form, 2252);
+        ASSERT_EQ(Boxes().Count(), 1);
+        const QString said = Boxes().LastText();
+        EXPECT_TRUE(said.contains(QLatin1String(text))) << said.toStdString();
+        for (const QString& accepted : {QStringLiteral("day.month.year (01.02.1980)"),
+                                        QStringLiteral("year-month-day (1980-02-01)"), DateText(QDate(1980, 2, 1))})
+            EXPECT_TRUE(said.contains(accepted)) << said.toStdString();
+        EXPECT_TRUE(form->m_bEditing);
+        EXPECT_TRUE(Stored(1, QStringLiteral("Geburtsdatum")).isNull());
+        Click(form, 2254); // Cancel
+    }
+}
+
 TEST_F(PatientFormTest, DeletingAPatientDeletesThatPatientsMorphology)
 {
     Seed({"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8"});

@@ -172,6 +172,12 @@ TEST_F(ReportTextTest, EmptiedEntryIsDeletedOnYesAndClearKeepsTimeDilutionAndVol
     kittest::OnModal([&](QWidget*) {
         QComboBox* medication = dlg.Combo(10);
         medication->setCurrentIndex(0);
+        // Enter at the question (the default button) keeps the entry.
+        medication->setEditText(QString());
+        EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Do you want to delete entry"));
+        EXPECT_EQ(Items(medication), QStringList({"Aspirin", "None"}));
+        medication->setCurrentIndex(1);
+        medication->setCurrentIndex(0);
         MessageBoxRecorder::Instance().QueueAnswer(IDYES);
         medication->setEditText(QString());
         EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Do you want to delete entry"));

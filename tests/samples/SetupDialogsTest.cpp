@@ -13,6 +13,8 @@
 #include "tests/platform/kit/KitTestUtil.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,18 +169,19 @@ TEST_F(SystemOptionsTest, SavingUnderAnExistingNameOverwritesOnlyOnYes)
     const struct {
         int answer;
         int saves;
-    } cases[] = {{IDNO, 0}, {IDYES, 1}};
+    } cases[] = {{IDNO, 0}, {IDYES, 1}, {0, 0}}; // 0: the user presses Enter
     for (const auto& c : cases) {
         m_profiles.m_saved.clear();
         MessageBoxRecorder::Instance().Clear();
-        MessageBoxRecorder::Instance().QueueAnswer(c.answer);
+        if (c.answer != 0)
+            MessageBoxRecorder::Instance().QueueAnswer(c.answer);
         AnswerName(QStringLiteral("Cells"));
         dlg.OnSaveProfile();
         ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
         const MessageBoxRequest& box = MessageBoxRecorder::Instance().Requests().front();
         EXPECT_EQ(box.text, QStringLiteral("This profile already exists. Do you want to overwrite it?"));
         EXPECT_EQ(box.caption, QStringLiteral("Profile exists"));
-        EXPECT_EQ(box.type, unsigned(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(box.type, unsigned(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
         EXPECT_EQ(m_profiles.m_saved.size(), c.saves) << c.answer;
     }
     EXPECT_EQ(dlg.m_strProfileName, QStringLiteral("Cells"));
@@ -243,18 +246,67 @@ TEST_F(SystemOptionsTest, CancelKeepsFoldersAndSwitchesButASaveMadeInTheDialogSt
 
 TEST_F(SystemOptionsTest, OkHandsTheEditedFoldersAndSwitchesBack)
 {
+    // OK makes the folders (the program writes there), so they lie in a
+    // folder of the test's own.
+    QTemporaryDir root;
+    const QString tracks = root.filePath(QStringLiteral("data/fow/"));
+    const QString images = root.filePath(QStringLiteral("data/images/"));
+    const QString pictures = root.filePath(QStringLiteral("pictures/"));
     CSetupDialogs dialogs;
-    SystemOptionsValues values{QStringLiteral("/data/fow/"), QStringLiteral("/data/images/"), false, true};
-    kittest::OnModal([](QWidget* modal) {
-        EXPECT_EQ(FindControlAs<QLineEdit>(modal, CSystemDlg::IDC_IMAGE_FOLDER)->text(), QStringLiteral("/data/images/"));
-        FindControlAs<QLineEdit>(modal, CSystemDlg::IDC_IMAGE_FOLDER)->setText(QStringLiteral("/pictures/"));
+    SystemOptionsValues values{tracks, images, false, true};
+    kittest::OnModal([&](QWidget* modal) {
+        EXPECT_EQ(FindControlAs<QLineEdit>(modal, CSystemDlg::IDC_IMAGE_FOLDER)->text(), images);
+        FindControlAs<QLineEdit>(modal, CSystemDlg::IDC_IMAGE_FOLDER)->setText(pictures);
         FindControlAs<QCheckBox>(modal, CSystemDlg::IDC_AUTO_THRESHOLD)->setChecked(false);
         FindControlAs<QPushButton>(modal, IDOK)->click();
     });
     EXPECT_TRUE(dialogs.EditSystemOptions(nullptr, values));
-    EXPECT_EQ(values.imageFolder, QStringLiteral("/pictures/"));
-    EXPECT_EQ(values.trackFolder, QStringLiteral("/data/fow/"));
+    EXPECT_EQ(values.imageFolder, pictures);
+    EXPECT_EQ(values.trackFolder, tracks);
     EXPECT_FALSE(values.automaticThreshold);
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0);
+}
+
+TEST_F(SystemOptionsTest, OkRefusesAFolderThatCanNeitherBeMadeNorWrittenAndNamesIt)
+{
+    QTemporaryDir root;
+    QFile plain(root.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString fixed = root.filePath(QStringLiteral("fixed"));
+    const struct {
+        UINT edit;
+        QString folder;
+    } cases[] = {
+        {CSystemDlg::IDC_TRACK_FOLDER, QStringLiteral("/proc/torvex/fow")},         // the kernel's, no folders
+        {CSystemDlg::IDC_TRACK_FOLDER, root.filePath(QStringLiteral("plain/fow"))}, // a file is in the way
+        {CSystemDlg::IDC_IMAGE_FOLDER, QStringLiteral("/proc/torvex/images")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        MessageBoxRecorder::Instance().Clear();
+        CSetupDialogs dialogs;
+        SystemOptionsValues values{root.filePath(QStringLiteral("fow")), root.filePath(QStringLiteral("images")),
+                                   false, false};
+        bool stayedOpen = false;
+        kittest::OnModal([&](QWidget* modal) {
+            auto* edit = FindControlAs<QLineEdit>(modal, c.edit);
+            edit->setText(c.folder);
+            FindControlAs<QPushButton>(modal, IDOK)->click();
+            stayedOpen = modal->isVisible();
+            // The user names a folder that works and presses OK again.
+            edit->setText(fixed);
+            FindControlAs<QPushButton>(modal, IDOK)->click();
+        });
+        EXPECT_TRUE(dialogs.EditSystemOptions(nullptr, values));
+        EXPECT_TRUE(stayedOpen) << "the refused folder closed the dialog";
+        ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+        EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(c.folder))
+            << MessageBoxRecorder::Instance().LastText().toStdString();
+        EXPECT_EQ(c.edit == CSystemDlg::IDC_TRACK_FOLDER ? values.trackFolder : values.imageFolder, fixed);
+        EXPECT_TRUE(QFileInfo(fixed).isDir());
+        EXPECT_FALSE(QFileInfo::exists(c.folder));
+    }
 }
 
 TEST_F(SystemOptionsTest, TheFolderButtonsPutThePickedFolderIntoTheirEdit)

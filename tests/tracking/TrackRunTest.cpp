@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -241,7 +242,7 @@ TEST_F(TrackRunTest, DocumentWithoutPathRunsNothing)
     doc.Start();
     const auto& boxes = MessageBoxRecorder::Instance().Requests();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "File:  not found");
+    EXPECT_EQ(boxes[0].text, "File:  could not be written - The track file has no name.");
     EXPECT_EQ(boxes[1].text, "Tracking stopped!");
     EXPECT_TRUE(m_services.statuses.empty());
 }
@@ -588,6 +589,68 @@ TEST_F(TrackRunTest, FieldCountMeasuresTheFrameAndGivesTheConcentration)
         EXPECT_EQ(result.byMeanGreen, 0x20); // the discs' colour
         EXPECT_GE(doc.GetObjectCount(), 2);
     }
+}
+
+TEST_F(TrackRunTest, FieldCountWhoseFileCannotBeWrittenSaysWhyAndCountsNothing)
+{
+    // Both runs of the field count, live (contour) and played back (scan).
+    for (const int playback : {0, 1}) {
+        SCOPED_TRACE(playback);
+        Grab(kTwoDiscs, 100);
+        m_grabber->m_bPlayback = playback == 1 ? TRUE : FALSE;
+        m_playbackMode = playback;
+        // A folder stands where the track file must go.
+        const QString name = QStringLiteral("blocked%1.fow").arg(playback);
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(name));
+        COrvanDoc& doc = NewDoc(name);
+        MessageBoxRecorder::Instance().Clear();
+        m_services.broadcasts.clear();
+        sFieldCount result;
+        EXPECT_FALSE(doc.CountFieldObjects(&result, nullptr));
+        EXPECT_FALSE(doc.m_strRunFileError.isEmpty());
+        ASSERT_GE(MessageBoxRecorder::Instance().Count(), 1);
+        const QString said = MessageBoxRecorder::Instance().Requests().back().text;
+        EXPECT_TRUE(said.contains(m_dir.filePath(name))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String("could not be written"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(doc.m_strRunFileError)) << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("not found"))) << said.toStdString();
+        EXPECT_TRUE(m_services.broadcasts.empty());
+    }
+}
+
+TEST_F(TrackRunTest, EnterAtAnOverwriteQuestionKeepsTheTracksAndTheFile)
+{
+    Grab(kTwoDiscs);
+    COrvanDoc& doc = NewDoc();
+    doc.m_nTrackingMode = 0;
+    m_services.escapeAfterFrames = 8;
+    doc.Start();
+    ASSERT_EQ(doc.GetObjectCount(), 2);
+    const QByteArray before = FileBytes();
+
+    // The field count's question: Enter is Cancel.
+    MessageBoxRecorder::Instance().Clear();
+    sFieldCount result;
+    EXPECT_FALSE(doc.CountFieldObjects(&result, nullptr));
+    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_EQ(MessageBoxRecorder::Instance().Requests().front().type & MB_DEFMASK, unsigned(MB_DEFBUTTON2));
+    EXPECT_EQ(doc.GetObjectCount(), 2);
+    EXPECT_EQ(FileBytes(), before);
+
+    // Start's question names the file; Enter is No, which keeps the tracks
+    // and adds the new run's behind them.
+    MessageBoxRecorder::Instance().Clear();
+    m_grabber->m_nNext = 0;
+    m_services.escapeAfterFrames = 8;
+    doc.Start();
+    ASSERT_GE(MessageBoxRecorder::Instance().Count(), 1);
+    const MessageBoxRequest& question = MessageBoxRecorder::Instance().Requests().front();
+    EXPECT_TRUE(question.text.contains(doc.GetPathName())) << question.text.toStdString();
+    EXPECT_TRUE(question.text.contains(QLatin1String("Overwrite previous measurement?")));
+    EXPECT_EQ(MessageBoxDefaultAnswer(question.type), IDNO);
+    ASSERT_GE(doc.GetObjectCount(), 2);
+    EXPECT_EQ(FileBytes().mid(68, 17), before.mid(68, 17)) << "the file lost its head";
+    EXPECT_GE(U16At(FileBytes(), 66), 2);
 }
 
 TEST_F(TrackRunTest, FieldCountDeclinedLeavesTheDocument)
