@@ -120,7 +120,10 @@ void CMDIFrameWnd::FillWindowList()
         if (number == 0)
             m_windowListActions.append(m_pWindowMenu->addSeparator());
         ++number;
-        auto* action = m_pWindowMenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(frame->windowTitle()));
+        // An ampersand of the title is shown, not taken as the entry's key.
+        QString title = frame->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* action = m_pWindowMenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(title));
         action->setCheckable(true);
         action->setChecked(frame == active);
         const QPointer<CMDIChildWnd> target(frame);
