@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 
 #include <climits>
+#include <memory>
 
 IMPLEMENT_DYNCREATE(CObjDataDoc, CGridDoc2)
 
@@ -189,6 +190,23 @@ void CObjDataDoc::SetDrawSettings(DWORD mask, const std::vector<COLORREF>& colou
     m_dwWhatToDraw = mask;
     if (!colours.empty())
         m_Colors = colours;
+}
+
+const CBaseObj* CObjDataDoc::EmptyTableRow() const
+{
+    if (m_nTableMode != 0)
+        return nullptr;
+    static const CEllipsenObj ellipse;
+    static const std::unique_ptr<CObjDataII> measured = [] {
+        auto row = std::make_unique<CObjDataII>();
+        row->SetTypeBits(ObjectColumnMask::PosX | ObjectColumnMask::PosY | ObjectColumnMask::Area |
+                             ObjectColumnMask::Form | ObjectColumnMask::Border,
+                         1);
+        return row;
+    }();
+    if (m_nRowKind == ObjectKind::EllipsenObj)
+        return &ellipse;
+    return measured.get();
 }
 
 void CObjDataDoc::SetCountValues(CDocTemplate* chartTemplate, CDocTemplate* objDataTemplate, CBV* engine)

@@ -64,6 +64,11 @@ public:
 
     void SetCountValues(CDocTemplate* chartTemplate, CDocTemplate* objDataTemplate, CBV* engine);
 
+    // A count that found nothing is laid out for the objects it measures:
+    // the columns every measured object has (the ellipse columns once the
+    // table held ellipses) and the sum row.
+    const CBaseObj* EmptyTableRow() const override;
+
     // rect receives the area the image view repaints.
     BOOL HideCurrentObject(CRect& rect);
     BOOL ShowCurrentObject(CRect& rect);

@@ -72,6 +72,7 @@ void CGridDoc2::DeleteContents()
     m_Titles.clear();
     m_Shown.clear();
     m_Widths.clear();
+    m_WidthStored.clear();
     CDataDoc::DeleteContents();
 }
 
@@ -99,10 +100,11 @@ void CGridDoc2::Serialize(CArchive& ar)
 
 void CGridDoc2::UpdateColumnTitles()
 {
-    if (GetObjectCount() == 0)
+    const CBaseObj* row = GetObjectCount() > 0 ? GetObject(0) : EmptyTableRow();
+    if (!row)
         return;
     m_Titles.clear();
-    GetObject(0)->GetColumnTitles(m_Titles, DWORD(GetMode()));
+    row->GetColumnTitles(m_Titles, DWORD(GetMode()));
 }
 
 QString CGridDoc2::ConfigSection() const
@@ -116,14 +118,17 @@ void CGridDoc2::LoadColumnConfig()
 {
     m_Shown.clear();
     m_Widths.clear();
-    if (GetObjectCount() == 0)
+    m_WidthStored.clear();
+    if (GetObjectCount() == 0 && !EmptyTableRow())
         return;
     CIniFile ini;
     ini.Load(m_strConfigPath);
     const QString section = ConfigSection();
     for (const QString& title : m_Titles) {
+        const QString widthKey = title + QStringLiteral("Width");
         m_Shown.push_back(BYTE(ini.GetInt(section, title, 1) != 0));
-        m_Widths.push_back(WORD(ini.GetInt(section, title + QStringLiteral("Width"), 10 * int(title.size()))));
+        m_Widths.push_back(WORD(ini.GetInt(section, widthKey, 10 * int(title.size()))));
+        m_WidthStored.push_back(BYTE(!ini.GetString(section, widthKey, QString()).isEmpty()));
     }
 }
 

@@ -85,12 +85,21 @@ public:
         (void)colours;
     }
 
+    // The row an empty table is laid out for: its column titles and its
+    // summary row, so the user sees that a measurement ran and found
+    // nothing. Null (the default): an empty table shows no columns.
+    virtual const CBaseObj* EmptyTableRow() const { return nullptr; }
+
     QString ConfigSection() const;
     const QString& GetConfigPath() const { return m_strConfigPath; }
 
     QStringList m_Titles;
     std::vector<BYTE> m_Shown;
+    // Column widths in pixels (10 × the title's length while none is
+    // stored), and whether GridConfig.ini holds one: the view makes a column
+    // without a stored width wide enough for its title and values.
     std::vector<WORD> m_Widths;
+    std::vector<BYTE> m_WidthStored;
     QString m_strConfigPath;
     int m_nTableMode = 0;
     int m_nShownColumns = 0;

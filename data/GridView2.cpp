@@ -299,7 +299,9 @@ void CGridView2::OnUpdate(CView*, LPARAM hint, CObject*)
         if (!rebuilt && k < int(widths.size()))
             m_pTable->setColumnWidth(k, widths[std::size_t(k)]);
         else if (i < doc->m_Widths.size())
-            m_pTable->setColumnWidth(k, doc->m_Widths[i]);
+            m_pTable->setColumnWidth(k, i < doc->m_WidthStored.size() && doc->m_WidthStored[i]
+                                            ? int(doc->m_Widths[i])
+                                            : FittingWidth(k, doc->m_Widths[i]));
     }
     if (doc->GetMode() == 0 && m_pList->GetRowCount() > 0) {
         const int current = doc->GetCurrentIndex();
@@ -310,21 +312,35 @@ void CGridView2::OnUpdate(CView*, LPARAM hint, CObject*)
         update();
 }
 
+int CGridView2::FittingWidth(int column, int minimum) const
+{
+    // The header's own hint holds the title with the style's margins; a
+    // cell's text is drawn 6 pixels in from either side (2 in column 0).
+    int width = std::max(minimum, m_pTable->horizontalHeader()->sectionSizeHint(column));
+    const QFontMetrics metrics = m_pTable->fontMetrics();
+    const int margins = column == 0 ? 4 : 12;
+    for (int r = 0; r < m_pList->GetRowCount(); ++r)
+        width = std::max(width, metrics.horizontalAdvance(m_pList->GetCellText(r, column)) + margins + 2);
+    return width;
+}
+
 bool CGridView2::RefillRows(LPARAM hint)
 {
     CGridDoc2* doc = GetDocument();
-    if (doc->GetObjectCount() == 0) {
+    const bool empty = doc->GetObjectCount() == 0;
+    if (empty && !doc->EmptyTableRow()) {
         m_pList->DeleteAllColumns();
         m_shownColumns.clear();
         return true;
     }
-    if (hint == 0) {
+    if (hint == 0 || (empty && doc->m_Titles.isEmpty())) {
         doc->UpdateColumnTitles();
         doc->LoadColumnConfig();
     }
     if (doc->m_Titles.isEmpty())
         return false;
-    m_pList->SetRowCount(1);
+    if (!empty)
+        m_pList->SetRowCount(1);
     doc->CountShownColumns();
     bool rebuilt = false;
     if (hint == 0 || m_pList->GetColumnCount() != std::min(doc->m_nShownColumns, int(CMyListCtrl::MaxColumns))
@@ -425,7 +441,11 @@ void CGridView2::FillObjectRows()
         if (obj.m_ID == kViewSegmentedKind || obj.m_ID == kViewEllipseKind || obj.m_ID == kViewTrackKind)
             AddSums(obj);
     }
-    if (visible > 0 && (lastKind == kViewSegmentedKind || lastKind == kViewEllipseKind))
+    // An empty table of measured objects still ends with its summary row.
+    if (const CBaseObj* layout = doc->GetObjectCount() == 0 ? doc->EmptyTableRow() : nullptr)
+        lastKind = layout->m_ID;
+    if ((visible > 0 || doc->GetObjectCount() == 0) &&
+        (lastKind == kViewSegmentedKind || lastKind == kViewEllipseKind))
         AddObjectSummary();
     else if (visible > 0 && lastKind == kViewTrackKind)
         AddTrackSummary();
@@ -469,7 +489,8 @@ void CGridView2::AddObjectSummary()
     const int row = m_pList->GetRowCount();
     m_pList->SetRowCount(row + 1);
     m_pList->m_bSummaryRow = true;
-    const double divisor = m_nSummaryKind == 2 ? double(GetDocument()->GetVisibleCount()) : 1.0;
+    const int visible = GetDocument()->GetVisibleCount();
+    const double divisor = m_nSummaryKind == 2 && visible > 0 ? double(visible) : 1.0;
     const QStringList& sumTitles = ObjectSumTitles();
     for (int k = 0; k < int(m_shownColumns.size()); ++k) {
         const QString& title = GetDocument()->m_Titles[m_shownColumns[std::size_t(k)]];

@@ -4,7 +4,10 @@
 //
 // - Every update rebuilds the rows from the document; the columns are
 //   rebuilt on hint 0 or when the number of shown columns changed (at most
-//   25, titles with their units tag replaced, widths from the document).
+//   25, titles with their units tag replaced, widths from the document;
+//   a column without a stored width fits its title and values). An empty
+//   table that names the row it is laid out for shows its titles and its
+//   summary row.
 // - Row mode 0: one row per visible object, numbered from 1 in column 0.
 //   Measured objects (kind 5, 13) end with a "Sum" (or "Mean") row, tracks
 //   (kind 7) with a "Mean" row; the row stays last when sorting.
@@ -104,6 +107,9 @@ private:
     // Fills the rows inside a refill; true when the columns were made anew.
     bool RefillRows(LPARAM hint);
     void RebuildColumns();
+    // At least minimum, and wide enough for the column's title and the
+    // texts of its rows at the table's font.
+    int FittingWidth(int column, int minimum) const;
     void FillObjectRows();
     void FillCurrentObjectRows();
     void FillGeneric(int row, int number, const CBaseObj& obj);

@@ -17,6 +17,7 @@
 #include "platform/image/DIB.h"
 #include "platform/messages/RegisteredMessages.h"
 #include "platform/messages/WindowMessages.h"
+#include "platform/util/CaptureCursor.h"
 
 #include <QCoreApplication>
 
@@ -91,6 +92,7 @@ void CDIBDocEx::BindCommands()
     OnUpdateCommandUI(ID_DIB_COUNT, [this](CCmdUI* ui) { ui->Enable(GetBV() != nullptr && GetCountTable()); });
     OnCommand(ID_DIB_RUN_MACRO, [this] {
         static const UINT runMacro = RegisterWindowMessage(QStringLiteral("Message RunMacro "));
+        const CCaptureCursor wait;
         if (AfxGetMainWnd())
             SendMessageToMainWindow(runMacro, 0, LPARAM(this));
     });

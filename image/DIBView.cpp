@@ -158,9 +158,14 @@ void CDIBView::OnDestroy()
     if (m_bDestroyed)
         return;
     m_bDestroyed = true;
-    // Closing the live-video window stops video.
-    if (FGBoard* fg = m_bVideoView ? GetFG() : nullptr; fg && fg->IsInit())
+    // Closing the live-video window stops video; what was drawn over its
+    // picture and its frame-rate text go with the source.
+    if (FGBoard* fg = m_bVideoView ? GetFG() : nullptr; fg && fg->IsInit()) {
+        fg->ClearOverlay();
         fg->Exit();
+    }
+    if (m_bVideoView && m_FrameRateTimer.isActive())
+        ShowStatusText(QString());
     WriteViewInt("ShrinkToFit", m_bShrinkToFit);
     WriteViewInt("DrawRulers", m_bDrawRulers);
     WriteViewInt("MarkRectColor", int(m_crMark));

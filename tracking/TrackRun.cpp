@@ -221,6 +221,15 @@ void CTrackRun::Abandon()
     m_pGrabber->Lock(0);
     m_Services.SetMainFrameRun(FALSE);
     CloseFile();
+    ClearRunTraces();
+}
+
+void CTrackRun::ClearRunTraces()
+{
+    // The run's progress text and the crosses it drew over the live picture
+    // end with it.
+    m_Services.SetStatusText(QString());
+    m_pGrabber->ClearOverlay();
 }
 
 void CTrackRun::Finish(CFolDoc& engine, int traceOverflows, bool takeProtocol)
@@ -231,6 +240,7 @@ void CTrackRun::Finish(CFolDoc& engine, int traceOverflows, bool takeProtocol)
     m_Services.SendAppCommand(kFreezeCommand);
     m_pGrabber->Lock(0);
     m_Services.SetMainFrameRun(FALSE);
+    ClearRunTraces();
     m_Doc.m_bRun = FALSE;
     m_Doc.OnOpenDocument(m_Doc.GetPathName());
     if (!m_Doc.m_bTrackWndMode)

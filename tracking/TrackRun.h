@@ -64,6 +64,8 @@ public:
     // Protocol (unless takeProtocol is false), file closed, freeze, flags
     // down, re-read, views, the trace error message.
     void Finish(CFolDoc& engine, int traceOverflows, bool takeProtocol = true);
+    // Takes the run's status text and live-picture crosses away.
+    void ClearRunTraces();
 
     bool IsRunning() const;
     bool IsPlayback() const { return m_bPlayback; }

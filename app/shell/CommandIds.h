@@ -118,6 +118,10 @@ constexpr UINT ID_PRINT_REPORT = 45288;
 constexpr UINT ID_ADD_RECORD = 45289;
 constexpr UINT ID_DELETE_RECORD = 45290;
 constexpr UINT ID_SAMPLE_LAST = 45291;
+// The database window's overview of every patient's totals, the last of the
+// sample measurement commands, and the clean-up of orphan track files.
+constexpr UINT ID_SHOW_TABLE = 45291;
+constexpr UINT ID_CLEAN_DATABASE = 45341;
 constexpr UINT ID_SPERMIOGRAM_DATA = 45301;
 constexpr UINT ID_PATIENT_DATA = 45302;
 constexpr UINT ID_MORPHOLOGY_IMAGES = 45303;

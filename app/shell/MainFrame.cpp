@@ -4,6 +4,7 @@
 #include "app/shell/ComboBoxToolBar.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/OrvanApp.h"
+#include "data/GridView2.h"
 #include "platform/framework/ShellSeams.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/ControlId.h"
@@ -17,6 +18,8 @@
 #include "script/ScriptEngine.h"
 #include "script/ScriptMessages.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -108,6 +111,45 @@ int CMainFrame::OnCreate()
 void CMainFrame::BuildMenus()
 {
     mainframe::BuildMenuBar(*this);
+    m_pDatabaseMenu = menuBar()->findChild<QMenu*>(QStringLiteral("DatabaseMenu"));
+    UpdateDatabaseMenu();
+}
+
+bool CMainFrame::IsDatabaseWindowActive() const
+{
+    CMDIChildWnd* active = MDIGetActive();
+    return active && active->isVisible() && dynamic_cast<IDatabaseDocument*>(active->GetActiveDocument());
+}
+
+void CMainFrame::UpdateDatabaseMenu()
+{
+    if (m_pDatabaseMenu)
+        m_pDatabaseMenu->menuAction()->setVisible(IsDatabaseWindowActive());
+}
+
+void CMainFrame::OnChildActivated(QMdiSubWindow* window)
+{
+    CMDIFrameWnd::OnChildActivated(window);
+    UpdateDatabaseMenu();
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    UpdateDatabaseMenu();
+    DropEndedSourceText();
+    CMDIFrameWnd::UpdateCommandUI();
+}
+
+void CMainFrame::DropEndedSourceText()
+{
+    // The grabber's last text (a recording's count, an error) belongs to
+    // its source; once the source has ended the message pane is ready again.
+    COrvanApp* app = App();
+    if (m_strLastStatusText.isEmpty() || !app || app->GetGrabber().IsInit())
+        return;
+    m_strLastStatusText.clear();
+    if (m_wndStatusBar)
+        m_wndStatusBar->SetPaneOwnerDraw(0, QString());
 }
 
 void CMainFrame::BindMessages()
@@ -213,15 +255,19 @@ void CMainFrame::BuildCommandMap()
     });
     OnCommand(ID_FILE_NEW, [this] { ForwardCommand(App() ? App()->GetTrackingForm() : nullptr, ID_FILE_NEW, CN_COMMAND, nullptr); });
 
-    // Exports: the object data of the database's live video, else the active data view.
+    // Exports: the active table window, whichever command made it; else the
+    // object data of the database's live video, else the active data view.
     const auto exportTarget = [this]() -> CCmdTarget* {
         if (!App())
             return nullptr;
+        CView* data = App()->GetActiveDataView();
+        if (dynamic_cast<CGridView2*>(data))
+            return data;
         if (IDatabaseDocument* db = App()->GetDatabaseDocument()) {
-            if (CCmdTarget* data = db->GetLiveVideoObjectData())
-                return data;
+            if (CCmdTarget* liveData = db->GetLiveVideoObjectData())
+                return liveData;
         }
-        return App()->GetActiveDataView();
+        return data;
     };
     OnUpdateCommandUIRange(ID_EXPORT_ASCII, ID_EXPORT_EXCEL, [exportTarget](CCmdUI* ui) {
         if (CCmdTarget* t = exportTarget())
@@ -274,6 +320,10 @@ void CMainFrame::BuildCommandMap()
     OnCommandRange(ID_RECORD_FIRST, ID_RECORD_PREV, formCommand);
     OnUpdateCommandUIRange(ID_SAMPLE_START, ID_SAMPLE_LAST, formUpdate);
     OnCommandRange(ID_SAMPLE_START, ID_SAMPLE_LAST, formCommand);
+    // Clean, the other entry of the menu "Database", goes the same way as
+    // Show Table: to the form the database window shows.
+    OnUpdateCommandUI(ID_CLEAN_DATABASE, formUpdate);
+    OnCommand(ID_CLEAN_DATABASE, [formCommand] { formCommand(ID_CLEAN_DATABASE); });
 
     // Image tools: the database's live-video view, else the image view.
     const auto videoOrImageView = [this]() -> CView* {

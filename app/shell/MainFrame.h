@@ -23,6 +23,8 @@ class CDocument;
 class CToolBar;
 class CView;
 class CScriptEngine;
+class QMenu;
+class QMdiSubWindow;
 class QObject;
 class COrvanApp;
 
@@ -77,6 +79,11 @@ public:
     CColoredStatusBarCtrl* GetStatusBar() const { return m_wndStatusBar; }
     CComboBoxToolBar* GetStandardToolBar() const { return m_wndToolBar; }
     CToolBar* GetDatabaseToolBar() const { return m_wndDBToolBar; }
+    // Also shows the menu "Database" only while the database window is
+    // active, and drops the grabber's last status text once its source ended.
+    void UpdateCommandUI() override;
+    bool IsDatabaseWindowActive() const;
+
     // The last status text of the grabber (drawn by pane 0).
     const QString& GetLastStatusText() const { return m_strLastStatusText; }
 
@@ -94,9 +101,12 @@ protected:
     int OnCreate() override;
     void OnClose() override;
     void resizeEvent(QResizeEvent* event) override;
+    void OnChildActivated(QMdiSubWindow* window) override;
 
 private:
     void BuildMenus();
+    void UpdateDatabaseMenu();
+    void DropEndedSourceText();
     void BuildCommandMap();
     void BindMessages();
     LRESULT OnGrabbixToApp(WPARAM code, LPARAM argument);
@@ -117,6 +127,7 @@ private:
     QPointer<QWidget> m_pSeqControl;
     std::function<QWidget*(CMainFrame*)> m_makeSeqControl;
     QString m_strLastStatusText;
+    QMenu* m_pDatabaseMenu = nullptr;
 };
 
 // The menus, toolbars and accelerators of the main frame.

@@ -90,6 +90,7 @@ const ToolInfo kToolInfo[] = {
     {ID_PATIENT_DATA, "Pat", "Patient Data", QStyle::SP_CustomBase},
     {ID_SPERMIOGRAM_INFO, "Inf", "Spermiogram Info", QStyle::SP_CustomBase},
     {ID_SPERMIOGRAM_DATA, "Dat", "Spermiogram Data", QStyle::SP_CustomBase},
+    {ID_MORPHOLOGY_IMAGES, "Mor", "Morphology Images", QStyle::SP_CustomBase},
     {ID_NATIVE_SAMPLE, "Nat", "Native Sample", QStyle::SP_CustomBase},
     {ID_PROCESSED_SAMPLE, "Pro", "Processed Sample", QStyle::SP_CustomBase},
     {ID_PRINT_REPORT, "Rpt", "Print Report", QStyle::SP_CustomBase},
@@ -178,11 +179,18 @@ void BuildMenuBar(CMainFrame& frame)
               {0, nullptr},
               {ID_TRACKS_ADD_FILE, "A&dd File", "Add track files to the open one"}});
 
+    // Shown only while the database window is active (CMainFrame::UpdateDatabaseMenu).
+    QMenu* database = frame.AddMenu(QStringLiteral("&Database"));
+    database->setObjectName(QStringLiteral("DatabaseMenu"));
+    AddItems(frame, database,
+             {{ID_SHOW_TABLE, "Show &Table", "Show Table"},
+              {ID_CLEAN_DATABASE, "&Clean", "Clean Database"}});
+
     QMenu* system = frame.AddMenu(QStringLiteral("&System"));
     AddItems(frame, system, {{ID_SYSTEM_OPTIONS, "&Options...", "System options"}});
 
     QMenu* macro = frame.AddMenu(QStringLiteral("M&acro"));
-    AddItems(frame, macro, {{ID_MACRO_EDIT, "&Edit", "Edit the macro"}});
+    AddItems(frame, macro, {{ID_MACRO_EDIT, "&Edit", "Edit the macro"}, {ID_MACRO_RUN, "&Run", "Run the macro"}});
 
     QMenu* video = frame.AddMenu(QStringLiteral("&Video"));
     AddItems(frame, video,
@@ -242,6 +250,7 @@ void BuildMenuBar(CMainFrame& frame)
               {ID_VIEW_TABLE_STOPS, "Sh&ow Table Stops"}});
 
     QMenu* window = frame.AddMenu(QStringLiteral("&Window"));
+    frame.SetWindowMenu(window);
     AddItems(frame, window,
              {{ID_WINDOW_CASCADE, "&Cascade", "Arrange windows so they overlap\nCascade Windows"},
               {ID_WINDOW_TILE_HORZ, "&Tile", "Arrange windows as non-overlapping tiles\nTile Windows"},
@@ -270,7 +279,7 @@ const std::vector<UINT>& DatabaseToolbarButtons()
     static const std::vector<UINT> ids{
         ID_SAMPLE_START, ID_WHO_THRESHOLDS, 0, ID_OPEN_DATABASE, ID_RECORD_FIRST, ID_RECORD_PREV, 0,
         ID_RECORD_NEXT, ID_RECORD_LAST, 0, ID_ADD_RECORD, ID_DELETE_RECORD, 0, ID_PATIENT_DATA,
-        ID_SPERMIOGRAM_INFO, ID_SPERMIOGRAM_DATA, 0, ID_NATIVE_SAMPLE, ID_PROCESSED_SAMPLE, ID_PRINT_REPORT};
+        ID_SPERMIOGRAM_INFO, ID_SPERMIOGRAM_DATA, ID_MORPHOLOGY_IMAGES, 0, ID_NATIVE_SAMPLE, ID_PROCESSED_SAMPLE, ID_PRINT_REPORT};
     return ids;
 }
 

@@ -10,6 +10,7 @@
 #include "app/shell/MainFrame.h"
 #include "controls/host/ControlLibraries.h"
 #include "data/DataWindows.h"
+#include "data/GridView2.h"
 #include "image/DIBDoc.h"
 #include "image/DIBVwEx.h"
 #include "image/FocusDlg.h"
@@ -169,6 +170,8 @@ CView* COrvanApp::GetTrackingView() const
 
 CView* COrvanApp::GetActiveDataView() const
 {
+    if (CView* view = ActiveViewOf<CGridView2>(*this))
+        return view;
     if (CView* view = ActiveViewOf<IDataView>(*this))
         return view;
     return ActiveViewOf<ITrackingView>(*this);

@@ -6,6 +6,9 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QPointer>
+#include <QStyle>
+
+#include <algorithm>
 #include <QWindowStateChangeEvent>
 
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CCmdTarget)
@@ -107,6 +110,48 @@ void CMDIChildWnd::changeEvent(QEvent* event)
             m_normalGeometry = geometry();
     }
     QMdiSubWindow::changeEvent(event);
+}
+
+namespace {
+// Frames without a caption (the database window) are laid out by their
+// views and are no place a new window steps away from.
+bool HasCaption(const QWidget* frame)
+{
+    return !(frame->windowFlags() & Qt::FramelessWindowHint);
+}
+} // namespace
+
+void CMDIChildWnd::showEvent(QShowEvent* event)
+{
+    QMdiSubWindow::showEvent(event);
+    if (m_bShownOnce)
+        return;
+    m_bShownOnce = true;
+    QMdiArea* area = mdiArea();
+    if (!area || !HasCaption(this) || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        return;
+    // One caption's height down and to the right, as a cascade steps, until
+    // no other framed window starts at that corner; back to the area's
+    // corner when the step would leave too little of the window inside.
+    const int step = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), 16);
+    const auto taken = [&](const QPoint& corner) {
+        for (QMdiSubWindow* other : area->subWindowList()) {
+            if (other == this || !other->isVisible() || !HasCaption(other))
+                continue;
+            if ((other->pos() - corner).manhattanLength() < step / 2)
+                return true;
+        }
+        return false;
+    };
+    QPoint corner = pos();
+    const QSize room = area->viewport()->size();
+    for (int tries = int(area->subWindowList().size()); tries > 0 && taken(corner); --tries) {
+        corner += QPoint(step, step);
+        if (corner.x() + 2 * step > room.width() || corner.y() + 2 * step > room.height())
+            corner = QPoint(0, 0);
+    }
+    if (corner != pos())
+        move(corner);
 }
 
 void CMDIChildWnd::closeEvent(QCloseEvent* event)

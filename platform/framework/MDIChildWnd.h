@@ -45,10 +45,14 @@ protected:
     virtual void OnClose();
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The first show steps the frame off a framed sibling whose top-left
+    // corner it would cover, so a new window never hides the last one.
+    void showEvent(QShowEvent* event) override;
 
 private:
     CView* m_pActiveView = nullptr;
     bool m_bDestroying = false;
+    bool m_bShownOnce = false;
     // The geometry when the frame last left its normal state.
     QRect m_normalGeometry;
 };

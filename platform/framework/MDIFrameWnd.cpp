@@ -6,7 +6,10 @@
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/View.h"
 
+#include <QAction>
 #include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
 
 IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
 
@@ -93,6 +96,43 @@ void CMDIFrameWnd::OnUpdateFrameTitle()
 void CMDIFrameWnd::OnChildActivated(QMdiSubWindow*)
 {
     OnUpdateFrameTitle();
+}
+
+void CMDIFrameWnd::SetWindowMenu(QMenu* menu)
+{
+    m_pWindowMenu = menu;
+    if (menu)
+        connect(menu, &QMenu::aboutToShow, this, &CMDIFrameWnd::FillWindowList);
+}
+
+void CMDIFrameWnd::FillWindowList()
+{
+    for (QAction* action : std::as_const(m_windowListActions)) {
+        m_pWindowMenu->removeAction(action);
+        action->deleteLater();
+    }
+    m_windowListActions.clear();
+    CMDIChildWnd* active = MDIGetActive();
+    int number = 0;
+    for (CMDIChildWnd* frame : GetChildFrames()) {
+        if (!frame->isVisible())
+            continue;
+        if (number == 0)
+            m_windowListActions.append(m_pWindowMenu->addSeparator());
+        ++number;
+        // An ampersand of the title is shown, not taken as the entry's key.
+        QString title = frame->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* action = m_pWindowMenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(title));
+        action->setCheckable(true);
+        action->setChecked(frame == active);
+        const QPointer<CMDIChildWnd> target(frame);
+        connect(action, &QAction::triggered, this, [target] {
+            if (target && !target->IsBeingDestroyed())
+                target->ActivateFrame();
+        });
+        m_windowListActions.append(action);
+    }
 }
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI)

@@ -5,7 +5,9 @@
 
 #include "platform/framework/FrameWnd.h"
 
+class QAction;
 class QMdiArea;
+class QMenu;
 class QMdiSubWindow;
 class CMDIChildWnd;
 class CDocument;
@@ -35,11 +37,22 @@ public:
     void SetFrameTitle(const QString& title);
     const QString& GetFrameTitle() const { return m_strTitle; }
 
+    // The menu that lists the open windows below its own items ("&1 title",
+    // ...; the active one checked; choosing one activates it).
+    void SetWindowMenu(QMenu* menu);
+    QMenu* GetWindowMenu() const { return m_pWindowMenu; }
+
     BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
 
+protected:
+    // A child frame became the active one (null: none is).
+    virtual void OnChildActivated(QMdiSubWindow* window);
+
 private:
-    void OnChildActivated(QMdiSubWindow* window);
+    void FillWindowList();
 
     QMdiArea* m_area;
     QString m_strTitle;
+    QMenu* m_pWindowMenu = nullptr;
+    QList<QAction*> m_windowListActions;
 };

@@ -22,7 +22,7 @@ public:
     const QString& Text() const { return m_text; }
     void SetOwnerDraw(const QString& data)
     {
-        m_ownerDraw = true;
+        m_ownerDraw = !data.isEmpty();
         m_data = data;
         update();
     }
@@ -74,6 +74,8 @@ BOOL CStatusBar::SetIndicators(const std::vector<UINT>& ids)
         if (ids[i] != 0) {
             SetControlId(pane, ids[i]);
             pane->SetText(LoadStringResource(ids[i]));
+        } else {
+            pane->SetText(LoadStringResource(AFX_IDS_IDLEMESSAGE));
         }
         if (i == 0)
             addWidget(pane, 1);

@@ -1,7 +1,7 @@
 #pragma once
 // The frame's status bar: pane 0 shows messages and the command prompts
-// (stretching), the panes after it show indicators (the text of their id in
-// the string table). A pane can be owner-drawn: DrawItem then paints it with
+// (stretching) and "Ready" while none is shown, the panes after it show
+// indicators (the text of their id in the string table). A pane can be owner-drawn: DrawItem then paints it with
 // the item data that was given for it.
 
 #include "platform/types/WinTypes.h"
@@ -29,7 +29,8 @@ public:
 
     void SetPaneText(int index, const QString& text);
     QString GetPaneText(int index) const;
-    // Owner-drawn panes are painted by DrawItem with itemData.
+    // Owner-drawn panes are painted by DrawItem with itemData; empty item
+    // data makes the pane show its own text again.
     void SetPaneOwnerDraw(int index, const QString& itemData);
     bool IsPaneOwnerDraw(int index) const;
     void SetPaneEnabled(int index, bool enabled);

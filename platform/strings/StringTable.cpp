@@ -17,6 +17,7 @@ constexpr std::array kStrings{
     StringEntry{IDS_PROMPT_START_MEASUREMENT, "Start measurement\n Start"},
     StringEntry{IDS_PROMPT_PRINT_REPORT, "Print report\nPrint Report"},
     StringEntry{IDS_PROMPT_CLEAN_DATABASE, "Clean Database"},
+    StringEntry{AFX_IDS_IDLEMESSAGE, "Ready"},
     StringEntry{IDS_CANNOT_OPEN_FOR_WRITING, "Cannot open file!!"},
     StringEntry{IDS_OVERWRITE_MEASUREMENT, "Overwrite previous measurement?"},
     StringEntry{IDS_DATACHANGED, "DataChanged"},

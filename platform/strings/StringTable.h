@@ -62,6 +62,9 @@ constexpr UINT IDS_MOTILITY_TAIL_DETECTION = 60020;
 constexpr UINT IDS_TIP_SPERMIOGRAM_INDEX = 60025;
 constexpr UINT IDS_TIP_PROGRESSIVE_CONCENTRATION = 60026;
 
+// The message pane's text while no command prompt or work text is shown.
+constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
+
 // Status-bar indicators (the id is also the pane's).
 constexpr UINT ID_INDICATOR_CAPS = 59137;
 constexpr UINT ID_INDICATOR_NUM = 59138;

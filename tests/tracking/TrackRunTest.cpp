@@ -53,7 +53,15 @@ public:
     void BroadcastChanged(COrvanDoc& doc) override { broadcasts.push_back(&doc); }
     void ShowInfo(const QString& text, UINT ms) override { infos.emplace_back(text, ms); }
     QString GetAppDataFolder() override { return appData; }
-    void SetStatusText(const QString& text) override { statuses.push_back(text); }
+    // The progress texts of the frames; the empty text that ends a run
+    // only marks the text as taken away.
+    void SetStatusText(const QString& text) override
+    {
+        statusCleared = text.isEmpty();
+        if (!statusCleared)
+            statuses.push_back(text);
+    }
+    bool statusCleared = false;
     void BeginInput() override {}
     bool IsEscapePressed() override { return escapeAfterFrames >= 0 && int(statuses.size()) >= escapeAfterFrames; }
     bool IsLeftButtonDown() override { return leftDown; }
@@ -206,6 +214,7 @@ TEST_F(TrackRunTest, EscapeEndsTheRunAfterTheCurrentFrame)
     m_services.escapeAfterFrames = 10;
     doc.Start();
     EXPECT_EQ(m_services.statuses.size(), 10u);
+    EXPECT_TRUE(m_services.statusCleared) << "the run's progress text outlives it";
     EXPECT_EQ(doc.GetObjectCount(), 2);
     EXPECT_EQ(U16At(FileBytes(), 66), 2);
     EXPECT_EQ(doc.GetTrack(0)->GetPointCount(), 10);

@@ -77,8 +77,11 @@ public:
     double clock = 0.0;
     std::function<void(int)> onFrame;
 
-    void SetStatusText(const QString&) override
+    void SetStatusText(const QString& text) override
     {
+        // The empty text that ends a run is no frame.
+        if (text.isEmpty())
+            return;
         if (onFrame)
             onFrame(frames);
         ++frames;

@@ -36,10 +36,10 @@ bool Enabled(CMainFrame* frame, UINT id)
 TEST_F(ShellFixture, MenusToolbarsAndStatusBarAreThere)
 {
     Start();
-    QStringList menus;
-    for (QAction* a : Frame()->menuBar()->actions())
-        menus << a->text().remove(QLatin1Char('&'));
-    EXPECT_EQ(menus, (QStringList{"File", "Measure", "System", "Macro", "Video", "Options", "View", "Window", "Help"}));
+    // The menu "Database" shows only over the database window.
+    EXPECT_EQ(ShownMenus(Frame()),
+              (QStringList{"File", "Measure", "System", "Macro", "Video", "Options", "View", "Window", "Help"}));
+    EXPECT_EQ(ShownEntries(Frame(), QStringLiteral("Macro")), (QStringList{"Edit", "Run"}));
     // The image windows' Count is in the Measure menu; it reaches the image
     // view, so it is disabled while no image window is open.
     const QList<QAction*> measure = Frame()->menuBar()->actions().at(1)->menu()->actions();

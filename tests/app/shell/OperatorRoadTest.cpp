@@ -48,23 +48,6 @@ void ShootStep(QWidget* widget, const char* name)
         << name;
 }
 
-// The next modal dialog is answered by `answer` once it shows.
-void AnswerNextDialog(std::function<void(QWidget*)> answer)
-{
-    QTimer::singleShot(0, [answer = std::move(answer)] {
-        QWidget* dlg = QApplication::activeModalWidget();
-        ASSERT_NE(dlg, nullptr) << "no dialog opened";
-        answer(dlg);
-    });
-}
-
-void Click(QWidget* dlg, UINT id)
-{
-    QWidget* control = FindControl(dlg, id);
-    ASSERT_NE(control, nullptr) << "control " << id;
-    QTest::mouseClick(control, Qt::LeftButton);
-}
-
 // How far a tracked point lies from the nearest position the disc was drawn at.
 double DistanceToDrawn(const sDiscPath& disc, int frames, double x, double y)
 {

@@ -16,9 +16,15 @@
 #include "platform/framework/MDIChildWnd.h"
 #include "samples/SetupDialogs.h"
 
+#include "platform/framework/ControlId.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 class ProgramRoadFixture : public ProgramTrackingFixture {
@@ -45,6 +51,24 @@ protected:
     CBVImageEngine m_imageEngine{m_bv};
     CSetupDialogs m_setupDialogs;
 };
+
+// The next modal dialog is answered by `answer` once it shows.
+inline void AnswerNextDialog(std::function<void(QWidget*)> answer)
+{
+    QTimer::singleShot(0, [answer = std::move(answer)] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr) << "no dialog opened";
+        answer(dlg);
+    });
+}
+
+// Clicks the dialog's control of that id.
+inline void Click(QWidget* dlg, UINT id)
+{
+    QWidget* control = FindControl(dlg, id);
+    ASSERT_NE(control, nullptr) << "control " << id;
+    QTest::mouseClick(control, Qt::LeftButton);
+}
 
 // A table window's cells as the user reads them: column by header title.
 class ShownTable {

@@ -6,7 +6,10 @@
 #include "platform/profile/PrivateProfile.h"
 #include "platform/util/FolderUtils.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QDir>
 #include <QEvent>
 
@@ -16,6 +19,76 @@ IMPLEMENT_DYNCREATE(CTestImageView, CView)
 IMPLEMENT_DYNCREATE(CTestDatabaseDoc, CDocument)
 IMPLEMENT_DYNCREATE(CTestView, CView)
 IMPLEMENT_DYNCREATE(CTestTrackingForm, CView)
+
+namespace {
+QString ShownTitle(const QAction* action)
+{
+    QString text = action->text();
+    if (const qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0)
+        text.truncate(tab);
+    return text.remove(QLatin1Char('&'));
+}
+
+QMenu* OpenedMenu(CMainFrame* frame, const QString& path)
+{
+    // "File > Export": the submenu "Export" of the menu "File".
+    const QStringList titles = path.split(QStringLiteral(" > "));
+    QList<QAction*> actions = frame->menuBar()->actions();
+    QMenu* opened = nullptr;
+    for (const QString& title : titles) {
+        opened = nullptr;
+        for (QAction* action : actions) {
+            if (action->isVisible() && action->menu() && ShownTitle(action) == title) {
+                opened = action->menu();
+                break;
+            }
+        }
+        if (!opened)
+            return nullptr;
+        // What opening the menu does before it shows its entries.
+        emit opened->aboutToShow();
+        actions = opened->actions();
+    }
+    return opened;
+}
+} // namespace
+
+QStringList ShownMenus(CMainFrame* frame)
+{
+    QStringList titles;
+    for (QAction* action : frame->menuBar()->actions())
+        if (action->isVisible() && action->menu())
+            titles << ShownTitle(action);
+    return titles;
+}
+
+QStringList ShownEntries(CMainFrame* frame, const QString& menu)
+{
+    QStringList titles;
+    if (QMenu* opened = OpenedMenu(frame, menu))
+        for (QAction* action : opened->actions())
+            if (action->isVisible() && !action->isSeparator())
+                titles << ShownTitle(action);
+    return titles;
+}
+
+QAction* MenuEntry(CMainFrame* frame, const QString& menu, const QString& entry)
+{
+    if (QMenu* opened = OpenedMenu(frame, menu))
+        for (QAction* action : opened->actions())
+            if (action->isVisible() && !action->isSeparator() && ShownTitle(action) == entry)
+                return action;
+    return nullptr;
+}
+
+bool ChooseMenuEntry(CMainFrame* frame, const QString& menu, const QString& entry)
+{
+    QAction* action = MenuEntry(frame, menu, entry);
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
 
 QStringList& ShellLog()
 {

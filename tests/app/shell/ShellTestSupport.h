@@ -18,6 +18,19 @@
 #include <functional>
 #include <memory>
 
+// The menu bar as the user reads it: the titles of the shown menus, and of
+// the entries of the menu with that title once it opened (its entries then
+// have their state), each without its '&' marks and key text. A submenu is
+// named by its path: "File > Export".
+QStringList ShownMenus(CMainFrame* frame);
+QStringList ShownEntries(CMainFrame* frame, const QString& menu);
+// The shown entry of that title in the shown menu of that title (after the
+// menu opened); null when either is not shown.
+QAction* MenuEntry(CMainFrame* frame, const QString& menu, const QString& entry);
+// Chooses the entry as the user does: false, and nothing runs, when it is
+// not shown or disabled.
+bool ChooseMenuEntry(CMainFrame* frame, const QString& menu, const QString& entry);
+
 // What the stand-ins and test views were asked to do, in order.
 QStringList& ShellLog();
 

@@ -1,0 +1,154 @@
+// The database window's own commands as the user reaches them, on a fresh
+// data folder and SQLite database: the menu "Database" (Show Table, Clean)
+// shown only while the database window is active, and the "DataBase"
+// toolbar's Morphology Images beside Patient Data and Spermiogram Data.
+#include "tests/app/shell/RoadFixture.h"
+
+#include "app/shell/CommandIds.h"
+#include "platform/framework/ToolBar.h"
+#include "platform/msgbox/MessageBox.h"
+#include "samples/DBDocADO.h"
+#include "samples/DBTotalVw.h"
+#include "samples/PrivateOdbcConfig.h"
+
+#include <QAction>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+class DatabaseWindowMenu : public ProgramRoadFixture {
+protected:
+    void SetUp() override
+    {
+        // The program registers its SQLite file in a private ODBC
+        // configuration before it first opens the database.
+        m_odbcFolder = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(m_odbcFolder->isValid());
+        m_odbc = std::make_unique<CPrivateOdbcConfig>(m_odbcFolder->path());
+        ProgramRoadFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        ProgramRoadFixture::TearDown();
+        m_odbc.reset();
+        qunsetenv("ODBCINI");
+    }
+
+    CDBDocADO* Db() const { return dynamic_cast<CDBDocADO*>(m_program->GetDatabaseDocument()); }
+
+    // The button of the command on the "DataBase" toolbar, as the user sees it.
+    QToolButton* DatabaseButton(UINT id) const
+    {
+        QAction* action = Main()->FindCommandAction(id);
+        return action ? qobject_cast<QToolButton*>(Main()->GetDatabaseToolBar()->widgetForAction(action)) : nullptr;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_odbcFolder;
+    std::unique_ptr<CPrivateOdbcConfig> m_odbc;
+};
+
+const QStringList kMainMenus = {"File", "Measure", "System", "Macro", "Video", "Options", "View", "Window", "Help"};
+
+} // namespace
+
+TEST_F(DatabaseWindowMenu, TheDatabaseMenuAndMorphologyButtonReachTheDatabaseWindowsCommands)
+{
+    EXPECT_EQ(ShownMenus(Main()), kMainMenus) << "no menu Database without the database window";
+
+    Main()->resize(1920, 1080); // a workstation's screen: both toolbars in one row
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File"), QStringLiteral("Open Database")));
+    CDBDocADO* db = Db();
+    ASSERT_NE(db, nullptr) << MessageBoxRecorder::Instance().LastText().toStdString();
+    auto* total = dynamic_cast<CDBTotalVw*>(db->GetTotalView());
+    ASSERT_NE(total, nullptr);
+    ASSERT_TRUE(Main()->IsDatabaseWindowActive());
+    const QString databaseWindow = Main()->MDIGetActive()->windowTitle();
+
+    // The menu "Database" after Measure, with its status prompts.
+    QStringList withDatabase = kMainMenus;
+    withDatabase.insert(2, QStringLiteral("Database"));
+    EXPECT_EQ(ShownMenus(Main()), withDatabase);
+    EXPECT_EQ(ShownEntries(Main(), QStringLiteral("Database")), (QStringList{"Show Table", "Clean"}));
+    EXPECT_EQ(MenuEntry(Main(), QStringLiteral("Database"), QStringLiteral("Clean"))->statusTip(),
+              QStringLiteral("Clean Database"));
+    EXPECT_EQ(MenuEntry(Main(), QStringLiteral("Database"), QStringLiteral("Show Table"))->statusTip(),
+              QStringLiteral("Show Table"));
+    // The window opens on the results form, whose commands they are.
+    EXPECT_TRUE(MenuEntry(Main(), QStringLiteral("Database"), QStringLiteral("Show Table"))->isEnabled());
+    EXPECT_TRUE(MenuEntry(Main(), QStringLiteral("Database"), QStringLiteral("Clean"))->isEnabled());
+
+    // Morphology Images stands beside Patient Data and Spermiogram Data.
+    const std::vector<UINT> buttons = Main()->GetDatabaseToolBar()->GetButtonIds();
+    const auto data = std::ranges::find(buttons, ID_SPERMIOGRAM_DATA);
+    ASSERT_NE(data, buttons.end());
+    ASSERT_NE(data + 1, buttons.end());
+    EXPECT_EQ(*(data + 1), ID_MORPHOLOGY_IMAGES);
+    QToolButton* morphology = DatabaseButton(ID_MORPHOLOGY_IMAGES);
+    ASSERT_NE(morphology, nullptr);
+    EXPECT_TRUE(morphology->isVisible());
+    EXPECT_EQ(morphology->toolTip(), QStringLiteral("Morphology Images"));
+
+    // A patient with two measured fields of the native sample, one of
+    // whose track files is still named by its row, and an orphan file.
+    const auto connection = db->GetConnection();
+    connection->Execute(QStringLiteral("INSERT INTO PATIENTEN (Nachname, Vorname) VALUES ('Tabler', 'Ida')"));
+    QSqlQuery patient = connection->Query(QStringLiteral("SELECT MAX(PatientenID) FROM PATIENTEN"));
+    ASSERT_TRUE(patient.next());
+    const qlonglong id = patient.value(0).toLongLong();
+    for (const char* file : {"kept.fow", "other.fow"})
+        connection->Execute(QStringLiteral("INSERT INTO RESULTS (PatientenID, SpermiogrammNr, Typ, AnzahlSpuren, "
+                                           "Immotil, LokalMotil, Kreislaeufer, Traege, SchnellLinearProg, "
+                                           "SpurDateiname) VALUES (?, 0, 0, 10, 20, 10, 0, 30, 40, ?)"),
+                            {id, QString::fromLatin1(file)});
+    const QString folder = m_program->GetTrackFolder();
+    for (const char* file : {"kept.fow", "orphan.fow"}) {
+        QFile track(folder + QLatin1String(file));
+        ASSERT_TRUE(track.open(QIODevice::WriteOnly)) << track.fileName().toStdString();
+        track.write("track");
+    }
+
+    // The results form takes the commands of the menu.
+    Main()->UpdateCommandUI();
+    Main()->CommandAction(ID_SPERMIOGRAM_DATA)->trigger();
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Database"), QStringLiteral("Show Table")))
+        << "Show Table is disabled on the results form";
+    CMDIChildWnd* tableWindow = Main()->MDIGetActive();
+    ASSERT_NE(tableWindow, nullptr);
+    CGridView2* view = TableViewOf(tableWindow->GetActiveDocument());
+    ASSERT_NE(view, nullptr) << "Show Table opened no table window";
+    const ShownTable shown(*view->GetList());
+    ASSERT_GE(shown.Rows(), 1);
+    EXPECT_EQ(shown.Text(0, QStringLiteral("Name")), QStringLiteral("Tabler"));
+    EXPECT_EQ(shown.Text(0, QStringLiteral("Fields")), QStringLiteral("2"));
+    EXPECT_EQ(shown.Text(0, QStringLiteral("Number")), QStringLiteral("20"));
+    // Over the table window the database's own menu goes.
+    EXPECT_EQ(ShownMenus(Main()), kMainMenus);
+
+    // Back in the database window (chosen in the Window menu), Clean
+    // deletes the file no row names.
+    const QStringList windows =
+        ShownEntries(Main(), QStringLiteral("Window")).filter(QRegularExpression(QStringLiteral("^\\d+ ") + QRegularExpression::escape(databaseWindow) + QStringLiteral("$")));
+    ASSERT_EQ(windows.size(), 1) << ShownEntries(Main(), QStringLiteral("Window")).join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Window"), windows.front()));
+    ASSERT_TRUE(Main()->IsDatabaseWindowActive());
+    MessageBoxRecorder::Instance().Clear();
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Database"), QStringLiteral("Clean")));
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("1 FOW Files Deleted"));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("orphan.fow")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("kept.fow")));
+
+    // Morphology Images shows the morphology form and checks its button.
+    QTest::mouseClick(morphology, Qt::LeftButton);
+    EXPECT_TRUE(total->GetMorphologyForm()->isVisible());
+    EXPECT_FALSE(total->GetResultsForm()->isVisible());
+    Main()->UpdateCommandUI();
+    EXPECT_TRUE(morphology->isChecked());
+    EXPECT_EQ(db->GetFormMode(), 2);
+}

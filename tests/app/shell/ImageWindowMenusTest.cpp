@@ -1,0 +1,260 @@
+// The menus around image and table windows, chosen by their titles as the
+// user chooses them: Macro > Run on the active image window, File > Export
+// of a count table whichever window made it, the Window menu's list,
+// Cascade and Tile, where a new window opens, and a count that finds nothing.
+#include "tests/app/shell/RoadFixture.h"
+#include "tests/platform/excel/XlsxReader.h"
+
+#include "data/GridDoc2.h"
+#include "image/DIBDocEx.h"
+#include "platform/dialogs/CommonDialogRecorder.h"
+#include "platform/excel/ExcelApplication.h"
+#include "platform/image/DIB.h"
+#include "platform/msgbox/MessageBox.h"
+#include "script/EditDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QMdiArea>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+// Light ground, dark discs of radius 6 (cells in transmitted light, as the
+// program's default threshold sees them) at the given centres.
+bool WriteDiscImage(const QString& path, const std::vector<QPoint>& centres, QSize size = QSize(160, 120))
+{
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(QColor(230, 230, 230));
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 40, 40));
+    for (const QPoint& c : centres)
+        painter.drawEllipse(QPointF(c), 6.0, 6.0);
+    painter.end();
+    return image.save(path, "BMP");
+}
+
+const std::vector<QPoint> kThreeDiscs = {{30, 30}, {90, 40}, {60, 90}};
+
+class ImageWindowMenus : public ProgramRoadFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramRoadFixture::SetUp();
+        CExcelApplication::SetOpener([this](const QUrl& url) { m_opened.push_back(url); });
+    }
+    void TearDown() override
+    {
+        CExcelApplication::SetOpener({});
+        ProgramRoadFixture::TearDown();
+    }
+
+    // File > Open of the image file: the window it opens (null: none).
+    CMDIChildWnd* OpenImage(const QString& name, const std::vector<QPoint>& discs)
+    {
+        const QString path = m_dir.filePath(name);
+        EXPECT_TRUE(WriteDiscImage(path, discs));
+        CommonDialogRecorder::Instance().QueueFile(path);
+        EXPECT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File"), QStringLiteral("Open...")));
+        QApplication::processEvents();
+        CMDIChildWnd* active = Main()->MDIGetActive();
+        EXPECT_NE(active, nullptr);
+        EXPECT_NE(active ? dynamic_cast<CDIBDocEx*>(active->GetActiveDocument()) : nullptr, nullptr)
+            << "no image window for " << name.toStdString();
+        return active;
+    }
+
+    // Measure > Count on the active image window: the table window it opens.
+    CMDIChildWnd* Count()
+    {
+        EXPECT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Count")))
+            << "Measure > Count is not there or disabled";
+        CMDIChildWnd* active = Main()->MDIGetActive();
+        EXPECT_NE(active ? dynamic_cast<CGridDoc2*>(active->GetActiveDocument()) : nullptr, nullptr)
+            << "no table window";
+        return active;
+    }
+
+    std::vector<QUrl> m_opened;
+};
+
+QStringList FileLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST_F(ImageWindowMenus, MacroRunRunsTheEditedMacroOnTheActiveImageWindowOnly)
+{
+    // Without an image window there is nothing to run a macro on.
+    EXPECT_TRUE(ShownEntries(Main(), QStringLiteral("Macro")).contains(QStringLiteral("Run")));
+    ASSERT_NE(MenuEntry(Main(), QStringLiteral("Macro"), QStringLiteral("Run")), nullptr);
+    EXPECT_FALSE(MenuEntry(Main(), QStringLiteral("Macro"), QStringLiteral("Run"))->isEnabled());
+
+    // One dark disc: a grey dilation of the dark (Erode of the light
+    // ground) widens it by one pixel on every side.
+    CMDIChildWnd* window = OpenImage(QStringLiteral("disc.bmp"), {{40, 40}});
+    ASSERT_NE(window, nullptr);
+    auto* image = dynamic_cast<CDIBDocEx*>(window->GetActiveDocument());
+    ASSERT_NE(image, nullptr);
+    const auto discArea = [image] {
+        // The grey values about the disc, which either filter direction changes.
+        long long sum = 0;
+        for (int y = 25; y < 56; ++y)
+            for (int x = 25; x < 56; ++x)
+                sum += image->GetCurrentImage()->GetPixel(x, y) & 0xFF;
+        return sum;
+    };
+    const long long before = discArea();
+
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Macro"), QStringLiteral("Edit")));
+    CEditDlg* editor = Main()->GetMacro().GetEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor->GetEditCtrl(), QStringLiteral("Bild.Erode"));
+    editor->close();
+    QApplication::processEvents();
+    Main()->MDIActivate(window);
+
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Macro"), QStringLiteral("Run")))
+        << "Macro > Run is disabled on an image window";
+    QApplication::processEvents();
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
+    EXPECT_NE(discArea(), before) << "the macro did not reach the image window's image";
+    EXPECT_EQ(image->GetUndoCount(), 1) << "Erode keeps one undo copy";
+
+    // A table window is no image window: the entry is disabled there.
+    ASSERT_NE(Count(), nullptr);
+    EXPECT_FALSE(MenuEntry(Main(), QStringLiteral("Macro"), QStringLiteral("Run"))->isEnabled());
+}
+
+TEST_F(ImageWindowMenus, FileExportWritesTheActiveCountTable)
+{
+    ASSERT_NE(OpenImage(QStringLiteral("discs.bmp"), kThreeDiscs), nullptr);
+    CMDIChildWnd* table = Count();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetActiveDocument()->GetTitle(), QStringLiteral("Count Result: 3"));
+
+    const struct {
+        const char* entry;
+        const char* file;
+        QString separator;
+    } cases[] = {{"CSV File", "count.csv", QStringLiteral(",")}, {"ASCII File", "count.txt", QStringLiteral("\r")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const QString path = m_dir.filePath(QLatin1String(c.file));
+        CommonDialogRecorder::Instance().QueueFile(path);
+        ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File > Export"), QLatin1String(c.entry)))
+            << "File > Export is disabled on the count table";
+        const QStringList lines = FileLines(path);
+        ASSERT_EQ(lines.size(), 4) << "a title line and one line per disc";
+        const QStringList titles = lines.front().split(c.separator);
+        EXPECT_EQ(titles.value(0), QStringLiteral("Index"));
+        EXPECT_TRUE(titles.contains(QStringLiteral("PosX")));
+        for (int r = 1; r < 4; ++r)
+            EXPECT_EQ(lines[r].split(c.separator).size(), titles.size()) << lines[r].toStdString();
+    }
+
+    // Excel: the export macro fills a workbook with the same table.
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File > Export"), QStringLiteral("Excel")));
+    QApplication::processEvents();
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
+    ASSERT_EQ(m_opened.size(), 1u);
+    const QMap<QString, XlsxCell> cells = ReadXlsxSheet(m_opened.front().toLocalFile());
+    EXPECT_EQ(cells.value(QStringLiteral("A1")).value, QStringLiteral("Index"));
+    EXPECT_FALSE(cells.value(QStringLiteral("A4")).value.isEmpty()) << "the third disc's row";
+}
+
+TEST_F(ImageWindowMenus, TheWindowMenuListsArrangesAndActivatesTheOpenWindows)
+{
+    CMDIChildWnd* first = OpenImage(QStringLiteral("first.bmp"), kThreeDiscs);
+    CMDIChildWnd* second = OpenImage(QStringLiteral("second.bmp"), kThreeDiscs);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // The new window does not lie exactly on the last one.
+    EXPECT_NE(second->pos(), first->pos());
+    EXPECT_GT(second->x(), first->x());
+    EXPECT_GT(second->y(), first->y());
+
+    // The list below the window commands, the active window checked.
+    const QStringList entries = ShownEntries(Main(), QStringLiteral("Window"));
+    EXPECT_EQ(entries, (QStringList{"Cascade", "Tile", "Arrange Icons", "1 first.bmp", "2 second.bmp"}));
+    EXPECT_FALSE(MenuEntry(Main(), QStringLiteral("Window"), QStringLiteral("1 first.bmp"))->isChecked());
+    EXPECT_TRUE(MenuEntry(Main(), QStringLiteral("Window"), QStringLiteral("2 second.bmp"))->isChecked());
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Window"), QStringLiteral("1 first.bmp")));
+    EXPECT_EQ(Main()->MDIGetActive(), first);
+    EXPECT_TRUE(MenuEntry(Main(), QStringLiteral("Window"), QStringLiteral("1 first.bmp"))->isChecked());
+
+    // Tile: side by side, no window over another.
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Window"), QStringLiteral("Tile")));
+    EXPECT_FALSE(first->geometry().intersects(second->geometry()))
+        << "tiled windows overlap";
+    // Cascade: each one a step down and right from the one before, each
+    // caption visible.
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Window"), QStringLiteral("Cascade")));
+    const QPoint step = second->pos() - first->pos();
+    EXPECT_NE(step.x(), 0);
+    EXPECT_NE(step.y(), 0);
+    EXPECT_GT(step.x() * step.y(), 0) << "not one step down and right";
+    EXPECT_TRUE(first->isVisible() && second->isVisible());
+
+    // A window closed leaves the list.
+    first->close();
+    ShellFixture::FlushDeletes();
+    EXPECT_EQ(ShownEntries(Main(), QStringLiteral("Window")),
+              (QStringList{"Cascade", "Tile", "Arrange Icons", "1 second.bmp"}));
+}
+
+TEST_F(ImageWindowMenus, ACountThatFindsNothingShowsItsColumnsAndSumAndColumnsFitTheirTexts)
+{
+    ASSERT_NE(OpenImage(QStringLiteral("empty.bmp"), {}), nullptr);
+    CMDIChildWnd* window = Count();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetActiveDocument()->GetTitle(), QStringLiteral("Count Result: 0"));
+    CGridView2* view = TableViewOf(window->GetActiveDocument());
+    ASSERT_NE(view, nullptr);
+    const ShownTable shown(*view->GetList());
+    EXPECT_GE(shown.Column(QStringLiteral("Index")), 0);
+    EXPECT_GE(shown.Column(QStringLiteral("Area")), 0);
+    EXPECT_GE(shown.Column(QStringLiteral("Form")), 0);
+    ASSERT_EQ(shown.Rows(), 1) << "the sum row alone";
+    EXPECT_EQ(shown.Text(0, QStringLiteral("Index")), QStringLiteral("Sum"));
+    EXPECT_EQ(shown.Number(0, QStringLiteral("Area")), 0.0);
+
+    // A table with values: every column shows its whole title and its
+    // longest value at the table's font, here a desktop's larger one.
+    const QFont desktopFont = QApplication::font();
+    QFont larger = desktopFont;
+    larger.setPointSize(12);
+    QApplication::setFont(larger);
+    const auto restoreFont = qScopeGuard([&desktopFont] { QApplication::setFont(desktopFont); });
+    ASSERT_NE(OpenImage(QStringLiteral("discs.bmp"), kThreeDiscs), nullptr);
+    window = Count();
+    ASSERT_NE(window, nullptr);
+    view = TableViewOf(window->GetActiveDocument());
+    ASSERT_NE(view, nullptr);
+    QTableView* table = view->GetTable();
+    const CMyListCtrl& list = *view->GetList();
+    const QFontMetrics metrics = table->fontMetrics();
+    for (int c = 0; c < list.GetColumnCount(); ++c) {
+        const QString title = list.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_GE(table->columnWidth(c), table->horizontalHeader()->sectionSizeHint(c)) << title.toStdString();
+        const int margins = c == 0 ? 4 : 12;
+
+        for (int r = 0; r < list.GetRowCount(); ++r)
+            EXPECT_GE(table->columnWidth(c), metrics.horizontalAdvance(list.GetCellText(r, c)) + margins)
+                << title.toStdString() << " row " << r << ": " << list.GetCellText(r, c).toStdString();
+    }
+}
