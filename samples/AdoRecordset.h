@@ -84,6 +84,8 @@ public:
 
     // The table written to; empty when the SELECT cannot be written.
     const QString& GetTable() const { return m_strTable; }
+    // The key column of that table.
+    const QString& GetKeyColumn() const { return m_strKey; }
     std::shared_ptr<CAdoConnection> GetConnection() const { return m_pConnection; }
 
 private:

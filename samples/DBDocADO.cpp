@@ -385,7 +385,7 @@ QStringList CDBDocADO::MorphologyImageFiles(long patient)
     return files;
 }
 
-BOOL CDBDocADO::DeleteMorphologyImages(long patient)
+BOOL CDBDocADO::DeletePatientRows(long patient, const std::function<void()>& more)
 {
     if (!m_pConnection)
         return FALSE;
@@ -395,6 +395,8 @@ BOOL CDBDocADO::DeleteMorphologyImages(long patient)
             files = MorphologyImageFiles(patient);
             m_pConnection->Execute(QStringLiteral("DELETE FROM MORPHOLOGY WHERE PatientID = ?"),
                                    {QVariant(qlonglong(patient))});
+            if (more)
+                more();
         });
     } catch (const CComError& e) {
         Report(e);
@@ -407,37 +409,39 @@ BOOL CDBDocADO::DeleteMorphologyImages(long patient)
     return TRUE;
 }
 
+BOOL CDBDocADO::DeleteMorphologyImages(long patient)
+{
+    return DeletePatientRows(patient, {});
+}
+
 BOOL CDBDocADO::DeleteCurrentPatient()
 {
     if (!m_pConnection || !m_pRecordset || !m_pRecordset->IsOpen() || m_pRecordset->GetRecordCount() == 0)
         return FALSE;
     const long position = m_pRecordset->GetAbsolutePosition();
-    QStringList files;
+    long patient = 0;
     try {
-        const QVariant patient(qlonglong(GetFieldInt(m_pRecordset, QStringLiteral("PatientenID"))));
-        m_pConnection->RunTransaction([&] {
-            files = MorphologyImageFiles(long(patient.toLongLong()));
-            m_pConnection->Execute(QStringLiteral("DELETE FROM MORPHOLOGY WHERE PatientID = ?"), {patient});
-            m_pConnection->Execute(QStringLiteral("DELETE FROM ReportTexte WHERE PatientID = ?"), {patient});
-            m_pRecordset->Delete();
-        });
+        patient = GetFieldInt(m_pRecordset, QStringLiteral("PatientenID"));
     } catch (const CComError& e) {
         Report(e);
-        // The patient row may be gone from the recordset's copy while it
-        // stays in the table: read the rows again and stand where it was.
-        try {
-            m_pRecordset->Requery();
-            if (position > 1 && position <= m_pRecordset->GetRecordCount())
-                m_pRecordset->Move(position - 1);
-        } catch (const CComError& again) {
-            Report(again);
-        }
         return FALSE;
     }
-    RemoveFilesOfDeletedRows(files);
-    if (CView* form = GetMorphologyForm())
-        form->OnUpdate(nullptr, 0, nullptr);
-    return TRUE;
+    if (DeletePatientRows(patient, [&] {
+            m_pConnection->Execute(QStringLiteral("DELETE FROM ReportTexte WHERE PatientID = ?"),
+                                   {QVariant(qlonglong(patient))});
+            m_pRecordset->Delete();
+        }))
+        return TRUE;
+    // The patient row may be gone from the recordset's copy while it stays
+    // in the table: read the rows again and stand where it was.
+    try {
+        m_pRecordset->Requery();
+        if (position > 1 && position <= m_pRecordset->GetRecordCount())
+            m_pRecordset->Move(position - 1);
+    } catch (const CComError& e) {
+        Report(e);
+    }
+    return FALSE;
 }
 
 long CDBDocADO::GetCurrentPatientID()

@@ -26,6 +26,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class CCmdUI;
 
 class CDBDocADO : public CDocument, public IDatabaseDocument {
@@ -123,5 +125,8 @@ private:
     RecordsetPtr OpenSampleTexts(const QString& columns, long patient);
     // The image files of the patient's MORPHOLOGY rows; throws CComError.
     QStringList MorphologyImageFiles(long patient);
+    // Deletes the patient's MORPHOLOGY rows and what more deletes in one
+    // transaction, then the image files; FALSE after a reported failure.
+    BOOL DeletePatientRows(long patient, const std::function<void()>& more);
     void Report(const CComError& error) const;
 };

@@ -356,36 +356,14 @@ void CDBMorphology::OnDeleteImage()
             : QStringLiteral("You are going to delete a dataset!\nThis operation cannot be reversed!");
     if (AfxMessageBox(question, MB_OKCANCEL) != IDOK)
         return;
-    CDBDocADO* doc = GetDBDocument();
-    if (!doc)
-        return;
-    const long position = Position();
-    QVariantList keys;
-    QStringList files;
+    DeleteRowsThenFiles(
+        m_pRecordset, all,
+        [this] {
+            return m_strSampleFolder + MorphologyImageName(GetFieldInt(m_pRecordset, QStringLiteral("MorphologyID")));
+        },
+        [this](const CComError& e) { Report(e); });
     try {
-        const auto take = [&] {
-            keys << QVariant(qlonglong(GetFieldInt(m_pRecordset, QStringLiteral("MorphologyID"))));
-            files << m_strSampleFolder + MorphologyImageName(long(keys.back().toLongLong()));
-        };
-        if (all) {
-            for (m_pRecordset->MoveFirst(); !m_pRecordset->IsEOF(); m_pRecordset->MoveNext())
-                take();
-        } else {
-            take();
-        }
-        DeleteRowsByKey(*doc->GetConnection(), QStringLiteral("MORPHOLOGY"), QStringLiteral("MorphologyID"), keys);
-    } catch (const CComError& e) {
-        Report(e);
-        files.clear();
-    }
-    RemoveFilesOfDeletedRows(files);
-    // The rows as stored now; a single delete stands on the row that took
-    // the deleted one's place, a failed one where it stood.
-    try {
-        m_pRecordset->Requery();
-        const long rows = m_pRecordset->GetRecordCount();
-        if (rows > 0 && position > 1)
-            m_pRecordset->Move(std::min(position, rows) - 1);
+        const long rows = RowCount();
         m_bAtEnd = rows == 0 || m_pRecordset->GetAbsolutePosition() == rows;
     } catch (const CComError& e) {
         Report(e);

@@ -191,38 +191,10 @@ void CDBResults::OnDeleteResult()
     }
     // The rows go in one transaction, their track files only after it.
     const QString folder = GetSampleApp().GetTrackFolder();
-    const long position = m_pResults->GetAbsolutePosition();
-    QVariantList keys;
-    QStringList files;
-    try {
-        const auto take = [&] {
-            keys << QVariant(qlonglong(GetFieldInt(m_pResults, QStringLiteral("ResultID"))));
-            const QString path = TrackFileToDelete(folder, GetFieldText(m_pResults, QStringLiteral("SpurDateiname")));
-            if (!path.isEmpty())
-                files << path;
-        };
-        if (toDelete > 1) {
-            for (m_pResults->MoveFirst(); !m_pResults->IsEOF(); m_pResults->MoveNext())
-                take();
-        } else {
-            take();
-        }
-        DeleteRowsByKey(*m_pResults->GetConnection(), QStringLiteral("RESULTS"), QStringLiteral("ResultID"), keys);
-    } catch (const CComError& e) {
-        Report(e);
-        files.clear();
-    }
-    RemoveFilesOfDeletedRows(files);
-    // The rows as stored now; a single delete stands on the row that took
-    // the deleted one's place, a failed one where it stood.
-    try {
-        m_pResults->Requery();
-        const long rows = m_pResults->GetRecordCount();
-        if (rows > 0 && position > 1)
-            m_pResults->Move(std::min(position, rows) - 1);
-    } catch (const CComError& e) {
-        Report(e);
-    }
+    DeleteRowsThenFiles(
+        m_pResults, toDelete > 1,
+        [&] { return TrackFileToDelete(folder, GetFieldText(m_pResults, QStringLiteral("SpurDateiname"))); },
+        [this](const CComError& e) { Report(e); });
     LoadCurrentTrackFile();
     LoadSampleTypeResults(GetSampleType(), true);
     UpdateData(FALSE);

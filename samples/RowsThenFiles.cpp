@@ -2,9 +2,13 @@
 
 #include "platform/msgbox/MessageBox.h"
 #include "samples/AdoConnection.h"
+#include "samples/AdoRecordset.h"
+#include "samples/DBFields.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 void DeleteRowsByKey(CAdoConnection& connection, const QString& table, const QString& keyColumn,
                      const QVariantList& keys)
@@ -30,4 +34,39 @@ QStringList RemoveFilesOfDeletedRows(const QStringList& paths)
                                      "They belong to no record any more; Clean removes them later.")
                           .arg(kept.join(QLatin1Char('\n'))));
     return kept;
+}
+
+void DeleteRowsThenFiles(const RecordsetPtr& recordset, bool all, const std::function<QString()>& fileOfCurrent,
+                         const std::function<void(const CComError&)>& report)
+{
+    CAdoRecordset& rows = *recordset;
+    const long position = rows.IsOpen() ? rows.GetAbsolutePosition() : 0;
+    QVariantList keys;
+    QStringList files;
+    try {
+        const auto take = [&] {
+            keys << QVariant(qlonglong(GetFieldInt(recordset, rows.GetKeyColumn())));
+            if (const QString file = fileOfCurrent(); !file.isEmpty())
+                files << file;
+        };
+        if (all) {
+            for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext())
+                take();
+        } else {
+            take();
+        }
+        DeleteRowsByKey(*rows.GetConnection(), rows.GetTable(), rows.GetKeyColumn(), keys);
+    } catch (const CComError& e) {
+        report(e);
+        files.clear();
+    }
+    RemoveFilesOfDeletedRows(files);
+    try {
+        rows.Requery();
+        const long count = rows.GetRecordCount();
+        if (count > 0 && position > 1)
+            rows.Move(std::min(position, count) - 1);
+    } catch (const CComError& e) {
+        report(e);
+    }
 }
