@@ -544,13 +544,16 @@ TEST_P(PatientFormSharedTest, TwoWorkstationsChangingDifferentFieldsOfOnePatient
     Doc(0).GetPatientRecordset()->Requery();
     CDBForm* mine = OpenForm(Doc(0));
     CDBForm* theirs = OpenForm(Doc(1));
-    // Both open the patient before either saves.
-    Click(mine, 2210);
-    Click(theirs, 2210);
-    Type(theirs, 2109, QStringLiteral("Their Street"));
-    Click(theirs, 2252);
-    Type(mine, 2102, QStringLiteral("Ann"));
-    Click(mine, 2252);
+    // Both open the patient before either saves; the other saves first.
+    const auto bothEdit = [&](UINT theirField, const QString& theirText, UINT myField, const QString& myText) {
+        Click(mine, 2210);
+        Click(theirs, 2210);
+        Type(theirs, theirField, theirText);
+        Click(theirs, 2252);
+        Type(mine, myField, myText);
+        Click(mine, 2252);
+    };
+    bothEdit(2109, QStringLiteral("Their Street"), 2102, QStringLiteral("Ann"));
     EXPECT_EQ(Boxes().Count(), 0) << Boxes().LastText().toStdString();
     EXPECT_FALSE(mine->m_bEditing);
     EXPECT_EQ(Stored(id, QStringLiteral("Vorname")).toString(), QStringLiteral("Ann"));
@@ -564,12 +567,7 @@ TEST_P(PatientFormSharedTest, TwoWorkstationsChangingDifferentFieldsOfOnePatient
     EXPECT_TRUE(Stored(id, QStringLiteral("Geburtsdatum")).toString().startsWith(QLatin1String("1970-05-06")));
 
     // One field changed by both: the second save is refused and reported.
-    Click(mine, 2210);
-    Click(theirs, 2210);
-    Type(theirs, 2111, QStringLiteral("111"));
-    Click(theirs, 2252);
-    Type(mine, 2111, QStringLiteral("222"));
-    Click(mine, 2252);
+    bothEdit(2111, QStringLiteral("111"), 2111, QStringLiteral("222"));
     ASSERT_EQ(Boxes().Count(), 1);
     EXPECT_TRUE(Boxes().LastText().contains(QLatin1String("Another workstation changed")));
     EXPECT_TRUE(mine->m_bEditing);

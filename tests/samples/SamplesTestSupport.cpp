@@ -124,7 +124,11 @@ void CLockHolder::Hold(const QStringList& tables)
 
 void CLockHolder::Release()
 {
-    if (m_connection && m_connection->InTransaction())
-        m_connection->RollbackTrans();
+    try {
+        if (m_connection && m_connection->InTransaction())
+            m_connection->RollbackTrans();
+    } catch (const CComError&) {
+        // The server ended the hold itself; the test has failed already.
+    }
     m_connection.reset();
 }
