@@ -1,6 +1,10 @@
 #include "samples/AdoConnection.h"
 
+#include "samples/OdbcSource.h"
+
 #include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -86,6 +90,30 @@ void CAdoConnection::Open(const QString& dataSource)
                                                       "database runs on SQLite or PostgreSQL.")
                                            .arg(dbms));
     }
+    try {
+        SetLockWait(dataSource);
+    } catch (const CComError&) {
+        m_db.close();
+        throw;
+    }
+}
+
+void CAdoConnection::SetLockWait(const QString& dataSource)
+{
+    m_nLockWaitMs = DataSourceLockWaitMs(dataSource);
+    if (m_dialect == SqlDialect::PostgreSQL) {
+        Execute(QStringLiteral("SET lock_timeout = %1").arg(m_nLockWaitMs));
+    } else {
+        // The driver waits for a locked write itself and would wait as long
+        // again inside the engine; the engine's wait is left out.
+        Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
+    }
+}
+
+bool CAdoConnection::RetryLocked(const CComError& error, const QElapsedTimer& start) const
+{
+    return m_dialect == SqlDialect::SQLite && error.GetKind() == CComError::Kind::Locked
+           && start.elapsed() < m_nLockWaitMs;
 }
 
 void CAdoConnection::Close()
@@ -125,22 +153,29 @@ QSqlQuery CAdoConnection::Query(const QString& sql, const QVariantList& params)
     Require();
     if (m_log)
         m_log(sql);
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    bool ok;
-    if (params.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        ok = query.prepare(sql);
-        if (ok) {
-            for (const QVariant& p : params)
-                query.addBindValue(p);
-            ok = query.exec();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        bool ok;
+        if (params.isEmpty()) {
+            ok = query.exec(sql);
+        } else {
+            ok = query.prepare(sql);
+            if (ok) {
+                for (const QVariant& p : params)
+                    query.addBindValue(p);
+                ok = query.exec();
+            }
         }
+        if (ok)
+            return query;
+        CComError error = Failure(query, sql);
+        if (!RetryLocked(error, waited))
+            throw error;
+        QThread::msleep(20);
     }
-    if (!ok)
-        throw Failure(query, sql);
-    return query;
 }
 
 void CAdoConnection::BeginTrans()
@@ -155,8 +190,15 @@ void CAdoConnection::CommitTrans()
 {
     Require();
     m_bInTransaction = false;
-    if (!m_db.commit())
-        throw ConnectionFailure(QStringLiteral("Committing a transaction"));
+    QElapsedTimer waited;
+    waited.start();
+    // A commit refused for a lock leaves the transaction open to try again.
+    while (!m_db.commit()) {
+        CComError error = ConnectionFailure(QStringLiteral("Committing a transaction"));
+        if (!RetryLocked(error, waited))
+            throw error;
+        QThread::msleep(20);
+    }
 }
 
 void CAdoConnection::RollbackTrans()
@@ -165,6 +207,21 @@ void CAdoConnection::RollbackTrans()
     m_bInTransaction = false;
     if (!m_db.rollback())
         throw ConnectionFailure(QStringLiteral("Rolling back a transaction"));
+}
+
+void CAdoConnection::RunTransaction(const std::function<void()>& work)
+{
+    BeginTrans();
+    try {
+        work();
+        CommitTrans();
+    } catch (...) {
+        try {
+            RollbackTrans();
+        } catch (const CComError&) {
+        }
+        throw;
+    }
 }
 
 QStringList CAdoConnection::Tables()

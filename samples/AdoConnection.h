@@ -6,6 +6,13 @@
 //
 // Every failing call throws CComError; the records stay in Errors() until the
 // next failure, for DumpProviderErrors.
+//
+// Locks held by another connection are waited for once, for the data
+// source's "Timeout" (milliseconds; kSQLiteBusyTimeoutMs when it has none),
+// then reported as locked: on SQLite the driver waits that long for a write
+// and the connection retries a locked read or commit until that time has
+// passed (the engine's own wait, which the driver would add on top, is
+// switched off); on PostgreSQL the server's lock_timeout is set to it.
 
 #include "samples/ComError.h"
 
@@ -55,6 +62,12 @@ public:
     void CommitTrans();
     void RollbackTrans();
     bool InTransaction() const { return m_bInTransaction; }
+    // Runs work as one transaction: committed when it returns, rolled back
+    // when it throws (the error is thrown on).
+    void RunTransaction(const std::function<void()>& work);
+
+    // How long a statement waits for another connection's lock.
+    int LockWaitMs() const { return m_nLockWaitMs; }
 
     // The names of the tables.
     QStringList Tables();
@@ -75,12 +88,18 @@ public:
 
 private:
     void Require() const;
+    // Sets the single lock wait of the open connection.
+    void SetLockWait(const QString& dataSource);
+    // Whether a failure is worth another try: a lock on SQLite while the
+    // wait that began at start has time left.
+    bool RetryLocked(const CComError& error, const class QElapsedTimer& start) const;
 
     QString m_strName;
     QSqlDatabase m_db;
     SqlDialect m_dialect = SqlDialect::SQLite;
     bool m_bInTransaction = false;
     int m_nRowsAffected = 0;
+    int m_nLockWaitMs = 0;
     std::vector<ProviderError> m_errors;
     std::function<void(const QString&)> m_log;
 };

@@ -519,11 +519,38 @@ void CAdoRecordset::Insert()
     SetCurrent(long(m_rows.size()) - 1);
 }
 
+bool CAdoRecordset::SameValue(int index, const QVariant& a, const QVariant& b) const
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    switch (m_kinds[std::size_t(index)]) {
+    case VT_I2:
+    case VT_UI1:
+    case VT_I4: return a.toLongLong() == b.toLongLong();
+    // A single is compared as the single the column stores.
+    case VT_R4: return a.toFloat() == b.toFloat();
+    case VT_R8: return a.toDouble() == b.toDouble();
+    // Dates to the millisecond, whatever form the driver gave them in.
+    case VT_DATE: return std::llround(OleDateOf(a) * 86400000.0) == std::llround(OleDateOf(b) * 86400000.0);
+    default: return a.toString() == b.toString();
+    }
+}
+
 void CAdoRecordset::UpdateExisting()
 {
     RequireWritable();
     Row& row = m_rows[std::size_t(m_nCurrent)];
     const QVariant key = row[std::size_t(m_nKeyIndex)];
+    // A value equal to what was read is no change: it is neither written
+    // nor compared, so another workstation's change of that field stands.
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (SameValue(it->first, it->second, row[std::size_t(it->first)]))
+            it = m_pending.erase(it);
+        else
+            ++it;
+    }
+    if (m_pending.empty())
+        return;
     QStringList sets;
     QStringList checks;
     QVariantList values;

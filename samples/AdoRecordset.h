@@ -15,7 +15,8 @@
 //
 // Writes go to the one table of the SELECT (PATIENTEN, RESULTS, MORPHOLOGY or
 // ReportTexte) by its key, as parameterised statements. An update writes only
-// the changed columns, and only where each still holds the value read
+// the changed columns (a value equal to the one read is no change, so it is
+// neither written nor compared), and only where each still holds the value read
 // (compared in the column's type, null-safe); when another workstation changed
 // or deleted the record nothing is written, the row is read again, the
 // changes stay pending and the conflict is thrown, so saving again overwrites
@@ -83,6 +84,8 @@ public:
 
     // The table written to; empty when the SELECT cannot be written.
     const QString& GetTable() const { return m_strTable; }
+    // The key column of that table.
+    const QString& GetKeyColumn() const { return m_strKey; }
     std::shared_ptr<CAdoConnection> GetConnection() const { return m_pConnection; }
 
 private:
@@ -97,6 +100,8 @@ private:
     QString Cast(int index) const;
     QString NullSafeEquals() const;
     bool ReadRow(const QVariant& key, Row& row);
+    // Whether two values of a column are the same in the column's type.
+    bool SameValue(int index, const QVariant& a, const QVariant& b) const;
     void Insert();
     void UpdateExisting();
     void SetCurrent(long index);

@@ -14,6 +14,7 @@
 #include "platform/variant/OleDateTime.h"
 #include "samples/DBSchema.h"
 #include "samples/OdbcSource.h"
+#include "samples/RowsThenFiles.h"
 #include "samples/SampleApp.h"
 
 #include <QDateTime>
@@ -370,29 +371,77 @@ CCmdTarget* CDBDocADO::GetResultsFormTrackingDocument()
     return form ? form->GetTrackingDocument() : nullptr;
 }
 
-BOOL CDBDocADO::DeleteMorphologyImages(long patient)
+QStringList CDBDocADO::MorphologyImageFiles(long patient)
+{
+    QSqlQuery rows = m_pConnection->Query(
+        QStringLiteral("SELECT MorphologyID, SpermiogramNr FROM MORPHOLOGY WHERE PatientID = ?"),
+        {QVariant(qlonglong(patient))});
+    const QString images = GetSampleApp().GetImageFolder();
+    QStringList files;
+    while (rows.next()) {
+        const QString folder = images + QStringLiteral("%1_%2/").arg(patient).arg(rows.value(1).toLongLong());
+        files << folder + QStringLiteral("Morphology%1.jpg").arg(rows.value(0).toLongLong());
+    }
+    return files;
+}
+
+BOOL CDBDocADO::DeletePatientRows(long patient, const std::function<void()>& more)
 {
     if (!m_pConnection)
         return FALSE;
+    QStringList files;
     try {
-        QSqlQuery rows = m_pConnection->Query(
-            QStringLiteral("SELECT MorphologyID, SpermiogramNr FROM MORPHOLOGY WHERE PatientID = ?"),
-            {QVariant(qlonglong(patient))});
-        const QString images = GetSampleApp().GetImageFolder();
-        while (rows.next()) {
-            const QString folder = images + QStringLiteral("%1_%2/").arg(patient).arg(rows.value(1).toLongLong());
-            QFile::remove(folder + QStringLiteral("Morphology%1.jpg").arg(rows.value(0).toLongLong()));
-        }
-        m_pConnection->Execute(QStringLiteral("DELETE FROM MORPHOLOGY WHERE PatientID = ?"),
-                               {QVariant(qlonglong(patient))});
+        m_pConnection->RunTransaction([&] {
+            files = MorphologyImageFiles(patient);
+            m_pConnection->Execute(QStringLiteral("DELETE FROM MORPHOLOGY WHERE PatientID = ?"),
+                                   {QVariant(qlonglong(patient))});
+            if (more)
+                more();
+        });
     } catch (const CComError& e) {
         Report(e);
         return FALSE;
     }
+    RemoveFilesOfDeletedRows(files);
     // A morphology form showing one of those samples reads its rows again.
     if (CView* form = GetMorphologyForm())
         form->OnUpdate(nullptr, 0, nullptr);
     return TRUE;
+}
+
+BOOL CDBDocADO::DeleteMorphologyImages(long patient)
+{
+    return DeletePatientRows(patient, {});
+}
+
+BOOL CDBDocADO::DeleteCurrentPatient()
+{
+    if (!m_pConnection || !m_pRecordset || !m_pRecordset->IsOpen() || m_pRecordset->GetRecordCount() == 0)
+        return FALSE;
+    const long position = m_pRecordset->GetAbsolutePosition();
+    long patient = 0;
+    try {
+        patient = GetFieldInt(m_pRecordset, QStringLiteral("PatientenID"));
+    } catch (const CComError& e) {
+        Report(e);
+        return FALSE;
+    }
+    if (DeletePatientRows(patient, [&] {
+            m_pConnection->Execute(QStringLiteral("DELETE FROM ReportTexte WHERE PatientID = ?"),
+                                   {QVariant(qlonglong(patient))});
+            m_pRecordset->Delete();
+        }))
+        return TRUE;
+    // The patient row may be gone from the recordset's copy while it stays
+    // in the table: read the rows again and stand where it was.
+    try {
+        m_pRecordset->Requery();
+        if (position > 1 && position <= m_pRecordset->GetRecordCount())
+            m_pRecordset->Move(position - 1);
+    } catch (const CComError& e) {
+        Report(e);
+    }
+    return FALSE;
 }
 
 long CDBDocADO::GetCurrentPatientID()

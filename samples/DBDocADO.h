@@ -26,6 +26,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class CCmdUI;
 
 class CDBDocADO : public CDocument, public IDatabaseDocument {
@@ -59,11 +61,18 @@ public:
     CView* GetMorphologyForm();
     CView* GetActiveForm() override;
     BOOL IsTrackingRunning();
-    // Deletes the patient's MORPHOLOGY rows of every spermiogram and their
-    // files "Morphology<ID>.jpg" in the sample folders "<image folder>
-    // <patient>_<index>/" (a missing file is no error). FALSE after a
-    // reported failure.
+    // Deletes the patient's MORPHOLOGY rows of every spermiogram in one
+    // transaction, then their files "Morphology<ID>.jpg" in the sample
+    // folders "<image folder><patient>_<index>/" (a missing file is no
+    // error; one that stays is named). FALSE after a reported failure, with
+    // every row and file in place.
     BOOL DeleteMorphologyImages(long patient);
+    // Deletes the current patient: its PATIENTEN row, its MORPHOLOGY rows
+    // and its ReportTexte rows in one transaction (its RESULTS rows stay),
+    // then the morphology image files. The recordset stands on the deleted
+    // row (the next move leaves it). FALSE after a reported failure, with
+    // every row and file in place and the patient current again.
+    BOOL DeleteCurrentPatient();
     ConnectionPtr GetConnection() const { return m_pConnection; }
     RecordsetPtr GetPatientRecordset() const { return m_pRecordset; }
 
@@ -114,5 +123,10 @@ private:
     CView* FindForm(CView* (IDBContainer::*member)() const) const;
     // A recordset of the report texts of the current sample.
     RecordsetPtr OpenSampleTexts(const QString& columns, long patient);
+    // The image files of the patient's MORPHOLOGY rows; throws CComError.
+    QStringList MorphologyImageFiles(long patient);
+    // Deletes the patient's MORPHOLOGY rows and what more deletes in one
+    // transaction, then the image files; FALSE after a reported failure.
+    BOOL DeletePatientRows(long patient, const std::function<void()>& more);
     void Report(const CComError& error) const;
 };

@@ -316,6 +316,10 @@ void CDBForm::DoDataExchange(CDataExchange* pDX)
     } catch (const CComError& e) {
         Report(e);
     }
+    m_shown.clear();
+    for (std::size_t i = 0; i < std::size(kFields); ++i)
+        m_shown.insert(kFields[i].id, values[i]);
+    m_shown.insert(kComment, m_strComment);
     QWidget* list = nullptr;
     DDX_Control(pDX, int(kList), list);
     for (std::size_t i = 0; i < std::size(kFields); ++i) {
@@ -437,6 +441,7 @@ void CDBForm::OnEditPatient()
         return;
     m_bEditing = TRUE;
     SetText(kName, m_pList->currentText());
+    m_shown.insert(kName, Text(kName));
     EnablePatientFields();
 }
 
@@ -476,35 +481,46 @@ bool CDBForm::WriteFields()
         }
     }
     UpdateData(TRUE);
+    const bool added = m_bNewPatient != FALSE;
+    // Editing a stored patient, a field whose text is still the one shown
+    // was not changed: it is not written, so a change another workstation
+    // made to it meanwhile stands.
+    const auto changed = [&](UINT id) {
+        const QString now = id == kComment ? m_strComment : Text(id);
+        return added || !m_shown.contains(id) || m_shown.value(id) != now;
+    };
     // The form's own write: an emptied field becomes null.
-    const auto put = [&](const char* column, const QString& text) {
+    const auto put = [&](const char* column, UINT id, const QString& text) {
+        if (!changed(id))
+            return;
         if (text.isEmpty())
             rs->PutNull(rs->FieldIndex(QLatin1String(column)));
         else
             rs->PutValue(QLatin1String(column), CVariant(text));
     };
-    const bool added = m_bNewPatient != FALSE;
     try {
         if (added)
             rs->AddNew();
-        put("Nachname", Text(kName));
-        put("Vorname", Text(2102));
-        put("Krankenkasse", Text(2108));
+        put("Nachname", kName, Text(kName));
+        put("Vorname", 2102, Text(2102));
+        put("Krankenkasse", 2108, Text(2108));
         // A date without a time, so that range searches compare days.
-        put("Geburtsdatum", birth.isValid() ? birth.toString(Qt::ISODate) : QString());
-        put("NameWoman", Text(2106));
-        put("FirstNameWoman", Text(2107));
-        put("NumberWoman", Text(2113));
+        put("Geburtsdatum", 2100, birth.isValid() ? birth.toString(Qt::ISODate) : QString());
+        put("NameWoman", 2106, Text(2106));
+        put("FirstNameWoman", 2107, Text(2107));
+        put("NumberWoman", 2113, Text(2113));
         const QString lab = Text(2114);
-        rs->PutValue(QStringLiteral("LabNumber"), CVariant(short(lab.isEmpty() ? 0 : LeadingInteger(lab))));
-        put("Strasse", Text(2109));
-        rs->PutValue(QStringLiteral("Plz"), CVariant(LONG(std::int32_t(LeadingInteger(Text(2110))))));
-        put("Ort", Text(2112));
-        put("Tel", Text(2111));
+        if (changed(2114))
+            rs->PutValue(QStringLiteral("LabNumber"), CVariant(short(lab.isEmpty() ? 0 : LeadingInteger(lab))));
+        put("Strasse", 2109, Text(2109));
+        if (changed(2110))
+            rs->PutValue(QStringLiteral("Plz"), CVariant(LONG(std::int32_t(LeadingInteger(Text(2110))))));
+        put("Ort", 2112, Text(2112));
+        put("Tel", 2111, Text(2111));
         const QString number = Text(2103);
-        put("PatientenNr", number.isEmpty() ? QStringLiteral("0") : number);
-        put("Operator", Text(2105));
-        put("Anmerkungen", m_strComment);
+        put("PatientenNr", 2103, number.isEmpty() ? QStringLiteral("0") : number);
+        put("Operator", 2105, Text(2105));
+        put("Anmerkungen", kComment, m_strComment);
         rs->Update();
         if (added) {
             rs->Requery();
@@ -581,12 +597,12 @@ void CDBForm::OnDeletePatient()
         return;
     const RecordsetPtr rs = doc->GetPatientRecordset();
     try {
-        doc->DeleteMorphologyImages(doc->GetCurrentPatientID());
-        rs->Delete();
-        if (!rs->IsEOF())
-            rs->MoveNext();
-        if (rs->IsEOF() && rs->GetRecordCount() > 0)
-            rs->MoveLast();
+        if (doc->DeleteCurrentPatient()) {
+            if (!rs->IsEOF())
+                rs->MoveNext();
+            if (rs->IsEOF() && rs->GetRecordCount() > 0)
+                rs->MoveLast();
+        }
     } catch (const CComError& e) {
         Report(e);
     }

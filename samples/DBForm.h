@@ -11,14 +11,18 @@
 // Delete and the imports are disabled and the name edit 2101 stands in place
 // of the list.
 //
-// Accept writes every field of the form: an emptied field becomes null (the
-// imports keep PutFieldText, where empty means "leave alone"); a birth date
+// Accept writes every field of a new patient and, for a stored one, every
+// field whose text differs from the one shown (an unchanged field is left as
+// stored, so another workstation's change of it stands): an emptied field
+// becomes null (the imports keep PutFieldText, where empty means "leave
+// alone"); a birth date
 // that does not parse, a refused save or a failed patient-number check leave
 // the form editing with what was typed.
 
 #include "platform/framework/FormView.h"
 #include "samples/DBForms.h"
 
+#include <QHash>
 #include <QPixmap>
 
 class CDBDocADO;
@@ -96,4 +100,6 @@ private:
 
     QComboBox* m_pList = nullptr;
     bool m_bChosen = false;
+    // The texts the display put into the fields (and Edit into the name).
+    QHash<UINT, QString> m_shown;
 };

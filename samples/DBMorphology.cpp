@@ -11,6 +11,7 @@
 #include "platform/msgbox/MessageBox.h"
 #include "samples/DBDocADO.h"
 #include "samples/MorphologyDataDlg.h"
+#include "samples/RowsThenFiles.h"
 #include "samples/SampleApp.h"
 #include "samples/StandAloneForm.h"
 
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 
 IMPLEMENT_DYNCREATE(CDBMorphology, CFormView)
 
@@ -342,16 +344,6 @@ void CDBMorphology::OnRecordLast()
     ShowCurrentImage();
 }
 
-void CDBMorphology::DeleteCurrentRow()
-{
-    try {
-        QFile::remove(m_strSampleFolder + m_strImageFile);
-        m_pRecordset->Delete();
-    } catch (const CComError& e) {
-        Report(e);
-    }
-}
-
 void CDBMorphology::OnDeleteImage()
 {
     const long count = RowCount();
@@ -364,17 +356,21 @@ void CDBMorphology::OnDeleteImage()
             : QStringLiteral("You are going to delete a dataset!\nThis operation cannot be reversed!");
     if (AfxMessageBox(question, MB_OKCANCEL) != IDOK)
         return;
-    const long n = all ? count : 1;
-    if (all && count > 1)
-        OnRecordFirst();
-    for (long i = 0; i < n; ++i) {
-        DeleteCurrentRow();
-        if (n > 1)
-            OnRecordFirst();
-        else
-            OnRecordNext();
+    DeleteRowsThenFiles(
+        m_pRecordset, all,
+        [this] {
+            return m_strSampleFolder + MorphologyImageName(GetFieldInt(m_pRecordset, QStringLiteral("MorphologyID")));
+        },
+        [this](const CComError& e) { Report(e); });
+    try {
+        const long rows = RowCount();
+        m_bAtEnd = rows == 0 || m_pRecordset->GetAbsolutePosition() == rows;
+    } catch (const CComError& e) {
+        Report(e);
     }
     UpdateData(FALSE);
+    if (RowCount() > 0)
+        ShowCurrentImage();
 }
 
 BOOL CDBMorphology::DeleteAllImages()
@@ -388,21 +384,25 @@ BOOL CDBMorphology::DeleteAllImages(long patient, long spermiogram)
     if (!doc)
         return FALSE;
     BOOL done = TRUE;
+    QStringList files;
     try {
-        // A recordset of its own: the given sample, not the one shown.
-        auto rows = std::make_shared<CAdoRecordset>(doc->GetConnection());
-        rows->Open(QStringLiteral("SELECT * FROM MORPHOLOGY WHERE PatientID = ? AND SpermiogramNr = ?"),
-                   {QVariant(qlonglong(patient)), QVariant(qlonglong(spermiogram))});
-        const QString folder = SampleFolderOf(patient, spermiogram);
-        while (rows->GetRecordCount() > 0) {
-            rows->MoveFirst();
-            QFile::remove(folder + MorphologyImageName(GetFieldInt(rows, QStringLiteral("MorphologyID"))));
-            rows->Delete();
-        }
+        CAdoConnection& connection = *doc->GetConnection();
+        const QVariantList sample = {QVariant(qlonglong(patient)), QVariant(qlonglong(spermiogram))};
+        connection.RunTransaction([&] {
+            QSqlQuery rows = connection.Query(
+                QStringLiteral("SELECT MorphologyID FROM MORPHOLOGY WHERE PatientID = ? AND SpermiogramNr = ?"), sample);
+            const QString folder = SampleFolderOf(patient, spermiogram);
+            while (rows.next())
+                files << folder + MorphologyImageName(long(rows.value(0).toLongLong()));
+            connection.Execute(QStringLiteral("DELETE FROM MORPHOLOGY WHERE PatientID = ? AND SpermiogramNr = ?"),
+                               sample);
+        });
     } catch (const CComError& e) {
         Report(e);
+        files.clear();
         done = FALSE;
     }
+    RemoveFilesOfDeletedRows(files);
     if (patient == m_nPatient && spermiogram == m_nSpermiogram)
         OnUpdate(nullptr, 0, nullptr);
     return done;

@@ -11,8 +11,9 @@
 // (2296) takes a snapshot of live video, stores it, shows a short hint and
 // grabs again; the record commands step through the rows (the at-end flag
 // tells a step ran past the last row); 45290 deletes the current row, or all
-// rows when Shift is held with the command; "Edit Result" (2409) edits the
-// counts in CMorphologyDataDlg.
+// rows when Shift is held with the command (the rows in one transaction, the
+// image files after it committed); "Edit Result" (2409) edits the counts in
+// CMorphologyDataDlg.
 
 #include "platform/framework/FormView.h"
 #include "samples/DBForms.h"
@@ -92,8 +93,6 @@ private:
     long Position() const;
     // The container's video image document; null when there is none.
     CDIBDoc* GetVideoImageDocument() const;
-    // Deletes the current row and its file; reported failures go on.
-    void DeleteCurrentRow();
     void Report(const CComError& error) const;
     long m_nPatient = 0;
     long m_nSpermiogram = 0;

@@ -13,6 +13,7 @@
 #include "samples/DBDocADO.h"
 #include "samples/FieldCounter.h"
 #include "samples/ResultsGrabber.h"
+#include "samples/RowsThenFiles.h"
 #include "samples/SampleApp.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/Track.h"
@@ -54,16 +55,16 @@ private:
     QPointer<CMDIChildWnd>& m_frame;
 };
 
-// The file of a plain track-file name, deleted only inside the track folder;
-// a missing file is no error.
-void DeleteTrackFile(const QString& folder, const QString& name)
+// The path of a plain track-file name inside the track folder; empty for
+// any other name, whose file is never deleted.
+QString TrackFileToDelete(const QString& folder, const QString& name)
 {
-    if (!IsPlainTrackFileName(name))
-        return;
+    if (name.isEmpty() || !IsPlainTrackFileName(name))
+        return {};
     const QString path = QDir(folder).absoluteFilePath(name);
     if (QFileInfo(path).absolutePath() != QDir(folder).absolutePath())
-        return;
-    QFile::remove(path);
+        return {};
+    return path;
 }
 
 } // namespace
@@ -215,30 +216,12 @@ void CDBResults::OnDeleteResult()
             return;
         toDelete = 1;
     }
+    // The rows go in one transaction, their track files only after it.
     const QString folder = GetSampleApp().GetTrackFolder();
-    for (long i = 0; i < toDelete; ++i) {
-        try {
-            const QString name = GetFieldText(m_pResults, QStringLiteral("SpurDateiname"));
-            if (!name.isEmpty())
-                DeleteTrackFile(folder, name);
-            m_pResults->Delete();
-        } catch (const CComError& e) {
-            Report(e);
-        }
-        try {
-            if (m_pResults->GetRecordCount() == 0)
-                break;
-            if (toDelete > 1) {
-                m_pResults->MoveFirst();
-            } else {
-                m_pResults->MoveNext();
-                if (m_pResults->IsEOF())
-                    m_pResults->MoveLast();
-            }
-        } catch (const CComError& e) {
-            Report(e);
-        }
-    }
+    DeleteRowsThenFiles(
+        m_pResults, toDelete > 1,
+        [&] { return TrackFileToDelete(folder, GetFieldText(m_pResults, QStringLiteral("SpurDateiname"))); },
+        [this](const CComError& e) { Report(e); });
     LoadCurrentTrackFile();
     LoadSampleTypeResults(GetSampleType(), true);
     UpdateData(FALSE);

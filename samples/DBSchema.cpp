@@ -51,18 +51,10 @@ QString CreateResults(SqlDialect dialect)
 // Runs statements as one transaction; on failure rolls back and throws.
 void RunStep(CAdoConnection& connection, const QStringList& statements)
 {
-    connection.BeginTrans();
-    try {
+    connection.RunTransaction([&] {
         for (const QString& s : statements)
             connection.Execute(DialectStatement(s, connection.Dialect()));
-        connection.CommitTrans();
-    } catch (const CComError&) {
-        try {
-            connection.RollbackTrans();
-        } catch (const CComError&) {
-        }
-        throw;
-    }
+    });
 }
 
 int FieldCount(CAdoConnection& connection, const QString& table)

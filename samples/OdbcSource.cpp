@@ -40,6 +40,15 @@ OdbcDataSource ReadDataSource(const QString& name)
     });
 }
 
+int DataSourceLockWaitMs(const QString& name)
+{
+    const QByteArray dsn = name.toUtf8();
+    const QString text = InMode(ODBC_BOTH_DSN, [&] { return ReadKey(dsn, "Timeout"); });
+    bool ok = false;
+    const int ms = text.trimmed().toInt(&ok);
+    return ok && ms > 0 ? ms : kSQLiteBusyTimeoutMs;
+}
+
 bool IsSQLiteDriver(const QString& driver)
 {
     if (driver.compare(QLatin1String("SQLite3"), Qt::CaseInsensitive) == 0)

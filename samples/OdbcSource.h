@@ -26,3 +26,7 @@ bool RegisterSQLiteDataSource(const QString& name, const QString& databasePath, 
 
 // How long a statement waits for a lock held by another connection.
 constexpr int kSQLiteBusyTimeoutMs = 3000;
+
+// The lock wait of the named source: its "Timeout" key when that is a
+// positive number of milliseconds, else kSQLiteBusyTimeoutMs.
+int DataSourceLockWaitMs(const QString& name);

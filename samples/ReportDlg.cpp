@@ -4,6 +4,7 @@
 #include "platform/framework/ControlId.h"
 #include "platform/framework/WinApp.h"
 #include "platform/kit/DialogUnits.h"
+#include "samples/ReportPrinting.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -63,7 +64,7 @@ bool CReportDlg::PrintInto(QPrinter* printer)
 {
     if (!printer)
         return false;
-    m_pBrowser->document()->print(printer);
+    PrintFittingPageWidth(*m_pBrowser->document(), printer);
     return true;
 }
 

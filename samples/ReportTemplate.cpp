@@ -85,7 +85,7 @@ QByteArray ShippedReportTemplate()
 <h3>VAP histograms</h3>
 <table border="0" cellspacing="0" cellpadding="2">
 <tr><td>Native</td><td>Processed</td><td>Survival test</td></tr>
-<tr><td><img src="{HIST_NATIVE}" width="320" height="199"></td><td><img src="{HIST_PROCESSED}" width="320" height="199"></td><td><img src="{HIST_4HOURS}" width="320" height="199"></td></tr>
+<tr><td><img src="{HIST_NATIVE}" width="200" height="124"></td><td><img src="{HIST_PROCESSED}" width="200" height="124"></td><td><img src="{HIST_4HOURS}" width="200" height="124"></td></tr>
 </table>
 <h3>Tracks</h3>
 <p><img src="{TRACKS}" width="492" height="378"></p>

@@ -1,8 +1,10 @@
 #pragma once
 // The report template the program ships, "englisch.html": an HTML 4 page of
 // the subset the report window shows (tables, images, no scripts) that uses
-// every key of the report. It is written into the Data folder when it is
-// missing there, never over an operator's copy.
+// every key of the report, its content as wide as a printed A4 page (the
+// three histograms side by side at a smaller size than their pictures). It
+// is written into the Data folder when it is missing there, never over an
+// operator's copy.
 
 #include <QByteArray>
 #include <QString>

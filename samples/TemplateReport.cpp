@@ -4,6 +4,7 @@
 #include "platform/types/Windows1252.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -79,6 +80,21 @@ int CTemplateReport::ReplaceValues(const ReportValueMap& values, QString& text) 
     return count;
 }
 
+int RemoveEmptyImages(QString& text)
+{
+    // An image element whose source is empty (quoted or not): the picture
+    // it stood for does not exist, and a browser would draw a broken one.
+    static const QRegularExpression empty(
+        QStringLiteral("<img\\b[^>]*\\ssrc\\s*=\\s*+(?:\"\\s*\"|'\\s*'|(?=/?>))[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
+    int count = 0;
+    for (QRegularExpressionMatch m = empty.match(text); m.hasMatch(); m = empty.match(text, m.capturedStart())) {
+        text.remove(m.capturedStart(), m.capturedLength());
+        ++count;
+    }
+    return count;
+}
+
 QString CTemplateReport::BuildTableRows(const QString& rowTemplate, const ReportRowProvider& rows, int tableIndex,
                                         void* userData) const
 {
@@ -91,6 +107,7 @@ QString CTemplateReport::BuildTableRows(const QString& rowTemplate, const Report
         if (include == 1) {
             QString line = rowTemplate;
             ReplaceValues(row, line);
+            RemoveEmptyImages(line);
             result += line + QLatin1Char('\n');
         } else {
             include = 1;
@@ -148,6 +165,7 @@ int CTemplateReport::Generate(const ReportValueMap& values, const ReportRowProvi
         QString rowTemplate, columnTemplate;
         const auto plain = [&](QString line) {
             ReplaceValues(values, line);
+            RemoveEmptyImages(line);
             page += line + QLatin1Char('\n');
         };
         // The part of a table line after the column block: the end of the

@@ -11,6 +11,10 @@
 // the column, and "{ENDTABLE}" writes one row per row the provider gives.
 // Without a provider the markers are ordinary text.
 //
+// An image element left with an empty source once its line is filled (a
+// picture the report does not have) is removed from the line, so the page
+// shows no broken picture.
+//
 // Templates are read as UTF-8 when they are valid UTF-8, else as
 // Windows-1252, split at "\n" with a trailing "\r" removed; output lines end
 // with "\n" and a new output file is UTF-8 with a byte-order mark.
@@ -78,6 +82,10 @@ private:
     QString m_strOutputFile;
     QList<CTemplateTableInfo> m_tables;
 };
+
+// Removes every image element with an empty source from the text; returns
+// how many there were.
+int RemoveEmptyImages(QString& text);
 
 // The text with &, <, >, " and ' written as HTML character references.
 QString EscapeHtmlText(const QString& text);

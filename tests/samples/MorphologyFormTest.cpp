@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -288,6 +289,107 @@ TEST_F(MorphologyForm, CommandStatesFollowThePosition)
     m_form->OnRecordLast();
     EXPECT_TRUE(enabled(ID_RECORD_PREV));
     EXPECT_FALSE(enabled(ID_RECORD_LAST));
+}
+
+} // namespace
+
+namespace {
+
+// The morphology form on a SQLite file and on a shared server, with another
+// workstation holding a write transaction over the morphology rows.
+class MorphologyFormSharedTest : public SamplesTest, public testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override
+    {
+        SamplesTest::SetUp();
+        MessageBoxRecorder::Instance().Install();
+        MessageBoxRecorder::Instance().Clear();
+        std::string whyNot;
+        if (!UseBackend(GetParam(), 1000, whyNot))
+            GTEST_SKIP() << whyNot;
+        m_doc = OpenDocument();
+        ASSERT_TRUE(m_doc) << MessageBoxRecorder::Instance().LastText().toStdString();
+        m_patient = AddPatient(*m_doc->GetConnection(), QStringLiteral("Alpha"));
+        m_doc->GetPatientRecordset()->Requery();
+        m_form = new CDBMorphology;
+        m_form->m_bEmbedded = TRUE;
+        m_doc->AddView(m_form);
+        m_form->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        delete m_form;
+        m_doc.reset();
+        MessageBoxRecorder::Instance().Clear();
+        SamplesTest::TearDown();
+    }
+    QString Text(UINT id) const { return static_cast<QLineEdit*>(m_form->GetDlgItem(id))->text(); }
+    int Rows()
+    {
+        QSqlQuery q = m_doc->GetConnection()->Query(QStringLiteral("SELECT COUNT(*) FROM MORPHOLOGY"));
+        q.next();
+        return q.value(0).toInt();
+    }
+    std::unique_ptr<CDBDocADO> m_doc;
+    CDBMorphology* m_form = nullptr;
+    long m_patient = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, MorphologyFormSharedTest, testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         BackendName);
+
+TEST_P(MorphologyFormSharedTest, DeletingUnderALockKeepsRowsAndImagesThenTakesRowsBeforeFiles)
+{
+    const struct {
+        const char* what;
+        bool all;
+        int left;
+    } cases[] = {{"one image", false, 2}, {"all images (Shift)", true, 0}};
+    MessageBoxRecorder& boxes = MessageBoxRecorder::Instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_doc->GetConnection()->Execute(QStringLiteral("DELETE FROM MORPHOLOGY"));
+        QStringList files;
+        m_form->OnUpdate(nullptr, 0, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            m_doc->GetConnection()->Execute(
+                QStringLiteral("INSERT INTO MORPHOLOGY (PatientID, SpermiogramNr) VALUES (?, 0)"),
+                {QVariant(qlonglong(m_patient))});
+            QSqlQuery q = m_doc->GetConnection()->Query(QStringLiteral("SELECT MAX(MorphologyID) FROM MORPHOLOGY"));
+            q.next();
+            files << m_form->m_strSampleFolder + QStringLiteral("Morphology%1.jpg").arg(q.value(0).toLongLong());
+            QFile file(files.back());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        m_form->OnUpdate(nullptr, 0, nullptr);
+        ASSERT_EQ(Text(CDBMorphology::IDC_POSITION), QStringLiteral("1/3"));
+        boxes.Clear();
+        QToolButton button;
+        QObject::connect(&button, &QToolButton::clicked, [this] { m_form->OnDeleteImage(); });
+        const Qt::KeyboardModifiers shift = c.all ? Qt::ShiftModifier : Qt::NoModifier;
+
+        CLockHolder other;
+        other.Hold({QStringLiteral("MORPHOLOGY")});
+        boxes.QueueAnswer(IDOK);
+        QTest::mouseClick(&button, Qt::LeftButton, shift);
+        ASSERT_EQ(boxes.Count(), 2) << "the question, then the error";
+        EXPECT_TRUE(boxes.LastText().contains(QLatin1String("locked"))) << boxes.LastText().toStdString();
+        other.Release();
+        EXPECT_EQ(Rows(), 3);
+        for (const QString& file : files)
+            EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+        EXPECT_EQ(Text(CDBMorphology::IDC_POSITION), QStringLiteral("1/3"));
+
+        boxes.QueueAnswer(IDOK);
+        QTest::mouseClick(&button, Qt::LeftButton, shift);
+        EXPECT_EQ(boxes.Count(), 3) << boxes.LastText().toStdString();
+        EXPECT_EQ(Rows(), c.left);
+        EXPECT_FALSE(QFile::exists(files[0]));
+        for (int i = 1; i < 3; ++i)
+            EXPECT_EQ(QFile::exists(files[i]), c.left > 0) << files[i].toStdString();
+        EXPECT_EQ(Text(CDBMorphology::IDC_POSITION),
+                  c.left ? QStringLiteral("1/%1").arg(c.left) : QStringLiteral("0/0"));
+    }
 }
 
 } // namespace

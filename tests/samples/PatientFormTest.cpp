@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -552,6 +553,152 @@ TEST_F(PatientFormTest, SecondWorkstationGetsTheConflictAndStaysEditing)
     EXPECT_FALSE(second->m_bEditing);
     EXPECT_EQ(qobject_cast<QComboBox*>(Control(second, 2094))->count(), 0);
     EXPECT_EQ(Shown(second, 2104), QStringLiteral("-1"));
+}
+
+// The same form on a SQLite file and on a shared server, with a second
+// workstation as a second connection.
+class PatientFormSharedTest : public PatientFormTest, public testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override
+    {
+        PatientFormTest::SetUp();
+        std::string whyNot;
+        if (!UseBackend(GetParam(), 1000, whyNot))
+            GTEST_SKIP() << whyNot;
+    }
+    long FirstPatient()
+    {
+        QSqlQuery q = Db().Query(QStringLiteral("SELECT MIN(PatientenID) FROM PATIENTEN"));
+        q.next();
+        return long(q.value(0).toLongLong());
+    }
+    int Count(const QString& table, const QString& where)
+    {
+        QSqlQuery q = Db().Query(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where));
+        q.next();
+        return q.value(0).toInt();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, PatientFormSharedTest, testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         BackendName);
+
+TEST_P(PatientFormSharedTest, TwoWorkstationsChangingDifferentFieldsOfOnePatientKeepBoth)
+{
+    Seed({QStringLiteral("Adams")});
+    const long id = FirstPatient();
+    Db().Execute(QStringLiteral("UPDATE PATIENTEN SET Geburtsdatum = '1970-05-06', Tel = '0711'"));
+    Doc(0).GetPatientRecordset()->Requery();
+    CDBForm* mine = OpenForm(Doc(0));
+    CDBForm* theirs = OpenForm(Doc(1));
+    // Both open the patient before either saves; the other saves first.
+    const auto bothEdit = [&](UINT theirField, const QString& theirText, UINT myField, const QString& myText) {
+        Click(mine, 2210);
+        Click(theirs, 2210);
+        Type(theirs, theirField, theirText);
+        Click(theirs, 2252);
+        Type(mine, myField, myText);
+        Click(mine, 2252);
+    };
+    bothEdit(2109, QStringLiteral("Their Street"), 2102, QStringLiteral("Ann"));
+    EXPECT_EQ(Boxes().Count(), 0) << Boxes().LastText().toStdString();
+    EXPECT_FALSE(mine->m_bEditing);
+    EXPECT_EQ(Stored(id, QStringLiteral("Vorname")).toString(), QStringLiteral("Ann"));
+    EXPECT_EQ(Stored(id, QStringLiteral("Strasse")).toString(), QStringLiteral("Their Street"));
+    EXPECT_EQ(Stored(id, QStringLiteral("Tel")).toString(), QStringLiteral("0711"));
+    // Fields nobody typed in keep what is stored, even where the form shows
+    // a null as 0 or as nothing.
+    EXPECT_TRUE(Stored(id, QStringLiteral("Plz")).isNull());
+    EXPECT_TRUE(Stored(id, QStringLiteral("LabNumber")).isNull());
+    EXPECT_TRUE(Stored(id, QStringLiteral("PatientenNr")).isNull());
+    EXPECT_TRUE(Stored(id, QStringLiteral("Geburtsdatum")).toString().startsWith(QLatin1String("1970-05-06")));
+
+    // One field changed by both: the second save is refused and reported.
+    bothEdit(2111, QStringLiteral("111"), 2111, QStringLiteral("222"));
+    ASSERT_EQ(Boxes().Count(), 1);
+    EXPECT_TRUE(Boxes().LastText().contains(QLatin1String("Another workstation changed")));
+    EXPECT_TRUE(mine->m_bEditing);
+    EXPECT_EQ(Stored(id, QStringLiteral("Tel")).toString(), QStringLiteral("111"));
+    // Saving again, as the box says, overwrites that field and no other.
+    Click(mine, 2252);
+    EXPECT_EQ(Boxes().Count(), 1);
+    EXPECT_EQ(Stored(id, QStringLiteral("Tel")).toString(), QStringLiteral("222"));
+    EXPECT_EQ(Stored(id, QStringLiteral("Strasse")).toString(), QStringLiteral("Their Street"));
+    EXPECT_EQ(Stored(id, QStringLiteral("Vorname")).toString(), QStringLiteral("Ann"));
+}
+
+TEST_P(PatientFormSharedTest, DeletingAPatientUnderALockKeepsEverythingThenDeletesRowsBeforeFiles)
+{
+    Seed({QStringLiteral("Adams"), QStringLiteral("Baker")});
+    const long id = FirstPatient();
+    const QString images = GetSampleApp().GetImageFolder();
+    QStringList files;
+    for (int index : {0, 1}) {
+        Db().Execute(QStringLiteral("INSERT INTO MORPHOLOGY (PatientID, SpermiogramNr) VALUES (?, ?)"),
+                     {QVariant(qlonglong(id)), index});
+        QSqlQuery q = Db().Query(QStringLiteral("SELECT MAX(MorphologyID) FROM MORPHOLOGY"));
+        q.next();
+        const QString folder = images + QStringLiteral("%1_%2/").arg(id).arg(index);
+        QDir().mkpath(folder);
+        files << folder + QStringLiteral("Morphology%1.jpg").arg(q.value(0).toLongLong());
+        QFile f(files.back());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Db().Execute(QStringLiteral("INSERT INTO ReportTexte (PatientID, SpermiogrammNR, Text1) VALUES (?, 0, 'x')"),
+                 {QVariant(qlonglong(id))});
+    Db().Execute(QStringLiteral("INSERT INTO RESULTS (PatientenID, SpermiogrammNr, Typ) VALUES (?, 0, 0)"),
+                 {QVariant(qlonglong(id))});
+    const QString mine = QStringLiteral("PatientenID = %1").arg(id);
+    const QString its = QStringLiteral("PatientID = %1").arg(id);
+    CDBForm* form = OpenForm(Doc());
+    ASSERT_EQ(Doc().GetCurrentPatientID(), id);
+
+    CLockHolder other;
+    other.Hold({QStringLiteral("PATIENTEN"), QStringLiteral("MORPHOLOGY"), QStringLiteral("ReportTexte"),
+                QStringLiteral("RESULTS")});
+    form->ExecuteCommand(45290);
+    ASSERT_EQ(Boxes().Count(), 2) << "the question, then the error";
+    EXPECT_TRUE(Boxes().LastText().contains(QLatin1String("locked"))) << Boxes().LastText().toStdString();
+    other.Release();
+    EXPECT_EQ(Count(QStringLiteral("PATIENTEN"), mine), 1);
+    EXPECT_EQ(Count(QStringLiteral("MORPHOLOGY"), its), 2);
+    EXPECT_EQ(Count(QStringLiteral("ReportTexte"), its), 1);
+    for (const QString& file : files)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_EQ(Doc().GetCurrentPatientID(), id) << "the patient is still the current one";
+    EXPECT_EQ(qobject_cast<QComboBox*>(Control(form, 2094))->count(), 2);
+
+    form->ExecuteCommand(45290);
+    EXPECT_EQ(Boxes().Count(), 3) << Boxes().LastText().toStdString();
+    EXPECT_EQ(Count(QStringLiteral("PATIENTEN"), mine), 0);
+    EXPECT_EQ(Count(QStringLiteral("MORPHOLOGY"), its), 0);
+    EXPECT_EQ(Count(QStringLiteral("ReportTexte"), its), 0);
+    EXPECT_EQ(Count(QStringLiteral("RESULTS"), QStringLiteral("PatientenID = %1").arg(id)), 1) << "results stay";
+    for (const QString& file : files)
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("PATIENTEN"), QStringLiteral("1 = 1")), 1);
+    EXPECT_EQ(qobject_cast<QComboBox*>(Control(form, 2094))->count(), 1);
+}
+
+TEST_P(PatientFormSharedTest, AnImageThatCannotBeRemovedAfterItsRowIsNamedAndLeft)
+{
+    Seed({QStringLiteral("Adams")});
+    const long id = FirstPatient();
+    Db().Execute(QStringLiteral("INSERT INTO MORPHOLOGY (PatientID, SpermiogramNr) VALUES (?, 0)"),
+                 {QVariant(qlonglong(id))});
+    QSqlQuery q = Db().Query(QStringLiteral("SELECT MAX(MorphologyID) FROM MORPHOLOGY"));
+    q.next();
+    // A folder by the image's name cannot be removed as a file.
+    const QString stuck = GetSampleApp().GetImageFolder() +
+                          QStringLiteral("%1_0/Morphology%2.jpg").arg(id).arg(q.value(0).toLongLong());
+    ASSERT_TRUE(QDir().mkpath(stuck + QStringLiteral("/inside")));
+
+    EXPECT_TRUE(Doc().DeleteMorphologyImages(id));
+    EXPECT_EQ(Count(QStringLiteral("MORPHOLOGY"), QStringLiteral("1 = 1")), 0);
+    ASSERT_EQ(Boxes().Count(), 1);
+    EXPECT_TRUE(Boxes().LastText().contains(stuck)) << Boxes().LastText().toStdString();
+    EXPECT_TRUE(Boxes().LastText().contains(QLatin1String("Clean")));
+    EXPECT_TRUE(QFileInfo::exists(stuck));
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
+#include <QImage>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTextBrowser>
@@ -222,6 +223,107 @@ TEST_F(PrintReportTest, ShippedTemplateIsNeverWrittenOverAnOperatorsCopy)
     EXPECT_TRUE(EnsureReportTemplate(m_folder));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("mine {NAME}\n"));
+}
+
+// The bounding box of the pixels near the colour on the page image; empty
+// when there are none.
+QRect ColourBox(const QImage& page, const QColor& colour)
+{
+    QRect box;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 60 && std::abs(c.green() - colour.green()) < 60 &&
+                std::abs(c.blue() - colour.blue()) < 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+TEST_F(PrintReportTest, ThePrintedReportHoldsEveryHistogramWholeAndNoBrokenImage)
+{
+    for (const char* tool : {"pdftotext", "pdftoppm"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    // Pictures of a colour each stand for the three histograms; the sample
+    // has no morphology image.
+    m_form.m_pHistogram = nullptr;
+    m_form.m_pTracks = nullptr;
+    const struct {
+        const char* file;
+        QColor colour;
+    } histograms[] = {{"hist_native.jpg", QColor(255, 0, 0)},
+                      {"hist_processed.jpg", QColor(0, 200, 0)},
+                      {"hist_fourhoures.jpg", QColor(0, 0, 255)}};
+    for (const auto& h : histograms) {
+        QImage picture(320, 199, QImage::Format_RGB32);
+        picture.fill(h.colour);
+        ASSERT_TRUE(picture.save(m_folder + QLatin1String(h.file), "JPG", 100));
+    }
+    QImage tracks(492, 378, QImage::Format_RGB32);
+    tracks.fill(Qt::white);
+    ASSERT_TRUE(tracks.save(m_folder + QStringLiteral("tracks.jpg"), "JPG", 100));
+
+    // The shipped template, and an operator's older copy whose histograms
+    // are as wide as their pictures (wider than the page side by side).
+    QByteArray older = ShippedReportTemplate();
+    older.replace("width=\"200\" height=\"124\"", "width=\"320\" height=\"199\"");
+    QFile olderFile(m_folder + QStringLiteral("older.html"));
+    ASSERT_TRUE(olderFile.open(QIODevice::WriteOnly));
+    olderFile.write(older);
+    olderFile.close();
+    const QString templates[] = {m_folder + QStringLiteral("englisch.html"), olderFile.fileName()};
+    for (const QString& templ : templates) {
+        SCOPED_TRACE(templ.toStdString());
+        m_form.m_templates[0] = templ;
+        const QString pdf = m_dir.path() + QStringLiteral("/report.pdf");
+        QString pageText;
+        const int result = PrintReport(m_form, [&](CReportDlg& dlg) {
+            dlg.show();
+            QApplication::processEvents();
+            QFile f(m_folder + QStringLiteral("report_temp.html"));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            pageText = QString::fromUtf8(f.readAll());
+            CommonDialogRecorder::Instance().QueueFile(pdf);
+            static_cast<QPushButton*>(dlg.GetDlgItem(CReportDlg::kSave))->click();
+            static_cast<QPushButton*>(dlg.GetDlgItem(IDOK))->click();
+        });
+        ASSERT_EQ(result, 0);
+
+        // No image element without a picture, on screen or on paper.
+        EXPECT_EQ(pageText.count(QStringLiteral("<img")), 4) << pageText.toStdString();
+        EXPECT_FALSE(pageText.contains(QStringLiteral("src=\"\"")));
+
+        const QString text = PdfText(pdf);
+        for (const char* caption : {"VAP histograms", "Native", "Processed", "Survival test", "Tracks"})
+            EXPECT_TRUE(text.contains(QLatin1String(caption))) << caption;
+
+        for (const QString& old : QDir(m_dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files))
+            QFile::remove(m_dir.path() + QLatin1Char('/') + old);
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                                                 pdf, m_dir.path() + QStringLiteral("/page")});
+        ASSERT_TRUE(render.waitForFinished(60000));
+        const QStringList pages = QDir(m_dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name);
+        ASSERT_FALSE(pages.isEmpty());
+        for (const auto& h : histograms) {
+            int found = 0;
+            for (const QString& name : pages) {
+                const QImage page(m_dir.path() + QLatin1Char('/') + name);
+                const QRect box = ColourBox(page, h.colour);
+                if (box.isEmpty())
+                    continue;
+                ++found;
+                // Whole: the picture's shape, clear of the page's edges.
+                EXPECT_NEAR(double(box.width()) / box.height(), 320.0 / 199.0, 0.1)
+                    << h.file << " on " << name.toStdString();
+                EXPECT_GT(box.left(), 0) << h.file;
+                EXPECT_LT(box.right(), page.width() - 2) << h.file << " reaches the page's edge";
+                EXPECT_GT(box.width(), 40) << h.file;
+            }
+            EXPECT_EQ(found, 1) << h.file << " on one page, whole";
+        }
+    }
 }
 
 } // namespace

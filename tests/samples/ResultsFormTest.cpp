@@ -632,3 +632,71 @@ TEST_F(ResultsFormTest, TheAlternativeLayoutShowsTheSampleWeight)
     Doc().RemoveView(patientForm);
     delete patientForm;
 }
+
+namespace {
+
+// The results form on a SQLite file and on a shared server, with another
+// workstation holding a write transaction over the results.
+class ResultsFormSharedTest : public ResultsFormTest, public testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override
+    {
+        ResultsFormTest::SetUp();
+        std::string whyNot;
+        if (!UseBackend(GetParam(), 1000, whyNot))
+            GTEST_SKIP() << whyNot;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ResultsFormSharedTest, testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         BackendName);
+
+TEST_P(ResultsFormSharedTest, DeletingUnderALockKeepsRowsAndTrackFilesThenTakesRowsBeforeFiles)
+{
+    const struct {
+        const char* what;
+        bool all;
+        int left;            // rows of the shown type after the delete
+        const char* gone[3]; // track files removed with them
+    } cases[] = {{"one row", false, 2, {"1.fow"}}, {"all rows (Shift)", true, 0, {"1.fow", "2.fow", "3.fow"}}};
+    const QString& folder = m_resultsApp.m_strTracks;
+    AddCurrentPatient();
+    OpenForm();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Db().Execute(QStringLiteral("DELETE FROM RESULTS"));
+        for (const char* name : {"1.fow", "2.fow", "3.fow"}) {
+            WriteTrackFile(QLatin1String(name), {{5, 4, 1, 1, 1, 1}}, 4);
+            AddRow(0, 0, 1, 0, QLatin1String(name));
+        }
+        m_form->OnUpdate(nullptr, 0, nullptr);
+        m_form->ExecuteCommand(ID_RECORD_FIRST);
+        Boxes().Clear();
+        QToolButton button;
+        QObject::connect(&button, &QToolButton::clicked, [this] { m_form->ExecuteCommand(ID_DELETE); });
+        const Qt::KeyboardModifiers shift = c.all ? Qt::ShiftModifier : Qt::NoModifier;
+
+        CLockHolder other;
+        other.Hold({QStringLiteral("RESULTS")});
+        Boxes().QueueAnswer(IDOK);
+        QTest::mouseClick(&button, Qt::LeftButton, shift);
+        ASSERT_EQ(Boxes().Count(), 2) << "the question, then the error";
+        EXPECT_TRUE(Boxes().LastText().contains(QLatin1String("locked"))) << Boxes().LastText().toStdString();
+        other.Release();
+        EXPECT_EQ(RowCount(), 3);
+        for (const char* name : {"1.fow", "2.fow", "3.fow"})
+            EXPECT_TRUE(Exists(folder + QLatin1String(name))) << name;
+        EXPECT_EQ(Shown(2121), QStringLiteral("1/3"));
+
+        Boxes().QueueAnswer(IDOK);
+        QTest::mouseClick(&button, Qt::LeftButton, shift);
+        EXPECT_EQ(Boxes().Count(), 3) << Boxes().LastText().toStdString();
+        EXPECT_EQ(RowCount(), c.left);
+        for (const char* name : c.gone)
+            if (name)
+                EXPECT_FALSE(Exists(folder + QLatin1String(name))) << name;
+        EXPECT_EQ(Shown(2121), c.left ? QStringLiteral("1/%1").arg(c.left) : QStringLiteral("0/0"));
+    }
+}
+
+} // namespace

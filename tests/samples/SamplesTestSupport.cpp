@@ -1,5 +1,8 @@
 #include "tests/samples/SamplesTestSupport.h"
 
+#include "tests/common/PgCluster.h"
+
+#include <QFile>
 #include <QSqlQuery>
 
 void SamplesTest::SetUp()
@@ -59,4 +62,73 @@ long SamplesTest::AddPatient(CAdoConnection& connection, const QString& lastName
     QSqlQuery query = connection.Query(QStringLiteral("SELECT MAX(PatientenID) FROM PATIENTEN"));
     query.next();
     return long(query.value(0).toLongLong());
+}
+
+std::string BackendName(const testing::TestParamInfo<Backend>& info)
+{
+    return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+bool SamplesTest::UseBackend(Backend backend, int lockWaitMs, std::string& whyNot)
+{
+    const QByteArray wait = "Timeout=" + QByteArray::number(lockWaitMs) + "\n";
+    if (backend == Backend::PostgreSQL) {
+        QString missing;
+        std::unique_ptr<PgCluster> cluster = StartPgCluster(missing);
+        if (!cluster) {
+            whyNot = missing.toStdString();
+            return false;
+        }
+        m_cluster = std::move(cluster);
+        WriteOdbcIni(m_cluster->OdbcIni() + wait);
+        return true;
+    }
+    const QString path = m_dir.path() + QStringLiteral("/shared.db");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        whyNot = "cannot make " + path.toStdString();
+        return false;
+    }
+    file.close();
+    WriteOdbcIni("[VEDI]\nDriver=SQLite3\nDatabase=" + path.toUtf8() + "\nNoCreat=1\n" + wait);
+    return true;
+}
+
+CLockHolder::CLockHolder() = default;
+
+CLockHolder::~CLockHolder()
+{
+    Release();
+}
+
+void CLockHolder::Hold(const QStringList& tables)
+{
+    m_connection = std::make_unique<CAdoConnection>();
+    m_connection->Open(QStringLiteral("VEDI"));
+    // A server ends the hold by itself after a while, so that a wait without
+    // end fails the test instead of hanging it.
+    if (m_connection->Dialect() == SqlDialect::PostgreSQL)
+        m_connection->Execute(QStringLiteral("SET idle_in_transaction_session_timeout = 15000"));
+    m_connection->BeginTrans();
+    // Every row of every table: a row lock on a server, the file's write
+    // lock on SQLite.
+    const QStringList columns = {QStringLiteral("PATIENTEN:Ort"), QStringLiteral("RESULTS:Typ"),
+                                 QStringLiteral("MORPHOLOGY:Normal"), QStringLiteral("ReportTexte:Text30")};
+    for (const QString& table : tables)
+        for (const QString& c : columns)
+            if (c.section(QLatin1Char(':'), 0, 0) == table) {
+                const QString column = c.section(QLatin1Char(':'), 1);
+                m_connection->Execute(QStringLiteral("UPDATE %1 SET %2 = %2").arg(table, column));
+            }
+}
+
+void CLockHolder::Release()
+{
+    try {
+        if (m_connection && m_connection->InTransaction())
+            m_connection->RollbackTrans();
+    } catch (const CComError&) {
+        // The server ended the hold itself; the test has failed already.
+    }
+    m_connection.reset();
 }

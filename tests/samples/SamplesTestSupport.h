@@ -15,6 +15,27 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+class PgCluster;
+
+// Where a test's "VEDI" lives: a SQLite file, or a throw-away PostgreSQL
+// cluster (the shared server of a laboratory).
+enum class Backend { SQLite, PostgreSQL };
+std::string BackendName(const testing::TestParamInfo<Backend>& info);
+
+// Another workstation holding a write transaction over every row of the
+// tables (on SQLite that locks the whole file), until Release or its end.
+class CLockHolder {
+public:
+    CLockHolder();
+    ~CLockHolder();
+    void Hold(const QStringList& tables);
+    void Release();
+
+private:
+    std::unique_ptr<CAdoConnection> m_connection;
+};
 
 // Counts the segmentation profile calls and keeps the Type flag word.
 class CTestSegmentation : public IShellSegmentation, public ISegmentationProfiles {
@@ -77,9 +98,15 @@ protected:
     std::unique_ptr<CDBDocADO> OpenDocument();
     // Adds a patient by plain SQL; its key.
     static long AddPatient(CAdoConnection& connection, const QString& lastName);
+    // Points "VEDI" at the backend, with the data source's lock wait
+    // "Timeout" in milliseconds: a new empty SQLite file (the document makes
+    // its tables) or a started cluster. False with what is missing in whyNot
+    // (the test is then skipped).
+    bool UseBackend(Backend backend, int lockWaitMs, std::string& whyNot);
 
     QTemporaryDir m_dir;
     std::unique_ptr<CPrivateOdbcConfig> m_odbc;
     std::unique_ptr<CWinApp> m_app;
     CTestSampleApp m_sampleApp;
+    std::shared_ptr<PgCluster> m_cluster;
 };

@@ -65,6 +65,29 @@ TEST_F(TemplateReportTest, PlainLinesTakeTheirValuesOnce)
         EXPECT_EQ(Fill(c.line, values), QString::fromUtf8(c.expected)) << c.line;
 }
 
+TEST_F(TemplateReportTest, AnImageWithoutAPictureLeavesNoElement)
+{
+    const ReportValueMap values = {{QStringLiteral("MORPHOLOGY_IMAGE"), QString()},
+                                   {QStringLiteral("TRACKS"), QStringLiteral("tracks.jpg")}};
+    const struct {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"<p><img src=\"{MORPHOLOGY_IMAGE}\" alt=\"\" width=\"320\"></p>", "<p></p>\n"},
+        {"<IMG width=320 SRC='{MORPHOLOGY_IMAGE}'>x", "x\n"},
+        {"<img src=\"\"/><img src={MORPHOLOGY_IMAGE}>", "\n"},
+        {"<img src=\"{TRACKS}\" width=\"492\">", "<img src=\"tracks.jpg\" width=\"492\">\n"},
+        // Not an empty source: a value with blanks inside, an unknown key,
+        // another attribute that is empty, and text that is no element.
+        {"<img src = \"a b.jpg\">", "<img src = \"a b.jpg\">\n"},
+        {"<img src=\"{UNKNOWN}\">", "<img src=\"{UNKNOWN}\">\n"},
+        {"<img data-src=\"\" src=\"{TRACKS}\">", "<img data-src=\"\" src=\"tracks.jpg\">\n"},
+        {"src=\"{MORPHOLOGY_IMAGE}\"", "src=\"\"\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Fill(c.line, values), QString::fromUtf8(c.expected)) << c.line;
+}
+
 TEST_F(TemplateReportTest, ValuesAreEscapedAsHtmlText)
 {
     const ReportValueMap values = {{QStringLiteral("NAME"), QStringLiteral("<b>&\"'")}};

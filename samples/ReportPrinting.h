@@ -1,0 +1,16 @@
+#pragma once
+// Printing a report page (to paper or into a PDF file) so that its content
+// fits the width of the printed page: a page whose pictures and tables are
+// wider than the printable width is printed smaller, as a whole, instead of
+// being cut at the page's edge. A page that fits is printed at its own size.
+// Page breaks fall between lines and table rows, as on screen.
+
+class QPrinter;
+class QTextDocument;
+
+// Prints the document into the printer; the document itself is not changed.
+void PrintFittingPageWidth(const QTextDocument& document, QPrinter* printer);
+
+// How much the content of the document is shrunk to fit the printer's
+// page width: 1 when it fits.
+double PageWidthScale(const QTextDocument& document, const QPrinter& printer);
