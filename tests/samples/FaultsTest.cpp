@@ -166,7 +166,9 @@ namespace {
 // locked, and succeeds when saved again after the lock is gone.
 class SharedLockTest : public SamplesTest, public testing::WithParamInterface<Backend> {
 protected:
-    static constexpr int kWaitMs = 1000;
+    // Long enough that a busy machine's delays stay well inside the margin
+    // between waiting once and waiting twice.
+    static constexpr int kWaitMs = 2000;
     void SetUp() override
     {
         SamplesTest::SetUp();
