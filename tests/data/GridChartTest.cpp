@@ -1,15 +1,23 @@
 // Show Chart of a table: the ninth shown column over the rows, as a line
-// chart in a chart window from the document's chart template.
+// chart in a chart window from the document's chart template; a chart window
+// has nothing to save.
 #include "controls/host/DZRChart.h"
 #include "data/ChartDoc.h"
 #include "data/ChartView.h"
 #include "data/GridDoc2.h"
 #include "data/GridView2.h"
 
+#include "platform/framework/CmdUI.h"
 #include "platform/framework/DocTemplate.h"
+#include "platform/framework/FrameworkIds.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
+#include "platform/msgbox/MessageBox.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +73,40 @@ TEST(GridChart, NinthColumnBecomesTheSpeedCurve)
         EXPECT_FLOAT_EQ(chart->GetDataValue(0, 2, FALSE), 2.0f);
         delete view;
     }
+    charts.CloseAllDocuments(TRUE);
+    app.SetMainFrame(nullptr);
+}
+
+TEST(GridChart, AChartWindowOffersNoSaveAndNeverEmptiesAFile)
+{
+    CWinApp app;
+    CMDIFrameWnd mainFrame;
+    app.SetMainFrame(&mainFrame);
+    CMultiDocTemplate charts(43, QStringLiteral("\nTorvex\nTorvex Document\nChart Files (*.cht)\n.cht\n\n"),
+                             RUNTIME_CLASS(CChartDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CChartView));
+    auto* doc = static_cast<CChartDoc*>(charts.OpenDocumentFile(QString()));
+    ASSERT_NE(doc, nullptr);
+    CMDIChildWnd* frame = doc->GetFirstView()->GetParentFrame();
+    ASSERT_NE(frame, nullptr);
+    // What the window's menu and keys ask before they run a command.
+    for (const UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_AS}) {
+        CCmdUI ui(id);
+        ui.DoUpdate(frame, true);
+        EXPECT_EQ(ui.Enabled(), std::optional<bool>(false)) << id;
+    }
+
+    // A save that reaches the document anyway leaves an earlier file whole.
+    const QByteArray earlier("an earlier chart file of 56 bytes that must not empty!!");
+    const QString path = QDir(testsupport::HomeFolder()).filePath(QStringLiteral("chart.cht"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(earlier);
+    file.close();
+    MessageBoxRecorder::Instance().Clear();
+    EXPECT_FALSE(doc->DoSave(path));
+    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(QStringLiteral("nothing to store")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
     charts.CloseAllDocuments(TRUE);
     app.SetMainFrame(nullptr);
 }
