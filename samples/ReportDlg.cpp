@@ -1,14 +1,17 @@
 #include "samples/ReportDlg.h"
 
+#include "platform/archive/WholeFile.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/WinApp.h"
 #include "platform/kit/DialogUnits.h"
+#include "platform/msgbox/MessageBox.h"
 
 #include <QClipboard>
-#include <QFile>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -87,19 +90,38 @@ void CReportDlg::OnSave()
     QStringList chosen;
     if (!ShowFileDialog(request, chosen, this) || chosen.isEmpty())
         return;
+    // Either way an earlier file of that name is replaced only by a whole
+    // new one.
     const QString path = chosen.front();
+    QString error;
     if (path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) ||
         path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)) {
-        if (path == m_strReportFile)
-            return;
-        QFile::remove(path);
-        QFile::copy(m_strReportFile, path);
+        if (!CopyWholeFile(m_strReportFile, path, &error))
+            ReportSaveFailure(error);
         return;
     }
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(path);
-    PrintInto(&pdf);
+    // The page is printed into memory, with the page layout of a PDF printer,
+    // and then written as a whole.
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        const QPrinter printer(QPrinter::HighResolution);
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(printer.pageLayout());
+        writer.setResolution(printer.resolution());
+        m_pBrowser->document()->print(&writer);
+    }
+    if (pdf.isEmpty())
+        ReportSaveFailure(QStringLiteral("%1: the page could not be printed into a PDF file").arg(path));
+    else if (!WriteWholeFile(path, pdf, &error))
+        ReportSaveFailure(error);
+}
+
+void CReportDlg::ReportSaveFailure(const QString& reason)
+{
+    AfxMessageBox(QStringLiteral("The report could not be saved; the file was left as it was.\n%1").arg(reason),
+                  MB_ICONEXCLAMATION);
 }
 
 void CReportDlg::OnCopyToClipboard()
