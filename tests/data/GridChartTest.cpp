@@ -42,15 +42,26 @@ public:
 };
 IMPLEMENT_SERIAL(WideRowObj, CBaseObj, 1)
 
+// An application with its main frame and the chart template.
+class GridChart : public testing::Test {
+protected:
+    GridChart() { m_app.SetMainFrame(&m_mainFrame); }
+    ~GridChart() override
+    {
+        m_charts.CloseAllDocuments(TRUE);
+        m_app.SetMainFrame(nullptr);
+    }
+
+    CWinApp m_app;
+    CMDIFrameWnd m_mainFrame;
+    CMultiDocTemplate m_charts{43, QStringLiteral("\nTorvex\nTorvex Document\nChart Files (*.cht)\n.cht\n\n"),
+                               RUNTIME_CLASS(CChartDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CChartView)};
+};
+
 } // namespace
 
-TEST(GridChart, NinthColumnBecomesTheSpeedCurve)
+TEST_F(GridChart, NinthColumnBecomesTheSpeedCurve)
 {
-    CWinApp app;
-    CMDIFrameWnd mainFrame;
-    app.SetMainFrame(&mainFrame);
-    CMultiDocTemplate charts(43, QStringLiteral("\nTorvex\nTorvex Document\nChart Files (*.cht)\n.cht\n\n"),
-                             RUNTIME_CLASS(CChartDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CChartView));
     {
         auto doc = std::make_unique<CGridDoc2>();
         for (double v : {1.0, 0.5, 0.25})
@@ -60,11 +71,11 @@ TEST(GridChart, NinthColumnBecomesTheSpeedCurve)
         view->OnInitialUpdate();
 
         doc->ExecuteCommand(33106); // no chart template: nothing
-        EXPECT_TRUE(charts.GetDocuments().empty());
-        doc->m_pChartTemplate = &charts;
+        EXPECT_TRUE(m_charts.GetDocuments().empty());
+        doc->m_pChartTemplate = &m_charts;
         doc->ExecuteCommand(33106);
-        ASSERT_EQ(charts.GetDocuments().size(), 1u);
-        _DZRChart* chart = static_cast<CChartDoc*>(charts.GetFirstDocument())->GetChartCtrl();
+        ASSERT_EQ(m_charts.GetDocuments().size(), 1u);
+        _DZRChart* chart = static_cast<CChartDoc*>(m_charts.GetFirstDocument())->GetChartCtrl();
         ASSERT_NE(chart, nullptr);
         EXPECT_EQ(chart->GetYTitle(), QStringLiteral("Speed"));
         ASSERT_EQ(chart->GetDataSize(0, FALSE), 3);
@@ -73,18 +84,11 @@ TEST(GridChart, NinthColumnBecomesTheSpeedCurve)
         EXPECT_FLOAT_EQ(chart->GetDataValue(0, 2, FALSE), 2.0f);
         delete view;
     }
-    charts.CloseAllDocuments(TRUE);
-    app.SetMainFrame(nullptr);
 }
 
-TEST(GridChart, AChartWindowOffersNoSaveAndNeverEmptiesAFile)
+TEST_F(GridChart, AChartWindowOffersNoSaveAndNeverEmptiesAFile)
 {
-    CWinApp app;
-    CMDIFrameWnd mainFrame;
-    app.SetMainFrame(&mainFrame);
-    CMultiDocTemplate charts(43, QStringLiteral("\nTorvex\nTorvex Document\nChart Files (*.cht)\n.cht\n\n"),
-                             RUNTIME_CLASS(CChartDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CChartView));
-    auto* doc = static_cast<CChartDoc*>(charts.OpenDocumentFile(QString()));
+    auto* doc = static_cast<CChartDoc*>(m_charts.OpenDocumentFile(QString()));
     ASSERT_NE(doc, nullptr);
     CMDIChildWnd* frame = doc->GetFirstView()->GetParentFrame();
     ASSERT_NE(frame, nullptr);
@@ -107,6 +111,4 @@ TEST(GridChart, AChartWindowOffersNoSaveAndNeverEmptiesAFile)
     EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(QStringLiteral("nothing to store")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), earlier);
-    charts.CloseAllDocuments(TRUE);
-    app.SetMainFrame(nullptr);
 }

@@ -232,14 +232,25 @@ TEST(XMLArchive, FailedSaveIsAnErrorAndKeepsTheOldFile)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+namespace {
+
+// x.xml in dir with an old document in it.
+QString OldFile(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("x.xml"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<R><A>old</A></R>");
+    return path;
+}
+
+} // namespace
+
 TEST(XMLArchive, ASaveCutShortByAFullDiskKeepsTheOldFile)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("x.xml"));
+    const QString path = OldFile(dir);
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<R><A>old</A></R>");
-    f.close();
     // A small document: its bytes wait in the file's buffer until the end.
     const auto thrown = [&] {
         try {
@@ -262,11 +273,8 @@ TEST(XMLArchive, ASaveCutShortByAFullDiskKeepsTheOldFile)
 TEST(XMLArchive, AnArchiveUnwoundByAnErrorDoesNotWriteItsHalfTree)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("x.xml"));
+    const QString path = OldFile(dir);
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<R><A>old</A></R>");
-    f.close();
     try {
         CXMLArchive ar(path, CArchive::store);
         ar.GetNode(QStringLiteral("R"));
