@@ -11,18 +11,20 @@
 #include "data/DataFilter.h"
 #include "data/FreqAnal.h"
 #include "data/GridDoc2.h"
+#include "platform/archive/WholeFile.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/variant/OleDateTime.h"
 
 #include <QDateTime>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -183,8 +185,9 @@ BOOL CLineDataDoc::WriteASCII(const QString& path)
     const CChartCurveArray* curves = CurvesOf(chart);
     if (!curves || curves->empty() || !curves->front())
         return FALSE;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Written beside an earlier file and put in its place only when whole.
+    const std::unique_ptr<QFileDevice> file = OpenWholeFile(path);
+    if (!file) {
         AfxMessageBox(QStringLiteral("Fehler: Exportfunktion kann Datei nicht öffnen"));
         return FALSE;
     }
@@ -210,7 +213,7 @@ BOOL CLineDataDoc::WriteASCII(const QString& path)
         out += eol;
         x += first.GetStep();
     }
-    if (file.write(out) != out.size() || !file.commit()) {
+    if (!WriteWholeFile(*file, out)) {
         AfxMessageBox(QStringLiteral("Fehler: Exportfunktion kann Datei nicht öffnen"));
         return FALSE;
     }

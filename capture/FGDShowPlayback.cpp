@@ -12,11 +12,14 @@
 #include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <opencv2/core.hpp>
 
 #include <cstring>
+#include <vector>
 
 BOOL CFGDShow::InitPlayVideoGraph()
 {
@@ -130,7 +133,8 @@ long CFGDShow::HandleGraphEvent(CPlayVideo* events)
 
 LRESULT CFGDShow::OnGoodbye(WPARAM, LPARAM dialogId)
 {
-    if (dialogId == kVideoFileDlgId && m_pVideoFileDlg) {
+    // Another player of this grabber closing leaves the grabber's own.
+    if (dialogId == kVideoFileDlgId && m_pVideoFileDlg && m_pVideoFileDlg->IsClosing()) {
         m_pVideoFileDlg = nullptr;
         if (m_nVideoSource != FG_SOURCE_VIDEO_FILE)
             StopPlayback();
@@ -155,6 +159,13 @@ void CFGDShow::CloseVideoFileDlg()
     CVideoFileDlg* dialog = m_pVideoFileDlg;
     m_pVideoFileDlg = nullptr;
     delete dialog;
+    // Any other player made on this grabber goes too, so none outlives it.
+    std::vector<QPointer<CVideoFileDlg>> others;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* other = qobject_cast<CVideoFileDlg*>(window); other && other->GetGrabber() == this)
+            others.emplace_back(other);
+    for (const QPointer<CVideoFileDlg>& other : others)
+        delete other.data();
 }
 
 BOOL CFGDShow::WriteDIB(int)

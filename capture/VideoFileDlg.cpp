@@ -118,6 +118,7 @@ CVideoFileDlg::CVideoFileDlg(CFGDShow* grabber, QWidget* parent) : CDialog(IDD, 
 
 CVideoFileDlg::~CVideoFileDlg()
 {
+    m_bClosing = true;
     m_timer.stop();
     m_placement.SavePosition();
     if (QWidget* window = m_pGrabber->GetWnd())

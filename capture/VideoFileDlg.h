@@ -8,7 +8,10 @@
 // The position of the window is kept under "VideoFileDlg".
 //
 // It is created by the grabber (OpenVideoFileDlg) and deletes itself when
-// closed; its destruction tells the grabber (WM_USER+5, 1, 339).
+// closed; its destruction tells the grabber (WM_USER+5, 1, 339), which
+// forgets its dialog only when that one is the dialog closing. The grabber
+// deletes every player of its own before it goes, so a player never reaches
+// a grabber that is gone.
 
 #include "platform/framework/Dialog.h"
 #include "platform/kit/PersistentDlg.h"
@@ -49,6 +52,10 @@ public:
     QAction* FindCommand(UINT id) const { return m_commands.value(id); }
     long GetFrameCount() const { return m_nFrames; }
     bool IsDragging() const { return m_bDragging; }
+    // The grabber the player works on.
+    CFGDShow* GetGrabber() const { return m_pGrabber; }
+    // True once the dialog is being destroyed (while it says goodbye).
+    bool IsClosing() const { return m_bClosing; }
 
     void OnFirst();
     void OnPrevious();
@@ -74,6 +81,7 @@ private:
     QAction* AddCommand(class QMenu* menu, const QString& text, UINT id, const QString& tip);
 
     CFGDShow* m_pGrabber;
+    bool m_bClosing = false;
     bool m_bDragging = false;
     long m_nFrames = 0;
     CPersistentDlg m_placement;

@@ -1,12 +1,22 @@
 #include "data/ChartDoc.h"
 
 #include "data/ChartView.h"
+#include "platform/framework/CmdUI.h"
+#include "platform/framework/FrameworkIds.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/strings/StringTable.h"
 
 IMPLEMENT_DYNCREATE(CChartDoc, CDocument)
 
-CChartDoc::CChartDoc() = default;
+CChartDoc::CChartDoc()
+{
+    // The chart lives in its control, not in the document: there is no file
+    // to save, so Save and Save As are not offered (a save would only
+    // empty the file).
+    BeginCommandMap();
+    OnUpdateCommandUIRange(ID_FILE_SAVE, ID_FILE_SAVE_AS, [](CCmdUI* cmdUI) { cmdUI->Enable(FALSE); });
+    OnCommandRange(ID_FILE_SAVE, ID_FILE_SAVE_AS, [](UINT) {});
+}
 
 CChartDoc::~CChartDoc()
 {

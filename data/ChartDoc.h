@@ -5,6 +5,8 @@
 // before the view's initial update, and then feeds the control through the
 // wrapper GetChartCtrl or GetHistCtrl gives.
 //
+// The document has nothing to store, so it offers neither Save nor Save As.
+//
 // The destructor sends "DELETE_DOCUMENT" (wParam 0, lParam the document) to
 // the main window while the document still exists, so holders drop their
 // pointers to it.

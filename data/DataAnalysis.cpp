@@ -2,7 +2,9 @@
 // running local background.
 #include "data/DataAnalysis.h"
 
-#include <QFile>
+#include "platform/archive/WholeFile.h"
+
+#include <QByteArray>
 
 #include <algorithm>
 
@@ -132,14 +134,11 @@ int CDataAnalysis::GetPeakWidth(int i) const
     return width;
 }
 
-void CDataAnalysis::ExportText(const QString& path, char separator) const
+bool CDataAnalysis::ExportText(const QString& path, char separator) const
 {
     const int n = GetSize();
     if (n <= 0)
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
+        return false;
     auto number = [](double v) { return QString::asprintf("%lf", v).replace(QLatin1Char('.'), QLatin1Char(',')); };
     const bool withBackground = m_Background.size() == std::size_t(n);
     QByteArray text;
@@ -149,5 +148,5 @@ void CDataAnalysis::ExportText(const QString& path, char separator) const
             line += QLatin1Char(separator) + number(m_Background[std::size_t(i)]);
         text += line.toLatin1() + "\r\n";
     }
-    file.write(text);
+    return WriteWholeFile(path, text);
 }

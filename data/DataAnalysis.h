@@ -56,8 +56,9 @@ public:
     // ending at the fourth miss; the top reached, its index in *pos.
     double ClimbToMax(int start, int* pos, int invert) const;
     // "index<separator>value[<separator>background]" per sample, values with
-    // a decimal comma; nothing for an empty series.
-    void ExportText(const QString& path, char separator) const override;
+    // a decimal comma; an empty series writes nothing and gives false. As
+    // for the base, an earlier file is replaced only by a whole new one.
+    bool ExportText(const QString& path, char separator) const override;
 
     std::vector<sPeak> m_Peaks;
     std::vector<float> m_Background;

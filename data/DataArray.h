@@ -63,8 +63,11 @@ public:
     virtual void GetChannelList(QStringList& names, std::vector<WORD>& ids) const;
     // One line "x<separator>y" per row, CR LF line ends. Short and long
     // series write whole signed numbers, float and double series six
-    // significant digits. A file that cannot be created gets nothing.
-    virtual void ExportText(const QString& path, char separator) const;
+    // significant digits; a series of another type writes an empty file.
+    // The text replaces an earlier file only once it is whole: false (no
+    // message) when the file could not be written, which then stays as it
+    // was.
+    virtual bool ExportText(const QString& path, char separator) const;
 
     // ---- filling and editing ----
     // Appends to a float or double series (others stay unchanged); 1.

@@ -3,9 +3,10 @@
 #include "data/DataArray.h"
 
 #include "data/DataArrayTypes.h"
+#include "platform/archive/WholeFile.h"
 #include "platform/object/InvalidArgException.h"
 
-#include <QFile>
+#include <QByteArray>
 
 #include <algorithm>
 #include <cmath>
@@ -139,13 +140,10 @@ void CDataArray::GetPeakBand(int pos, int* lo, int* hi) const
     }
 }
 
-void CDataArray::ExportText(const QString& path, char separator) const
+bool CDataArray::ExportText(const QString& path, char separator) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
     if (m_nDataType < Short || m_nDataType > Double)
-        return;
+        return WriteWholeFile(path, QByteArray());
     std::ostringstream out;
     out.imbue(std::locale::classic());
     const int rows = GetRowCount();
@@ -161,5 +159,5 @@ void CDataArray::ExportText(const QString& path, char separator) const
         out << "\r\n";
     }
     const std::string text = out.str();
-    file.write(text.data(), qint64(text.size()));
+    return WriteWholeFile(path, QByteArray(text.data(), qsizetype(text.size())));
 }

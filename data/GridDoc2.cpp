@@ -7,6 +7,8 @@
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/variant/SafeArray.h"
+#include "platform/archive/FileException.h"
+#include "platform/archive/WholeFile.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/messages/RegisteredMessages.h"
 #include "platform/messages/WindowMessages.h"
@@ -16,8 +18,9 @@
 #include "platform/util/FolderUtils.h"
 #include "platform/xml/XMLArchive.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -96,6 +99,26 @@ void CGridDoc2::Serialize(CArchive& ar)
     if (!xml->IsStoring() && GetObjectCount() > 0)
         m_nRowKind = GetObject(0)->m_ID;
     node->Close();
+}
+
+BOOL CGridDoc2::OnSaveDocument(const QString& path)
+{
+    try {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        CXMLArchive ar(path, CArchive::store, &buffer);
+        Serialize(ar);
+        ar.Close();
+        QString error;
+        if (!WriteWholeFile(path, bytes, &error))
+            throw CFileException(CFileException::genericException, path, error);
+    } catch (const std::exception& e) {
+        ReportSaveLoadException(path, e, true);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
 }
 
 void CGridDoc2::UpdateColumnTitles()
@@ -250,14 +273,19 @@ void CGridDoc2::Export(const QString& ext, const QString& filter, const QString&
     QStringList chosen;
     if (!ShowFileDialog(request, chosen) || chosen.isEmpty())
         return;
-    QFile file(chosen.first());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The table goes to a new file that replaces an earlier one only once it
+    // is whole.
+    const std::unique_ptr<QFileDevice> file = OpenWholeFile(chosen.first());
+    if (!file) {
         AfxMessageBox(LoadStringResource(IDS_CANNOT_OPEN_FOR_WRITING));
         return;
     }
     QByteArray text;
     WriteTable(text, separator);
-    file.write(text);
+    QString error;
+    if (!WriteWholeFile(*file, text, &error))
+        AfxMessageBox(QStringLiteral("The table could not be written; the file was left as it was.\n%1").arg(error),
+                      MB_ICONEXCLAMATION);
 }
 
 void CGridDoc2::OnExportCsv()

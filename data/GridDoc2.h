@@ -31,6 +31,10 @@ public:
     void AddObject(CBaseObj* obj) override;
     void Serialize(CArchive& ar) override;
     void DeleteContents() override;
+    // A table has only the XML form of Serialize: the file is written in it
+    // (the template's "Data Files (*.xml)"), replacing an earlier file only
+    // when the whole new file was written. A failure is shown and FALSE.
+    BOOL OnSaveDocument(const QString& path) override;
 
     void UpdateColumnTitles();
     void LoadColumnConfig();

@@ -1,15 +1,18 @@
 #include "image/AVI.h"
 
 #include "image/AVIOptionsDlg.h"
+#include "platform/archive/WholeFile.h"
 #include "platform/image/DIB.h"
 #include "platform/image/MatView.h"
 #include "platform/msgbox/MessageBox.h"
 
 #include <QFile>
+#include <QFileDevice>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CAVI, CObject)
@@ -64,12 +67,18 @@ struct IndexEntry {
     DWORD size;
 };
 
-// The open file: headers written up front, sizes patched when it is closed.
+// The file being made: headers written up front, sizes patched at the end.
+// It is written beside the target and replaces it only when Finish wrote
+// every byte; until then an earlier file stays as it was.
 class AviFile {
 public:
-    AviFile(const QString& path) : m_file(path) {}
+    explicit AviFile(const QString& path) : m_path(path) {}
 
-    bool Open() { return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    bool Open()
+    {
+        m_file = OpenWholeFile(m_path, &m_error);
+        return m_file != nullptr;
+    }
 
     // Writes RIFF, the header list and the start of the frame list.
     bool WriteHeaders(const std::vector<BYTE>& format, const BITMAPINFOHEADER& first, DWORD handler,
@@ -139,7 +148,7 @@ public:
         b.PutFourCC("movi");
         m_header = b;
         m_pos = b.Size();
-        return m_file.write(reinterpret_cast<const char*>(b.Bytes().data()), qint64(b.Size())) == qint64(b.Size());
+        return Put(b.Bytes().data(), b.Size());
     }
 
     // Size of the file after one more frame of that size and the index.
@@ -154,18 +163,16 @@ public:
         RiffBuffer b;
         b.Put32(m_chunkId);
         b.Put32(DWORD(size));
-        if (m_file.write(reinterpret_cast<const char*>(b.Bytes().data()), 8) != 8 ||
-            m_file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-            return false;
-        if ((size & 1) && m_file.write("", 1) != 1)
+        if (!Put(b.Bytes().data(), 8) || !Put(data, size) || ((size & 1) && !Put("", 1)))
             return false;
         m_index.push_back({DWORD(m_pos - m_moviAt), DWORD(size)});
         m_pos += 8 + size + (size & 1);
         return true;
     }
 
-    // Appends the index and patches the sizes; the file is then complete.
-    void Close()
+    // Appends the index, patches the sizes and puts the file in place. False
+    // when some byte could not be written: the new file is then discarded.
+    bool Finish()
     {
         RiffBuffer idx;
         idx.PutFourCC("idx1");
@@ -176,19 +183,43 @@ public:
             idx.Put32(e.offset);
             idx.Put32(e.size);
         }
-        m_file.write(reinterpret_cast<const char*>(idx.Bytes().data()), qint64(idx.Size()));
+        Put(idx.Bytes().data(), idx.Size());
         const std::size_t end = m_pos + idx.Size();
         m_header.Patch32(4, DWORD(end - 8));
         m_header.Patch32(m_totalFramesAt, DWORD(m_index.size()));
         m_header.Patch32(m_lengthAt, DWORD(m_index.size()));
         m_header.Patch32(m_moviSizeAt, DWORD(m_pos - m_moviAt));
-        m_file.seek(0);
-        m_file.write(reinterpret_cast<const char*>(m_header.Bytes().data()), qint64(m_header.Size()));
-        m_file.close();
+        if (!m_failed && !m_file->seek(0))
+            Failed();
+        Put(m_header.Bytes().data(), m_header.Size());
+        if (m_failed) {
+            DiscardWholeFile(*m_file);
+            return false;
+        }
+        return CommitWholeFile(*m_file, &m_error);
     }
 
+    // Why the file could not be made.
+    const QString& Error() const { return m_error; }
+
 private:
-    QFile m_file;
+    bool Put(const void* data, std::size_t size)
+    {
+        if (m_failed || m_file->write(static_cast<const char*>(data), qint64(size)) != qint64(size))
+            Failed();
+        return !m_failed;
+    }
+    void Failed()
+    {
+        if (!m_failed)
+            m_error = QStringLiteral("%1: %2").arg(m_path, m_file->errorString());
+        m_failed = true;
+    }
+
+    QString m_path;
+    std::unique_ptr<QFileDevice> m_file;
+    QString m_error;
+    bool m_failed = false;
     RiffBuffer m_header;
     std::vector<IndexEntry> m_index;
     std::size_t m_pos = 0;
@@ -222,6 +253,51 @@ bool CanOpen(const QString& path)
     return check.open(QIODevice::ReadOnly);
 }
 
+// The frames, from the first image on, until the list ends, an image does
+// not fit or cannot be read, or the file would pass maxSize. False when a
+// write failed.
+bool WriteFrames(AviFile& file, const CDIB& first, const QStringList& imageFiles, bool mjpeg, int quality,
+                 std::uint64_t maxSize)
+{
+    CDIB image(first);
+    std::vector<uchar> jpeg;
+    for (int i = 0; i < imageFiles.size(); ++i) {
+        if (i > 0) {
+            CDIB next;
+            if (!CanOpen(imageFiles[i]) || !next.Read(imageFiles[i])) {
+                AfxMessageBox(
+                    QStringLiteral("Cannot read image %1: the video ends before it.").arg(imageFiles[i]));
+                return true;
+            }
+            if (!SameLayout(first, next)) {
+                AfxMessageBox(QStringLiteral("Image %1 differs in size or format from the first image: the "
+                                             "video ends before it.")
+                                  .arg(imageFiles[i]));
+                return true;
+            }
+            image = next;
+        }
+        const BYTE* data = image.GetLPDIBBITS();
+        std::size_t size = image.GetSize();
+        if (mjpeg) {
+            jpeg.clear();
+            if (!cv::imencode(".jpg", CopyTopDown(image), jpeg, {cv::IMWRITE_JPEG_QUALITY, quality}))
+                return true;
+            data = jpeg.data();
+            size = jpeg.size();
+        }
+        if (file.SizeWith(size) > maxSize) {
+            AfxMessageBox(QStringLiteral("The video file would grow beyond what an AVI file can hold: it ends "
+                                         "before image %1.")
+                              .arg(imageFiles[i]));
+            return true;
+        }
+        if (!file.WriteFrame(data, size))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 BOOL CAVI::AskCompression(int& compression, int& quality)
@@ -240,15 +316,14 @@ void CAVI::WriteImageFiles(const QString& aviPath, const QStringList& imageFiles
 {
     if (imageFiles.isEmpty())
         return;
+    CDIB first;
+    if (!CanOpen(imageFiles[0]) || !first.Read(imageFiles[0])) {
+        AfxMessageBox(QStringLiteral("Cannot read image %1: no video was written.").arg(imageFiles[0]));
+        return;
+    }
     AviFile file(aviPath);
     if (!file.Open())
         return;
-    CDIB first;
-    if (!CanOpen(imageFiles[0]) || !first.Read(imageFiles[0])) {
-        AfxMessageBox(QStringLiteral("Cannot read image %1: the video has no frames.").arg(imageFiles[0]));
-        file.Close();
-        return;
-    }
 
     int compression = AVI_UNCOMPRESSED;
     int quality = 90;
@@ -264,50 +339,12 @@ void CAVI::WriteImageFiles(const QString& aviPath, const QStringList& imageFiles
         format.assign(reinterpret_cast<const BYTE*>(&header),
                       reinterpret_cast<const BYTE*>(&header) + sizeof(header));
     }
-    if (!file.WriteHeaders(format, header, mjpeg ? FourCC("MJPG") : 0, mjpeg)) {
-        file.Close();
-        return;
-    }
-    if (!chosen) { // Cancel: the file stays without frames
-        file.Close();
-        return;
-    }
-
-    CDIB image(first);
-    std::vector<uchar> jpeg;
-    for (int i = 0; i < imageFiles.size(); ++i) {
-        if (i > 0) {
-            CDIB next;
-            if (!CanOpen(imageFiles[i]) || !next.Read(imageFiles[i])) {
-                AfxMessageBox(
-                    QStringLiteral("Cannot read image %1: the video ends before it.").arg(imageFiles[i]));
-                break;
-            }
-            if (!SameLayout(first, next)) {
-                AfxMessageBox(QStringLiteral("Image %1 differs in size or format from the first image: the "
-                                             "video ends before it.")
-                                  .arg(imageFiles[i]));
-                break;
-            }
-            image = next;
-        }
-        const BYTE* data = image.GetLPDIBBITS();
-        std::size_t size = image.GetSize();
-        if (mjpeg) {
-            jpeg.clear();
-            if (!cv::imencode(".jpg", CopyTopDown(image), jpeg, {cv::IMWRITE_JPEG_QUALITY, quality}))
-                break;
-            data = jpeg.data();
-            size = jpeg.size();
-        }
-        if (file.SizeWith(size) > MaxFileSize()) {
-            AfxMessageBox(QStringLiteral("The video file would grow beyond what an AVI file can hold: it ends "
-                                         "before image %1.")
-                              .arg(imageFiles[i]));
-            break;
-        }
-        if (!file.WriteFrame(data, size))
-            break;
-    }
-    file.Close();
+    // Cancel leaves a file without frames.
+    if (file.WriteHeaders(format, header, mjpeg ? FourCC("MJPG") : 0, mjpeg) && chosen)
+        WriteFrames(file, first, imageFiles, mjpeg, quality, MaxFileSize());
+    if (!file.Finish())
+        AfxMessageBox(QStringLiteral("The video file could not be written; an earlier file of that name was left "
+                                     "as it was.\n%1")
+                          .arg(file.Error()),
+                      MB_ICONEXCLAMATION);
 }

@@ -9,7 +9,12 @@
 // The writer stops with a message at the first image whose size or depth
 // differs from the first, at an image that cannot be read, and before the
 // file would outgrow its 32-bit RIFF sizes; what was written stays a valid
-// file. Cancel in the options dialog leaves a file without frames.
+// file. Cancel in the options dialog leaves a file without frames. A first
+// image that cannot be read writes nothing.
+//
+// The file is made beside the target and replaces it only once every byte
+// of it was written: a write error (a full disk) discards it with a message
+// and leaves an earlier file of that name as it was.
 
 #include "platform/object/Object.h"
 #include "platform/types/WinTypes.h"

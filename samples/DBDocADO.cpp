@@ -1,5 +1,6 @@
 #include "samples/DBDocADO.h"
 
+#include "platform/archive/WholeFile.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/FrameworkIds.h"
@@ -477,11 +478,11 @@ QString CDBDocADO::GetPatientName()
 
 BOOL CDBDocADO::WritePatientInfo(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return FALSE;
+    // The lines are gathered first and the file replaced as a whole, so a
+    // failed write leaves an earlier Info.txt as it was.
+    QByteArray text;
     const auto line = [&](const QString& label, const QString& value) {
-        file.write(EncodeWindows1252(label + value + QStringLiteral("\r\n")));
+        text += EncodeWindows1252(label + value + QStringLiteral("\r\n"));
     };
     try {
         line(QStringLiteral("PatID:"), QString::number(GetCurrentPatientID()));
@@ -510,10 +511,9 @@ BOOL CDBDocADO::WritePatientInfo(const QString& path)
             }
         }
     } catch (const CComError& e) {
-        Report(e);
+        Report(e); // the lines read so far are written
     }
-    file.close();
-    return TRUE;
+    return WriteWholeFile(path, text) ? TRUE : FALSE;
 }
 
 BOOL CDBDocADO::CopyMorphologyImage(const QString& folder)
@@ -524,7 +524,7 @@ BOOL CDBDocADO::CopyMorphologyImage(const QString& folder)
     const QString file = form->GetCurrentImageFile();
     if (GetPathParts(file, FALSE, FALSE, FALSE, TRUE).toLower() != QLatin1String(".jpg"))
         return FALSE;
+    // An earlier copy is replaced only by a whole new one.
     const QString target = folder + QStringLiteral("MorphologyImage.jpg");
-    QFile::remove(target);
-    return QFile::copy(AddTrailingBackslash(form->GetSampleFolder()) + file, target) ? TRUE : FALSE;
+    return CopyWholeFile(AddTrailingBackslash(form->GetSampleFolder()) + file, target) ? TRUE : FALSE;
 }

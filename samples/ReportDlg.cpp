@@ -1,9 +1,11 @@
 #include "samples/ReportDlg.h"
 
+#include "platform/archive/WholeFile.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/WinApp.h"
 #include "platform/kit/DialogUnits.h"
+#include "platform/msgbox/MessageBox.h"
 #include "samples/ReportPrinting.h"
 
 #include <QClipboard>
@@ -11,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
@@ -88,19 +91,41 @@ void CReportDlg::OnSave()
     QStringList chosen;
     if (!ShowFileDialog(request, chosen, this) || chosen.isEmpty())
         return;
+    // Either way an earlier file of that name is replaced only by a whole
+    // new one.
     const QString path = chosen.front();
+    QString error;
     if (path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) ||
         path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)) {
-        if (path == m_strReportFile)
-            return;
-        QFile::remove(path);
-        QFile::copy(m_strReportFile, path);
+        if (!CopyWholeFile(m_strReportFile, path, &error))
+            ReportSaveFailure(error);
         return;
     }
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(path);
-    PrintInto(&pdf);
+    // The page is printed, fitted to the page's width, into a temporary PDF
+    // file first, and then written over the target as a whole.
+    QByteArray pdf;
+    {
+        QTemporaryDir scratch;
+        const QString printed = scratch.filePath(QStringLiteral("report.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        if (scratch.isValid() && PrintInto(&printer)) {
+            QFile file(printed);
+            if (file.open(QIODevice::ReadOnly))
+                pdf = file.readAll();
+        }
+    }
+    if (pdf.isEmpty())
+        ReportSaveFailure(QStringLiteral("%1: the page could not be printed into a PDF file").arg(path));
+    else if (!WriteWholeFile(path, pdf, &error))
+        ReportSaveFailure(error);
+}
+
+void CReportDlg::ReportSaveFailure(const QString& reason)
+{
+    AfxMessageBox(QStringLiteral("The report could not be saved; the file was left as it was.\n%1").arg(reason),
+                  MB_ICONEXCLAMATION);
 }
 
 void CReportDlg::OnCopyToClipboard()

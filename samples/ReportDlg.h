@@ -2,7 +2,8 @@
 // "Report": shows a generated report page and lets the user print it (on
 // the application's printer, to paper or a PDF file), save it (as PDF, the
 // page printed into the file, or as the HTML page alone, whose pictures stay
-// beside the template) or copy the whole page to the clipboard as rich and
+// beside the template; an earlier file is replaced only by a whole new one,
+// and a failed save is reported) or copy the whole page to the clipboard as rich and
 // plain text. The page is opened by its file URL, so bare picture names
 // resolve in its folder. The dialog owns the template filler whose output
 // is the page.
@@ -39,6 +40,8 @@ protected:
 private:
     // Prints the page into the printer; false when there is nothing to print.
     bool PrintInto(class QPrinter* printer);
+    // Tells the user that saving failed and why.
+    void ReportSaveFailure(const QString& reason);
 
     QPushButton* m_pPrint = nullptr;
     QPushButton* m_pSave = nullptr;

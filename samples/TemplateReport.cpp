@@ -1,11 +1,14 @@
 #include "samples/TemplateReport.h"
 
+#include "platform/archive/WholeFile.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/types/Windows1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
+#include <memory>
 #include <stdexcept>
 
 QString EscapeHtmlText(const QString& text)
@@ -142,13 +145,21 @@ int CTemplateReport::Generate(const ReportValueMap& values, const ReportRowProvi
     QFile in(m_strTemplateFile);
     if (!in.open(QIODevice::ReadOnly))
         return TemplateUnreadable;
-    QFile out(m_strOutputFile);
-    if (m_nAppend) {
-        if (!out.open(QIODevice::ReadWrite | QIODevice::Append))
+    // The page is written to a new file beside the output, which replaces
+    // it only once it is whole; in append mode the new file starts with the
+    // output's earlier contents.
+    QByteArray earlier;
+    if (m_nAppend && QFileInfo::exists(m_strOutputFile)) {
+        QFile old(m_strOutputFile);
+        if (!old.open(QIODevice::ReadOnly))
             return OutputNotOpened;
-    } else if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return OutputNotCreated;
+        earlier = old.readAll();
+        if (old.error() != QFileDevice::NoError)
+            return OutputNotOpened;
     }
+    const std::unique_ptr<QFileDevice> out = OpenWholeFile(m_strOutputFile);
+    if (!out)
+        return m_nAppend ? OutputNotOpened : OutputNotCreated;
 
     const QString beginTable = m_strBegin + QStringLiteral("BEGINTABLE");
     const QString beginColumn = MakePlaceholder(QStringLiteral("BEGINCOLUMN"));
@@ -220,9 +231,9 @@ int CTemplateReport::Generate(const ReportValueMap& values, const ReportRowProvi
     }
 
     QByteArray encoded = page.toUtf8();
-    if (!encoded.isEmpty() && out.size() == 0)
+    if (!encoded.isEmpty() && earlier.isEmpty())
         encoded.prepend("\xEF\xBB\xBF");
-    if (out.write(encoded) != encoded.size() || !out.flush())
+    if (!WriteWholeFile(*out, earlier + encoded))
         return OutputNotCreated;
     return Ok;
 }

@@ -17,7 +17,9 @@
 //
 // Templates are read as UTF-8 when they are valid UTF-8, else as
 // Windows-1252, split at "\n" with a trailing "\r" removed; output lines end
-// with "\n" and a new output file is UTF-8 with a byte-order mark.
+// with "\n" and a new output file is UTF-8 with a byte-order mark. The
+// output is written beside the earlier file and replaces it only once the
+// whole page was written; a failure leaves the earlier file as it was.
 
 #include <QHash>
 #include <QList>

@@ -1,5 +1,7 @@
 #include "tracking/TrackingDoc.h"
 
+#include "platform/framework/CmdUI.h"
+#include "platform/framework/FrameworkIds.h"
 #include "platform/msgbox/MessageBox.h"
 #include "tracking/OrvanDoc.h"
 #include "tracking/TrackingFormBase.h"
@@ -13,6 +15,15 @@ namespace {
 constexpr int kClosePollMs = 50;
 
 } // namespace
+
+CTrackingDoc::CTrackingDoc()
+{
+    BeginCommandMap();
+    OnUpdateCommandUIRange(ID_FILE_SAVE, ID_FILE_SAVE_AS, [this](CCmdUI* cmdUI) {
+        const CTrackingFormBase* form = GetForm();
+        cmdUI->Enable(form && form->GetTrackingDocument());
+    });
+}
 
 CTrackingFormBase* CTrackingDoc::GetForm() const
 {
@@ -31,6 +42,20 @@ BOOL CTrackingDoc::OnOpenDocument(const QString& path)
         AfxMessageBox(QStringLiteral("%1\n%2").arg(path, tracks->GetLastError()), MB_ICONEXCLAMATION);
     // The track view and the table show what the document holds now.
     tracks->UpdateAllViews(nullptr);
+    return TRUE;
+}
+
+BOOL CTrackingDoc::OnSaveDocument(const QString& path)
+{
+    CTrackingFormBase* form = GetForm();
+    COrvanDoc* tracks = form ? form->GetTrackingDocument() : nullptr;
+    if (!tracks)
+        return CDocument::OnSaveDocument(path); // stores nothing: refused
+    if (!tracks->OnSaveDocument(path))
+        return FALSE;
+    // A run of the form writes to its tracking document's path.
+    tracks->SetPathName(path, FALSE);
+    SetModifiedFlag(FALSE);
     return TRUE;
 }
 

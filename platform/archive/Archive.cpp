@@ -1,5 +1,6 @@
 #include "platform/archive/Archive.h"
 
+#include "platform/archive/WholeFile.h"
 #include "platform/object/Object.h"
 #include "platform/types/Windows1252.h"
 
@@ -51,10 +52,18 @@ CArchive::CArchive(QByteArray* bytes, Mode mode) : m_mode(mode)
 
 CArchive::CArchive(const QString& path, Mode mode) : m_mode(mode), m_strFileName(path)
 {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(mode == store ? (QIODevice::WriteOnly | QIODevice::Truncate) : QIODevice::ReadOnly))
-        ThrowError(CArchiveException::genericException, QStringLiteral("cannot open: ") + file->errorString());
-    m_ownedDevice = std::move(file);
+    if (mode == store) {
+        QString error;
+        std::unique_ptr<QFileDevice> file = OpenWholeFile(path, &error);
+        if (!file)
+            ThrowError(CArchiveException::genericException, QStringLiteral("cannot open: ") + error);
+        m_ownedDevice = std::move(file);
+    } else {
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly))
+            ThrowError(CArchiveException::genericException, QStringLiteral("cannot open: ") + file->errorString());
+        m_ownedDevice = std::move(file);
+    }
     Attach(m_ownedDevice.get());
 }
 
@@ -65,11 +74,26 @@ CArchive::CArchive(Mode mode, const QString& fileName) : m_mode(mode), m_strFile
 
 CArchive::~CArchive()
 {
+    if (std::uncaught_exceptions() > m_nUncaughtAtStart) {
+        // Half-written: a new file never replaces the earlier one.
+        DropOwnedDevice();
+        return;
+    }
     try {
         Close();
     } catch (const CArchiveException&) {
         // A destructor cannot report; callers who need the result call Close.
     }
+}
+
+void CArchive::DropOwnedDevice()
+{
+    if (auto* file = qobject_cast<QFileDevice*>(m_ownedDevice.get()); file && m_mode == store)
+        DiscardWholeFile(*file); // nothing once it is in place
+    else if (m_ownedDevice)
+        m_ownedDevice->close();
+    m_ownedDevice.reset();
+    m_device = nullptr;
 }
 
 void CArchive::Attach(QIODevice* device)
@@ -111,13 +135,14 @@ void CArchive::Close()
     // The archive is over whether or not the last data reach the file.
     struct Detach {
         CArchive* ar;
-        ~Detach()
-        {
-            if (ar->m_ownedDevice)
-                ar->m_ownedDevice->close();
-            ar->m_device = nullptr;
-        }
+        ~Detach() { ar->DropOwnedDevice(); }
     } detach{this};
+    if (auto* file = qobject_cast<QFileDevice*>(m_ownedDevice.get()); file && m_mode == store) {
+        QString error;
+        if (!CommitWholeFile(*file, &error))
+            ThrowError(CArchiveException::genericException, QStringLiteral("cannot write: ") + error);
+        return;
+    }
     Flush();
 }
 

@@ -31,6 +31,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
@@ -58,11 +59,14 @@ public:
     // Storing replaces the contents of bytes; loading reads them from the
     // start. bytes must outlive the archive.
     CArchive(QByteArray* bytes, Mode mode);
-    // Opens the file by path: storing creates or truncates it, loading reads
-    // it. A file that cannot be opened throws (genericException).
+    // Opens the file by path: loading reads it; storing writes a new file
+    // beside it, which Close puts in its place (an earlier file stays as it
+    // was until then). A file that cannot be opened throws (genericException).
     CArchive(const QString& path, Mode mode);
     // Closes the archive; write errors at this point are lost, so storing
-    // callers who care call Close() themselves.
+    // callers who care call Close() themselves. An archive destroyed by an
+    // exception is not closed: a file it stores by path is discarded and the
+    // earlier file stays.
     virtual ~CArchive();
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
@@ -74,7 +78,9 @@ public:
     QIODevice* GetFile() const { return m_device; }
     // Pushes written data to the file.
     void Flush();
-    // Flushes and ends the archive; a file opened by path is closed.
+    // Flushes and ends the archive; a file opened by path is closed, and a
+    // file stored by path replaces the earlier one only when every byte of
+    // it was written (else the new file is discarded and this throws).
     void Close();
 
     // Raw bytes. Write throws when the device takes fewer bytes. Read gives
@@ -161,6 +167,9 @@ private:
     };
 
     void Attach(QIODevice* device);
+    // Lets go of the device; one the archive owns is closed (a file stored
+    // by path and not yet in place is discarded).
+    void DropOwnedDevice();
     void CheckDevice() const;
     void WriteBytes(const void* data, qint64 size);
     void ReadExact(void* data, qint64 size);
@@ -178,6 +187,9 @@ private:
     std::vector<LoadEntry> m_loadArray;
     DWORD m_nMapCount = 1;
     UINT m_nObjectSchema = 0xFFFFFFFFu;
+    // Exceptions in flight when the archive was made: more at destruction
+    // means it dies by one.
+    int m_nUncaughtAtStart = std::uncaught_exceptions();
 };
 
 namespace archive_detail {

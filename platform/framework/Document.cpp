@@ -104,9 +104,15 @@ BOOL CDocument::OnOpenDocument(const QString& path)
 
 BOOL CDocument::OnSaveDocument(const QString& path)
 {
+    // The archive writes a new file beside the old one and puts it in place
+    // only when closing succeeds; a failure before leaves the old file.
     try {
         CArchive ar(path, CArchive::store);
         Serialize(ar);
+        if (ar.GetPosition() == 0)
+            throw CArchiveException(CArchiveException::genericException, path,
+                                    QStringLiteral("the document has nothing to store in this file; "
+                                                   "the file was left as it was"));
         ar.Close();
     } catch (const std::exception& e) {
         AfxMessageBox(QStringLiteral("Failed to save document.\n%1").arg(QString::fromUtf8(e.what())),

@@ -6,6 +6,8 @@
 // Storage: OnOpenDocument and OnSaveDocument read and write the file through
 // Serialize with a binary archive; a document with another file format
 // overrides the two. Both report a failure to the user and return FALSE.
+// A save replaces the file only when the whole new file was written, and a
+// Serialize that stores nothing is a failed save, never an emptied file.
 
 #include "platform/framework/CmdTarget.h"
 

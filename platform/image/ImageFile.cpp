@@ -1,17 +1,17 @@
 // Reading and writing image files through the OpenCV codecs. Files are read
 // whole into memory and decoded there; images are encoded into memory and
-// then written with QSaveFile, so a failed write never touches an earlier
-// file of the same name. A file whose declared image would take more than
+// then written as a whole file (WriteWholeFile), so a failed write never
+// touches an earlier file of the same name. A file whose declared image would take more than
 // kMaxDecodedImageBytes is refused before any of its pixels are decoded.
 #include "platform/image/ImageFile.h"
 
+#include "platform/archive/WholeFile.h"
 #include "platform/image/DIB.h"
 #include "platform/image/MatView.h"
 #include "platform/msgbox/MessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -244,17 +244,11 @@ bool Encode(const CDIB& image, const std::string& ext, const std::vector<int>& p
 
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Cannot write file: %1 (%2)").arg(path, file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("Cannot write file: %1 (%2)").arg(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    QString reason;
+    if (WriteWholeFile(path, bytes, &reason))
+        return true;
+    error = QStringLiteral("Cannot write file: %1").arg(reason);
+    return false;
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "platform/xml/XMLArchive.h"
 
 #include "platform/archive/FileException.h"
+#include "platform/archive/WholeFile.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/object/Object.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileDevice>
-#include <QSaveFile>
 
 #include <exception>
 
@@ -80,9 +80,9 @@ void CXMLArchive::Save()
     }
     // Written beside the file and renamed over it, so a failed save leaves
     // the old file as it was.
-    QSaveFile file(GetFileName());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw CFileException(CFileException::genericException, GetFileName(), file.errorString());
+    QString error;
+    if (!WriteWholeFile(GetFileName(), bytes, &error))
+        throw CFileException(CFileException::genericException, GetFileName(), error);
 }
 
 void CXMLArchive::Close()

@@ -7,9 +7,11 @@
 #include "controls/chart/ZRChartCtrl.h"
 #include "data/BaseObjII.h"
 #include "platform/variant/OleDateTime.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -63,6 +65,23 @@ TEST_F(LineDataExport, CountAxisAndShortCurvesAndUnopenableFiles)
 
     EXPECT_FALSE(doc->WriteASCII(dir.filePath("missing/folder/x.txt")));
     EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), "Fehler: Exportfunktion kann Datei nicht öffnen");
+}
+
+TEST_F(LineDataExport, AnExportCutShortByAFullDiskKeepsTheEarlierFile)
+{
+    CLineDataDoc* doc = NewDocument("run.cht");
+    // A short export: its bytes wait in the file's buffer until the end.
+    Fill(*doc, {"A", "B"}, {{1.5f, 2.0f, 3.0f}, {0.1f, -3.0f, 250.0f}}, 0.0, 0.5, 2);
+    const QString path = dir.filePath("kept.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an earlier export");
+    }
+    EXPECT_EQ(testsupport::RunWithFileSizeLimit(32, [&] { return doc->WriteASCII(path) != FALSE; }),
+              std::optional<bool>(false));
+    EXPECT_EQ(ReadAll(path), QByteArray("an earlier export"));
+    EXPECT_EQ(QDir(dir.path()).entryList({"kept*"}, QDir::Files | QDir::Hidden), QStringList{"kept.txt"});
 }
 
 TEST_F(LineDataExport, ProposedNameCutsOnlyTheFileNamesExtension)

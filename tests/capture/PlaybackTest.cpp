@@ -5,6 +5,8 @@
 
 #include "capture/PlayVideo.h"
 
+#include <QPointer>
+
 using videotest::Kind;
 
 TEST_F(VideoFileFixture, ParametersFollowThePlayerWhilePlayingAndTheFrameAfterASnapshot)
@@ -137,4 +139,32 @@ TEST(PlayVideo, AFileThatCannotBeRenderedLeavesNothingBehind)
     // A second Open keeps the first file.
     EXPECT_EQ(player.Open(junk.fileName(), nullptr), 0);
     EXPECT_EQ(player.GetFrameCount(), 4);
+}
+
+TEST_F(VideoFileFixture, AnotherPlayerClosingLeavesTheGrabbersOwnAndNoPlayerOutlivesItsGrabber)
+{
+    ASSERT_TRUE(InitWithFile(MakeFile(QStringLiteral("two.avi"), Kind::Grey, 5)));
+    CVideoFileDlg* own = m_grabber->GetVideoFileDlg();
+    ASSERT_NE(own, nullptr);
+
+    // A second player on the same grabber is closed by the user.
+    QPointer<CVideoFileDlg> second = new CVideoFileDlg(m_grabber.get(), &m_main);
+    second->show();
+    second->reject();
+    ASSERT_TRUE(WaitFor([&] { return second.isNull(); }));
+    EXPECT_EQ(m_grabber->GetVideoFileDlg(), own);
+    EXPECT_TRUE(m_grabber->IsPlayback());
+
+    // The grabber goes while a player of its own and another one are open:
+    // both go with it.
+    QPointer<CVideoFileDlg> ownLeft = own;
+    QPointer<CVideoFileDlg> third = new CVideoFileDlg(m_grabber.get(), &m_main);
+    m_grabber->Exit();
+    m_grabber.reset();
+    EXPECT_TRUE(ownLeft.isNull());
+    EXPECT_TRUE(third.isNull());
+    for (const QPointer<CVideoFileDlg>& left : {ownLeft, third})
+        if (!left.isNull())
+            left->setParent(nullptr); // left behind: it would reach the gone grabber
+    m_grabber = std::make_unique<CFGDShow>();
 }

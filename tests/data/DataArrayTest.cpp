@@ -1,9 +1,11 @@
+#include "data/DataAnalysis.h"
 #include "data/DataArray.h"
 
 #include "platform/framework/DataExchange.h"
 
 #include <QLineEdit>
 #include "tests/data/SeriesFill.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/TestSupport.h"
 
 #include "platform/msgbox/MessageBox.h"
@@ -215,6 +217,36 @@ TEST(DataArray, ExportTextWritesSignedWholeNumbersAndFloats)
     CDataArray other(6);
     other.ExportText(path, ';');
     EXPECT_EQ(ReadAll(path), QByteArray());
+}
+
+TEST(DataArray, TextExportsCutShortByAFullDiskKeepTheEarlierFile)
+{
+    const QByteArray earlier("an earlier export of 56 bytes which must stay as it is.");
+    CDataArray series(CDataArray::Float);
+    CDataAnalysis analysed;
+    std::vector<double> values(5000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = double(i) / 7.0;
+    Fill(series, values);
+    Fill(analysed, values);
+    const struct {
+        const char* name;
+        const CDataArray* series;
+    } cases[] = {{"series", &series}, {"analysed series", &analysed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = testsupport::HomeFolder() + "/export-" + c.name + ".txt";
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(earlier);
+        }
+        EXPECT_EQ(testsupport::RunWithFileSizeLimit(1024, [&] { return c.series->ExportText(path, ';'); }),
+                  std::optional<bool>(false));
+        EXPECT_EQ(ReadAll(path), earlier);
+        EXPECT_TRUE(c.series->ExportText(path, ';'));
+        EXPECT_GT(ReadAll(path).size(), 5000);
+    }
 }
 
 TEST(DataArray, CopyTakesScaleCountAndValues)

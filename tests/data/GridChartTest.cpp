@@ -1,15 +1,23 @@
 // Show Chart of a table: the ninth shown column over the rows, as a line
-// chart in a chart window from the document's chart template.
+// chart in a chart window from the document's chart template; a chart window
+// has nothing to save.
 #include "controls/host/DZRChart.h"
 #include "data/ChartDoc.h"
 #include "data/ChartView.h"
 #include "data/GridDoc2.h"
 #include "data/GridView2.h"
 
+#include "platform/framework/CmdUI.h"
 #include "platform/framework/DocTemplate.h"
+#include "platform/framework/FrameworkIds.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
+#include "platform/msgbox/MessageBox.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -34,15 +42,26 @@ public:
 };
 IMPLEMENT_SERIAL(WideRowObj, CBaseObj, 1)
 
+// An application with its main frame and the chart template.
+class GridChart : public testing::Test {
+protected:
+    GridChart() { m_app.SetMainFrame(&m_mainFrame); }
+    ~GridChart() override
+    {
+        m_charts.CloseAllDocuments(TRUE);
+        m_app.SetMainFrame(nullptr);
+    }
+
+    CWinApp m_app;
+    CMDIFrameWnd m_mainFrame;
+    CMultiDocTemplate m_charts{43, QStringLiteral("\nTorvex\nTorvex Document\nChart Files (*.cht)\n.cht\n\n"),
+                               RUNTIME_CLASS(CChartDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CChartView)};
+};
+
 } // namespace
 
-TEST(GridChart, NinthColumnBecomesTheSpeedCurve)
+TEST_F(GridChart, NinthColumnBecomesTheSpeedCurve)
 {
-    CWinApp app;
-    CMDIFrameWnd mainFrame;
-    app.SetMainFrame(&mainFrame);
-    CMultiDocTemplate charts(43, QStringLiteral("\nTorvex\nTorvex Document\nChart Files (*.cht)\n.cht\n\n"),
-                             RUNTIME_CLASS(CChartDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CChartView));
     {
         auto doc = std::make_unique<CGridDoc2>();
         for (double v : {1.0, 0.5, 0.25})
@@ -52,11 +71,11 @@ TEST(GridChart, NinthColumnBecomesTheSpeedCurve)
         view->OnInitialUpdate();
 
         doc->ExecuteCommand(33106); // no chart template: nothing
-        EXPECT_TRUE(charts.GetDocuments().empty());
-        doc->m_pChartTemplate = &charts;
+        EXPECT_TRUE(m_charts.GetDocuments().empty());
+        doc->m_pChartTemplate = &m_charts;
         doc->ExecuteCommand(33106);
-        ASSERT_EQ(charts.GetDocuments().size(), 1u);
-        _DZRChart* chart = static_cast<CChartDoc*>(charts.GetFirstDocument())->GetChartCtrl();
+        ASSERT_EQ(m_charts.GetDocuments().size(), 1u);
+        _DZRChart* chart = static_cast<CChartDoc*>(m_charts.GetFirstDocument())->GetChartCtrl();
         ASSERT_NE(chart, nullptr);
         EXPECT_EQ(chart->GetYTitle(), QStringLiteral("Speed"));
         ASSERT_EQ(chart->GetDataSize(0, FALSE), 3);
@@ -65,6 +84,31 @@ TEST(GridChart, NinthColumnBecomesTheSpeedCurve)
         EXPECT_FLOAT_EQ(chart->GetDataValue(0, 2, FALSE), 2.0f);
         delete view;
     }
-    charts.CloseAllDocuments(TRUE);
-    app.SetMainFrame(nullptr);
+}
+
+TEST_F(GridChart, AChartWindowOffersNoSaveAndNeverEmptiesAFile)
+{
+    auto* doc = static_cast<CChartDoc*>(m_charts.OpenDocumentFile(QString()));
+    ASSERT_NE(doc, nullptr);
+    CMDIChildWnd* frame = doc->GetFirstView()->GetParentFrame();
+    ASSERT_NE(frame, nullptr);
+    // What the window's menu and keys ask before they run a command.
+    for (const UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_AS}) {
+        CCmdUI ui(id);
+        ui.DoUpdate(frame, true);
+        EXPECT_EQ(ui.Enabled(), std::optional<bool>(false)) << id;
+    }
+
+    // A save that reaches the document anyway leaves an earlier file whole.
+    const QByteArray earlier("an earlier chart file of 56 bytes that must not empty!!");
+    const QString path = QDir(testsupport::HomeFolder()).filePath(QStringLiteral("chart.cht"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(earlier);
+    file.close();
+    MessageBoxRecorder::Instance().Clear();
+    EXPECT_FALSE(doc->DoSave(path));
+    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(QStringLiteral("nothing to store")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
 }

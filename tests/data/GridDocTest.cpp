@@ -1,9 +1,11 @@
 #include "data/DataDoc.h"
 #include "data/GridDoc2.h"
 #include "data/MyListCtrl.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/TestSupport.h"
 
 #include "platform/dialogs/CommonDialogRecorder.h"
+#include "platform/framework/FrameworkIds.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/object/InvalidArgException.h"
 #include "platform/profile/PrivateProfile.h"
@@ -183,4 +185,86 @@ TEST(MyListCtrl, SortsNumbersThenTextsStablyWithSummaryPinned)
     EXPECT_EQ(list.GetCellText(6, 1), QStringLiteral("Sum"));
     EXPECT_EQ(list.GetCellText(7, 1), QStringLiteral("NULL"));
     EXPECT_EQ(list.GetCellText(0, 25), QStringLiteral("NULL"));
+}
+
+namespace {
+
+const QByteArray kEarlierTable("an earlier table file of 56 bytes that must be kept!!!!");
+
+QString EarlierFile(const QString& name)
+{
+    const QString path = QDir(testsupport::HomeFolder()).filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(kEarlierTable);
+    return path;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+TEST(GridDoc, SaveWritesTheTableAsXmlAndAFailedSaveKeepsTheEarlierFile)
+{
+    std::unique_ptr<CGridDoc2> doc(ThreeRowTable());
+    const QString path = EarlierFile(QStringLiteral("table.xml"));
+    doc->SetPathName(path, FALSE);
+    doc->SetModifiedFlag(TRUE);
+
+    // File > Save (and Ctrl+S) reach the document's save command.
+    ASSERT_TRUE(doc->ExecuteCommand(ID_FILE_SAVE));
+    EXPECT_FALSE(doc->IsModified());
+    const QByteArray saved = FileBytes(path);
+    EXPECT_TRUE(saved.startsWith("<CGridDoc2><m_Titles>")) << saved.left(80).toStdString();
+    CGridDoc2 loaded;
+    {
+        CXMLArchive ar(path, CArchive::load);
+        loaded.Serialize(ar);
+    }
+    EXPECT_EQ(loaded.GetObjectCount(), 3);
+    EXPECT_EQ(loaded.m_Titles, doc->m_Titles);
+
+    // A full disk in the middle of the save: failed, told, the file as it was.
+    EarlierFile(QStringLiteral("table.xml"));
+    for (int i = 0; i < 200; ++i)
+        doc->AddObject(new TableRowObj(i));
+    doc->SetModifiedFlag(TRUE);
+    const auto failedAndTold = [&] {
+        MessageBoxRecorder::Instance().Clear();
+        doc->ExecuteCommand(ID_FILE_SAVE);
+        return doc->IsModified() &&
+               MessageBoxRecorder::Instance().LastText().startsWith(QStringLiteral("Failed to save document"));
+    };
+    EXPECT_EQ(testsupport::RunWithFileSizeLimit(1024, failedAndTold), std::optional<bool>(true));
+    EXPECT_EQ(FileBytes(path), kEarlierTable);
+    EXPECT_EQ(QDir(testsupport::HomeFolder()).entryList({QStringLiteral("table*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("table.xml")});
+}
+
+TEST(GridDoc, AnExportCutShortByAFullDiskKeepsTheEarlierFileAndSaysSo)
+{
+    std::unique_ptr<CGridDoc2> doc(ThreeRowTable());
+    for (int i = 0; i < 200; ++i)
+        doc->AddObject(new TableRowObj(i));
+    const struct {
+        const char* name;
+        void (CGridDoc2::*command)();
+    } exports[] = {{"csv", &CGridDoc2::OnExportCsv}, {"ascii", &CGridDoc2::OnExportAscii}};
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.name);
+        const QString path = EarlierFile(QStringLiteral("export.%1").arg(QLatin1String(e.name)));
+        const auto told = [&] {
+            CommonDialogRecorder::Instance().QueueFile(path);
+            MessageBoxRecorder::Instance().Clear();
+            ((*doc).*e.command)();
+            return MessageBoxRecorder::Instance().LastText().startsWith(
+                QStringLiteral("The table could not be written"));
+        };
+        EXPECT_EQ(testsupport::RunWithFileSizeLimit(1024, told), std::optional<bool>(true));
+        EXPECT_EQ(FileBytes(path), kEarlierTable);
+    }
 }

@@ -1,7 +1,9 @@
 #include "image/AVI.h"
 #include "platform/image/DIB.h"
 #include "platform/msgbox/MessageBox.h"
+#include "tests/common/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -199,3 +201,40 @@ TEST_F(AVIWriterTest, MotionJpegFramesDecode)
 }
 
 } // namespace
+
+TEST_F(AVIWriterTest, AVideoThatCannotBeWrittenWhollyLeavesTheEarlierFile)
+{
+    const QByteArray earlier("an earlier video file of 56 bytes that must stay as is.");
+    const QString avi = m_dir.filePath("kept.avi");
+    const auto reset = [&] {
+        QFile f(avi);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(earlier);
+    };
+    const QStringList images{MakeImage("a.bmp", 32, 16, 1), MakeImage("b.bmp", 32, 16, 2),
+                             MakeImage("c.bmp", 32, 16, 3)};
+
+    // The disk fills up between the frames: the new file is dropped, and the
+    // user is told.
+    reset();
+    const auto told = [&] {
+        ScriptedAVI writer(TRUE);
+        writer.WriteImageFiles(avi, images);
+        return Boxes().Count() == 1 && Boxes().LastText().startsWith("The video file could not be written");
+    };
+    EXPECT_EQ(testsupport::RunWithFileSizeLimit(1024, told), std::optional<bool>(true));
+    EXPECT_EQ(ReadAll(avi), earlier);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"kept*"}, QDir::Files | QDir::Hidden), QStringList{"kept.avi"});
+
+    // A first image that cannot be read writes nothing.
+    ScriptedAVI writer(TRUE);
+    writer.WriteImageFiles(avi, {m_dir.filePath("missing.bmp"), images[0]});
+    EXPECT_EQ(ReadAll(avi), earlier);
+    EXPECT_EQ(Boxes().Count(), 1);
+
+    // With room the video replaces the earlier file.
+    writer.WriteImageFiles(avi, images);
+    const QByteArray b = ReadAll(avi);
+    EXPECT_TRUE(b.startsWith("RIFF"));
+    EXPECT_EQ(Le32(b, Find(b, "idx1") + 4), 48u); // three frames
+}

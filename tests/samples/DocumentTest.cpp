@@ -7,7 +7,10 @@
 #include "platform/msgbox/MessageBox.h"
 #include "platform/strings/StringTable.h"
 #include "platform/types/Windows1252.h"
+#include "samples/DBForms.h"
+#include "tests/common/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QWidget>
 
@@ -213,6 +216,64 @@ TEST_F(DocumentTest, InfoFileHasOneLabelledLinePerValueInTheWorkstationCharacter
     EXPECT_TRUE(lines[10].startsWith(QLatin1String("DateTime:"))) << lines[10].toStdString();
     EXPECT_TRUE(lines[10].contains(QLatin1String("2008")));
     EXPECT_EQ(lines.last(), QString()) << "the last line ends in CR LF too";
+}
+
+// A morphology form showing one image of its sample folder.
+class TestMorphologyForm : public CView, public IDBMorphologyForm {
+public:
+    QString GetCurrentImageFile() const override { return m_file; }
+    QString GetSampleFolder() const override { return m_folder; }
+    BOOL DeleteAllImages() override { return FALSE; }
+    QString m_file, m_folder;
+};
+
+TEST_F(DocumentTest, InfoFileAndMorphologyImageCopyReplaceTheirFilesOnlyWhenWhole)
+{
+    auto doc = OpenDocument();
+    ASSERT_TRUE(doc);
+    const QString folder = m_dir.path() + QStringLiteral("/report/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TestMorphologyForm form;
+    form.m_folder = m_dir.path() + QStringLiteral("/sample");
+    form.m_file = QStringLiteral("Morphology7.JPG");
+    ASSERT_TRUE(QDir().mkpath(form.m_folder));
+    QFile image(form.m_folder + QStringLiteral("/") + form.m_file);
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.write(QByteArray(5000, 'j'));
+    image.close();
+    doc->AddView(&form);
+
+    const QByteArray earlier("an earlier file of 56 bytes in the report folder, kept!");
+    const struct {
+        const char* name;
+        QString target;
+        std::function<BOOL()> write;
+        rlim_t limit;
+    } cases[] = {
+        {"Info.txt", folder + QStringLiteral("Info.txt"), [&] { return doc->WritePatientInfo(folder + "Info.txt"); },
+         16},
+        {"image copy", folder + QStringLiteral("MorphologyImage.jpg"), [&] { return doc->CopyMorphologyImage(folder); },
+         1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile target(c.target);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        target.write(earlier);
+        target.close();
+        EXPECT_EQ(testsupport::RunWithFileSizeLimit(c.limit, [&] { return c.write() != FALSE; }),
+                  std::optional<bool>(false));
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        EXPECT_EQ(target.readAll(), earlier);
+        target.close();
+        EXPECT_TRUE(c.write());
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        EXPECT_NE(target.readAll(), earlier);
+        target.close();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("Info.txt"), QStringLiteral("MorphologyImage.jpg")}));
+    doc->RemoveView(&form);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "samples/ReportDlg.h"
 #include "samples/ReportPictures.h"
 #include "samples/ReportTemplate.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 
 #include <clocale>
@@ -323,6 +325,43 @@ TEST_F(PrintReportTest, ThePrintedReportHoldsEveryHistogramWholeAndNoBrokenImage
             }
             EXPECT_EQ(found, 1) << h.file << " on one page, whole";
         }
+TEST(ReportWindow, ASaveCutShortByAFullDiskKeepsTheEarlierFileAndSaysSo)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("report_temp.html"));
+    {
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html><body><p>" + QByteArray(6000, 'r') + "</p></body></html>\n");
+    }
+    CReportDlg dlg;
+    dlg.SetReportFile(page);
+    dlg.show();
+    QApplication::processEvents();
+    const QByteArray earlier("an earlier saved report of 56 bytes that must be kept!!");
+    for (const char* name : {"saved.pdf", "saved.html"}) {
+        SCOPED_TRACE(name);
+        const QString target = dir.filePath(QLatin1String(name));
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(earlier);
+        f.close();
+        const auto told = [&] {
+            MessageBoxRecorder::Instance().Clear();
+            CommonDialogRecorder::Instance().QueueFile(target);
+            static_cast<QPushButton*>(dlg.GetDlgItem(CReportDlg::kSave))->click();
+            return MessageBoxRecorder::Instance().LastText().startsWith(
+                QStringLiteral("The report could not be saved"));
+        };
+        EXPECT_EQ(testsupport::RunWithFileSizeLimit(1024, told), std::optional<bool>(true));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), earlier);
+        f.close();
+        // With room the save replaces it.
+        MessageBoxRecorder::Instance().Clear();
+        EXPECT_FALSE(told());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_GT(f.size(), 1024);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "samples/TemplateReport.h"
 
 #include "platform/msgbox/MessageBox.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,6 +146,32 @@ TEST_F(TemplateReportTest, AppendModeAddsToTheFile)
     QFile f(report.GetOutputFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF" "1\n2\n"));
+}
+
+TEST_F(TemplateReportTest, APageCutShortByAFullDiskLeavesTheEarlierFile)
+{
+    const QByteArray earlier("an earlier report page of 56 bytes that must be kept!!!");
+    const QString templ = Write(QStringLiteral("big.html"), QByteArray(8000, 'p') + "\n{A}\n");
+    for (const int append : {0, 1}) {
+        SCOPED_TRACE(append);
+        const QString out = Write(QStringLiteral("report.html"), earlier);
+        CTemplateReport report(append);
+        report.m_strTemplateFile = templ;
+        report.SetOutputFile(out);
+        const auto result = [&] { return report.Generate({{QStringLiteral("A"), QStringLiteral("1")}}); };
+        EXPECT_EQ(testsupport::RunWithFileSizeLimit(1024, [&] { return result() == CTemplateReport::OutputNotCreated; }),
+                  std::optional<bool>(true));
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), earlier);
+        EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("report*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("report.html")});
+        // With room the page is written (after the earlier text when appending).
+        EXPECT_EQ(result(), CTemplateReport::Ok);
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().startsWith(earlier), append == 1);
+    }
 }
 
 // Two rows of two columns, the second row left out, then a third.

@@ -19,7 +19,9 @@
 #include "image/AOIDoc.h"
 #include "platform/devices/SimulatedDeviceLink.h"
 #include "platform/dialogs/CommonDialogRecorder.h"
+#include "platform/framework/CmdUI.h"
 #include "platform/framework/DocTemplate.h"
+#include "platform/framework/FrameworkIds.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/RecentFileList.h"
@@ -610,4 +612,27 @@ TEST_F(TrackingForm3Test, TheRunWithoutAnOpenFormShowsNoCount)
     doc.RunContourLink();
     EXPECT_EQ(m_services.frames, 8);
     EXPECT_EQ(doc.GetObjectCount(), 1);
+}
+
+TEST_F(TrackingFormTest, FileSaveOfTheFormWritesItsTracksToTheFormsTrackFile)
+{
+    auto* form = OpenForm<CTrackingForm>(QStringLiteral("kept.fow"));
+    ASSERT_NE(form, nullptr);
+    const QString path = SaveTracks(QStringLiteral("kept.fow"), 2);
+    COrvanDoc* tracks = form->GetTrackingDocument();
+    for (int i = 0; i < 3; ++i) {
+        auto track = MakeTrack(Path(8, [=](int k) { return 10 + 4 * k; }, [=](int) { return 20 + 30 * i; }));
+        track->Evaluate(2, 1.0f);
+        tracks->AddObject(track.release());
+    }
+    CMDIChildWnd* frame = FrameOf(form);
+    CCmdUI ui(ID_FILE_SAVE);
+    ui.DoUpdate(frame, true);
+    ASSERT_EQ(ui.Enabled(), std::optional<bool>(true));
+    frame->ExecuteCommand(ID_FILE_SAVE);
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
+    COrvanDoc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(path));
+    EXPECT_EQ(reread.GetObjectCount(), 3);
+    EXPECT_EQ(tracks->GetPathName(), path);
 }

@@ -7,6 +7,7 @@
 #include "platform/framework/RecentFileList.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/profile/PrivateProfile.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include <QAction>
 #include <QFile>
@@ -202,4 +203,56 @@ TEST_F(FrameworkFixture, CloseAllAsksForEachModifiedDocument)
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 2);
     EXPECT_TRUE(m_template->GetDocuments().empty());
     EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty()) << "No saves nothing";
+}
+
+namespace {
+
+// A document whose Serialize stores nothing in the binary archive.
+class CBlankDoc : public CDocument {};
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+TEST_F(FrameworkFixture, ASaveThatFailsOrStoresNothingLeavesTheEarlierFileAndSaysSo)
+{
+    const QByteArray earlier("an earlier document of 56 bytes that must not be lost!!");
+    const QString path = PathOf(QStringLiteral("kept.txt"));
+    const auto reset = [&] {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(earlier);
+    };
+    const auto failedAndTold = [](CDocument& doc, const QString& target, const QString& reason) {
+        MessageBoxRecorder::Instance().Clear();
+        doc.SetModifiedFlag(TRUE);
+        const BOOL saved = doc.DoSave(target);
+        const QString told = MessageBoxRecorder::Instance().LastText();
+        return !saved && doc.IsModified() && told.startsWith(QStringLiteral("Failed to save document.")) &&
+               told.contains(reason);
+    };
+
+    // Nothing to store: the save is refused, the file is not emptied.
+    reset();
+    CBlankDoc blank;
+    EXPECT_TRUE(failedAndTold(blank, path, QStringLiteral("nothing to store")));
+    EXPECT_EQ(Contents(path), earlier);
+
+    // The disk fills up in the middle of the write.
+    reset();
+    CTextDoc* doc = NewDoc();
+    doc->m_text = QString(100000, QLatin1Char('x'));
+    EXPECT_EQ(testsupport::RunWithFileSizeLimit(4096, [&] { return failedAndTold(*doc, path, path); }),
+              std::optional<bool>(true));
+    EXPECT_EQ(Contents(path), earlier);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("kept*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("kept.txt")});
+
+    // With room the same save replaces the file.
+    EXPECT_TRUE(doc->DoSave(path));
+    EXPECT_EQ(Contents(path).size(), 7 + 100000); // 0xFF, 0xFFFF, the DWORD length, the text
 }

@@ -3,6 +3,7 @@
 #include "platform/image/DIB.h"
 #include "platform/image/ImageFile.h"
 #include "platform/msgbox/MessageBox.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/platform/image/ImageTestSupport.h"
 
 #include <QFile>
@@ -269,6 +270,19 @@ QByteArray OversizedTiff()
         put(8, 2);
     tiff.append(27, '\0');
     return tiff;
+}
+
+TEST_F(ImageFile, AWriteCutShortByAFullDiskKeepsTheEarlierFile)
+{
+    // A small image: its bytes wait in the file's buffer until the end.
+    CDIB image = MakePattern(9, 4, 24);
+    ASSERT_TRUE(image.Write(Path("kept.bmp")));
+    const QByteArray earlier = ReadBytes(Path("kept.bmp"));
+    CDIB larger = MakePattern(12, 8, 24);
+    EXPECT_EQ(testsupport::RunWithFileSizeLimit(64, [&] { return larger.Write(Path("kept.bmp")) != FALSE; }),
+              std::optional<bool>(false));
+    EXPECT_EQ(ReadBytes(Path("kept.bmp")), earlier);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QStringList() << "kept*", QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST_F(ImageFile, OversizedDeclaredImageIsRefusedBeforeDecoding)

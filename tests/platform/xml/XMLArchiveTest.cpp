@@ -2,8 +2,10 @@
 #include "platform/archive/FileException.h"
 #include "platform/xml/XMLArchive.h"
 #include "platform/xml/XMLValueText.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -230,14 +232,49 @@ TEST(XMLArchive, FailedSaveIsAnErrorAndKeepsTheOldFile)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+namespace {
+
+// x.xml in dir with an old document in it.
+QString OldFile(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("x.xml"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<R><A>old</A></R>");
+    return path;
+}
+
+} // namespace
+
+TEST(XMLArchive, ASaveCutShortByAFullDiskKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = OldFile(dir);
+    QFile f(path);
+    // A small document: its bytes wait in the file's buffer until the end.
+    const auto thrown = [&] {
+        try {
+            CXMLArchive ar(path, CArchive::store);
+            CXMLArchiveNode* root = ar.GetNode(QStringLiteral("R"));
+            root->CreateDataNode(QStringLiteral("A"), QString(200, QLatin1Char('n')));
+            root->Close();
+            ar.Close();
+        } catch (const CFileException&) {
+            return true;
+        }
+        return false;
+    };
+    EXPECT_EQ(testsupport::RunWithFileSizeLimit(64, thrown), std::optional<bool>(true));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("<R><A>old</A></R>"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("x.xml")});
+}
+
 TEST(XMLArchive, AnArchiveUnwoundByAnErrorDoesNotWriteItsHalfTree)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("x.xml"));
+    const QString path = OldFile(dir);
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<R><A>old</A></R>");
-    f.close();
     try {
         CXMLArchive ar(path, CArchive::store);
         ar.GetNode(QStringLiteral("R"));

@@ -1,0 +1,37 @@
+#pragma once
+// A full disk for one piece of work: it runs in a child process whose files
+// may not grow past a limit (SIGXFSZ ignored, so a write past it fails with
+// EFBIG instead of ending the child). Tests check what the work left on disk
+// and what it answered.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+
+namespace testsupport {
+
+// The answer of work run under the file-size limit; empty when the child
+// did not end normally (a crash). work must not rely on GoogleTest's checks,
+// which the child cannot report.
+inline std::optional<bool> RunWithFileSizeLimit(rlim_t limitBytes, const std::function<bool()>& work)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return std::nullopt;
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{limitBytes, limitBytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return std::nullopt;
+    return WEXITSTATUS(status) == 0;
+}
+
+} // namespace testsupport

@@ -1,0 +1,155 @@
+// A user's file is replaced only by a whole new one: the writes through a
+// temporary file, with a full disk played by a file-size limit in a child
+// process, and the binary archive that stores by path.
+#include "platform/archive/Archive.h"
+#include "platform/archive/WholeFile.h"
+#include "tests/common/FileSizeLimit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+class WholeFile : public testing::Test {
+protected:
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    QString Put(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(Path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+    QStringList Files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir m_dir;
+};
+
+const QByteArray kEarlier("the earlier file, 56 bytes long, which must stay as is.");
+const QByteArray kLarge(64 * 1024, 'n');
+
+} // namespace
+
+TEST_F(WholeFile, ANewFileTakesThePlaceOfTheOldOnlyWhenItIsWhole)
+{
+    const QString source = Put(QStringLiteral("source.bin"), kLarge);
+    using Write = std::function<bool(const QString& target, QString* error)>;
+    const struct {
+        const char* name;
+        Write write;
+        QByteArray expected;
+    } writers[] = {
+        {"bytes", [](const QString& t, QString* e) { return WriteWholeFile(t, kLarge, e); }, kLarge},
+        {"empty bytes", [](const QString& t, QString* e) { return WriteWholeFile(t, QByteArray(), e); },
+         QByteArray()},
+        {"copy", [&](const QString& t, QString* e) { return CopyWholeFile(source, t, e); }, kLarge},
+        {"archive",
+         [](const QString& t, QString* e) {
+             try {
+                 CArchive ar(t, CArchive::store);
+                 ar.Write(kLarge.constData(), kLarge.size());
+                 ar.Close();
+                 return true;
+             } catch (const CArchiveException& x) {
+                 *e = x.GetErrorMessage();
+                 return false;
+             }
+         },
+         kLarge},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        const QString target = Put(QStringLiteral("target.bin"), kEarlier);
+        const QStringList before = Files();
+
+        // A full disk in the middle: the earlier file stays byte for byte and
+        // no temporary file is left.
+        if (!w.expected.isEmpty()) {
+            const auto answer = testsupport::RunWithFileSizeLimit(1024, [&] {
+                QString error;
+                return w.write(target, &error);
+            });
+            EXPECT_EQ(answer, std::optional<bool>(false));
+            EXPECT_EQ(Read(target), kEarlier);
+            EXPECT_EQ(Files(), before);
+        }
+
+        // With room it replaces the file.
+        QString error;
+        EXPECT_TRUE(w.write(target, &error)) << error.toStdString();
+        EXPECT_EQ(Read(target), w.expected);
+        EXPECT_EQ(Files(), before);
+
+        // Into a folder that is missing: nothing is made.
+        EXPECT_FALSE(w.write(Path(QStringLiteral("none/target.bin")), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("none"))));
+    }
+}
+
+TEST_F(WholeFile, ACopyFromAMissingSourceOrOntoItselfChangesNothing)
+{
+    const QString target = Put(QStringLiteral("target.bin"), kEarlier);
+    QString error;
+    EXPECT_FALSE(CopyWholeFile(Path(QStringLiteral("missing.bin")), target, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("missing.bin"))) << error.toStdString();
+    EXPECT_EQ(Read(target), kEarlier);
+    EXPECT_TRUE(CopyWholeFile(target, target, &error));
+    EXPECT_EQ(Read(target), kEarlier);
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("target.bin")});
+}
+
+TEST_F(WholeFile, AnArchiveLeftByAnExceptionDiscardsItsFile)
+{
+    const QString target = Put(QStringLiteral("doc.fow"), kEarlier);
+    try {
+        CArchive ar(target, CArchive::store);
+        ar << DWORD(7);
+        throw std::runtime_error("the document could not be stored");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(Read(target), kEarlier);
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("doc.fow")});
+
+    // An archive that simply ends (no exception) puts its file in place.
+    {
+        CArchive ar(target, CArchive::store);
+        ar << DWORD(7);
+    }
+    EXPECT_EQ(Read(target), QByteArray("\x07\0\0\0", 4));
+}
+
+TEST_F(WholeFile, ASpecialFileIsWrittenNotReplaced)
+{
+    // A pipe stands for any device: the bytes go through it and it stays a
+    // pipe (a temporary file renamed over it would turn it into a file).
+    const QString fifo = Path(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    QString error;
+    EXPECT_TRUE(WriteWholeFile(fifo, QByteArray("through"), &error)) << error.toStdString();
+    char buffer[16] = {};
+    EXPECT_EQ(read(reader, buffer, sizeof buffer), 7);
+    EXPECT_EQ(QByteArray(buffer), QByteArray("through"));
+    close(reader);
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
