@@ -6,10 +6,99 @@
 #include "data/DC.h"
 #include "data/Data.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr int kMaxDecade = 308;
+
+// A tick label waiting to be drawn: its text, where it is drawn and the
+// stretch of the axis it covers (pixels along the axis, from <= to).
+struct TickLabel {
+    QString text;
+    CPoint at;
+    int from = 0;
+    int to = 0;
+};
+
+bool TooClose(const TickLabel& a, const TickLabel& b, int gap)
+{
+    return std::max(a.from, b.from) - std::min(a.to, b.to) < gap;
+}
+
+// The labels to draw: the first, the last and every stride-th one between,
+// with the smallest stride at which no two drawn labels come closer than
+// gap. Labels that a stride leaves out still have their ticks.
+std::vector<const TickLabel*> SpacedLabels(const std::vector<TickLabel>& labels, int gap)
+{
+    const std::size_t n = labels.size();
+    std::vector<const TickLabel*> kept;
+    for (std::size_t stride = 1; stride <= std::max<std::size_t>(n, 1); ++stride) {
+        kept.clear();
+        for (std::size_t i = 0; i < n; i += stride)
+            kept.push_back(&labels[i]);
+        if (n > 1 && kept.back() != &labels[n - 1]) {
+            // The last label takes the place of the strided ones it would touch.
+            while (kept.size() > 1 && TooClose(*kept.back(), labels[n - 1], gap))
+                kept.pop_back();
+            if (kept.size() > 1 || !TooClose(*kept.back(), labels[n - 1], gap))
+                kept.push_back(&labels[n - 1]);
+        }
+        bool apart = true;
+        for (std::size_t i = 1; i < kept.size() && apart; ++i)
+            apart = !TooClose(*kept[i - 1], *kept[i], gap);
+        if (apart)
+            return kept;
+    }
+    return kept;
+}
+
+// The tick labels of one axis, gathered while the ticks are drawn and drawn
+// at the end so that labels that would run into each other are left out.
+class LabelRow {
+public:
+    LabelRow(CDC* dc, const LOGFONT* font, COLORREF colour, UINT textAlign, bool vertical)
+        : m_dc(dc), m_label(font, colour, TRANSPARENT), m_nAlign(textAlign), m_bVertical(vertical)
+    {
+    }
+
+    // A label drawn at at in the row's alignment.
+    void Add(const QString& text, CPoint at)
+    {
+        m_label.m_strText = text;
+        const CSize extent = m_label.GetExtent(m_dc);
+        // Neighbouring labels keep a quarter of the text height apart.
+        m_nGap = std::max(m_nGap, extent.cy / 4);
+        TickLabel label{text, at, 0, 0};
+        if (m_bVertical) {
+            label.from = (m_nAlign & TA_VMASK) == TA_TOP ? at.y : at.y - extent.cy;
+            label.to = label.from + extent.cy;
+        } else {
+            const UINT h = m_nAlign & TA_HMASK;
+            label.from = h == TA_CENTER ? at.x - extent.cx / 2 : h == TA_RIGHT ? at.x - extent.cx : at.x;
+            label.to = label.from + extent.cx;
+        }
+        m_labels.push_back(std::move(label));
+    }
+
+    // Draws the labels that keep their distance from each other.
+    void Draw()
+    {
+        for (const TickLabel* l : SpacedLabels(m_labels, m_nGap)) {
+            m_label.m_strText = l->text;
+            m_label.Draw(m_dc, l->at.x, l->at.y);
+        }
+    }
+
+private:
+    CDC* m_dc;
+    CChartLabel m_label;
+    UINT m_nAlign;
+    bool m_bVertical;
+    int m_nGap = 2;
+    std::vector<TickLabel> m_labels;
+};
 } // namespace
 
 QString CAxis::TickText(double t, double value, const CData* data, const QStringList* texts, bool* present) const
@@ -59,14 +148,13 @@ void CAxis::Draw(CDC* dc, const LOGFONT* labelFont, COLORREF colour, const LOGFO
 
 void CAxis::DrawLog(CDC* dc, const LOGFONT* labelFont, COLORREF colour, const sLabelOffsets& o)
 {
-    CChartLabel label(labelFont, colour, TRANSPARENT);
+    LabelRow labels(dc, labelFont, colour, o.textAlign, IsVertical());
     auto tickWithLabel = [&](double pos, double value) {
         const int px = ValueToPixel(pos);
         DrawTick(dc, px, o.majorTick);
         int d = -1;
-        label.m_strText = FormatLabel(value, &d);
         const CSize at = ValueToOffset(pos) + o.majorTick + o.labelOffset;
-        label.Draw(dc, m_nOrgX + at.cx, m_nOrgY + at.cy);
+        labels.Add(FormatLabel(value, &d), CPoint(m_nOrgX + at.cx, m_nOrgY + at.cy));
     };
     const int n = m_bAutoStep ? 9 : m_nDivisions;
     const int last = int(std::min<double>(std::trunc(m_dMax + 0.9999999), kMaxDecade));
@@ -83,6 +171,7 @@ void CAxis::DrawLog(CDC* dc, const LOGFONT* labelFont, COLORREF colour, const sL
             tickWithLabel(pos, k * d);
         }
     }
+    labels.Draw();
 }
 
 void CAxis::DrawLinear(CDC* dc, const LOGFONT* labelFont, COLORREF colour, const sLabelOffsets& o,
@@ -92,7 +181,7 @@ void CAxis::DrawLinear(CDC* dc, const LOGFONT* labelFont, COLORREF colour, const
     const double stepUnits = step * m_dResolution;
     if (!(std::abs(stepUnits) > 0) || !std::isfinite(stepUnits))
         return;
-    CChartLabel label(labelFont, colour, TRANSPARENT);
+    LabelRow labels(dc, labelFont, colour, o.textAlign, IsVertical());
     const bool endLabel = GetStyle(AXIS_END_LABEL) != 0;
     const double t0 = TickStart(step);
     const double end = std::trunc((m_dMax - m_dTickShift) * m_dResolution);
@@ -118,12 +207,12 @@ void CAxis::DrawLinear(CDC* dc, const LOGFONT* labelFont, COLORREF colour, const
             const int px = ValueToPixel(v);
             DrawTick(dc, px, o.majorTick);
             bool present = false;
-            label.m_strText = TickText(t, v, data, texts, &present);
+            const QString text = TickText(t, v, data, texts, &present);
             const int distance = std::abs(px - endPixel);
             const bool crowded = endLabel && distance != 0 && distance <= endRoom;
             if (present && !crowded) {
                 const CSize at = ValueToOffset(v) + o.majorTick + o.labelOffset;
-                label.Draw(dc, m_nOrgX + at.cx, m_nOrgY + at.cy);
+                labels.Add(text, CPoint(m_nOrgX + at.cx, m_nOrgY + at.cy));
             }
             for (int k = 1; k <= m_nMinorTicks; ++k) {
                 const double mv = v + k * minorSpacing;
@@ -139,6 +228,7 @@ void CAxis::DrawLinear(CDC* dc, const LOGFONT* labelFont, COLORREF colour, const
         if (last)
             break;
     }
+    labels.Draw();
 }
 
 void CAxis::GridLine(CDC* dc, double v, int plotWidth, int plotHeight)

@@ -26,11 +26,14 @@ void CFontUI::WriteFont(const QString& section, const QString& key, const QFont&
     if (!app)
         return;
     const int d = dpi > 0 ? dpi : ScreenDpi();
-    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * d / 72.0);
+    // A pixel-sized font is a cell height: stored negative, -height * 72 / dpi
+    // (the 12-pixel default at 96 dpi is -9). A point-sized font keeps its
+    // points, stored positive.
+    const int size = font.pixelSize() > 0 ? -qRound(font.pixelSize() * 72.0 / d) : qRound(font.pointSizeF());
     app->WriteProfileString(section, key,
                             QStringLiteral("%1,%2,%3,%4")
                                 .arg(font.family())
-                                .arg(pixels * 72 / d)
+                                .arg(size)
                                 .arg(int(font.weight()))
                                 .arg(font.italic() ? 1 : 0));
 }
@@ -46,10 +49,19 @@ BOOL CFontUI::ReadFont(const QString& section, const QString& key, QFont& font, 
     if (text.isEmpty() || !m.hasMatch() || m.captured(1).size() > kMaxFaceLength)
         return FALSE;
     const int d = dpi > 0 ? dpi : ScreenDpi();
-    const int points = m.captured(2).toInt();
+    const int size = m.captured(2).toInt();
     const int weight = std::clamp(m.captured(3).toInt(), 1, 1000);
     QFont made(m.captured(1));
-    made.setPixelSize(std::max(1, points * d / 72));
+    // height = -size * dpi / 72, rounded: a negative size gives a cell height
+    // in pixels, a positive one a font of that many points; 0 keeps the size.
+    if (size < 0)
+        made.setPixelSize(std::max(1, qRound(-size * d / 72.0)));
+    else if (size > 0)
+        made.setPointSize(size);
+    else if (font.pixelSize() > 0)
+        made.setPixelSize(font.pixelSize());
+    else
+        made.setPointSizeF(font.pointSizeF());
     made.setWeight(QFont::Weight(weight));
     made.setItalic(m.captured(4).toInt() != 0);
     font = made;

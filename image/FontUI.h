@@ -1,8 +1,10 @@
 #pragma once
 // CFontUI: font sizes stepped in the way the image views grow and shrink
 // their texts, and a font kept as profile text "face,points,weight,italic"
-// ("Arial,10,700,1"). Weights are 100..900 (400 normal, 700 bold); the
-// pixel height is points * dots per inch / 72.
+// ("Arial,10,700,1"). Weights are 100..900 (400 normal, 700 bold). The size
+// carries the font's height as -height * 72 / dots per inch: negative for a
+// font of a pixel cell height ("Arial,-9,400,0" is 12 pixels at 96 dpi),
+// positive for a font of that many points.
 
 #include "platform/types/WinTypes.h"
 

@@ -7,12 +7,12 @@
 #include "platform/util/PathUtils.h"
 #include "platform/util/SystemMemory.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 
 #include <opencv2/core/version.hpp>
 
@@ -40,9 +40,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(IDD, parent)
     setWindowTitle(QStringLiteral("About Torvex"));
     setFixedSize(kit::DluSize(260, 204));
 
-    // The program has no icon of its own; the style's computer stands for it.
+    // The program's icon, the one every window carries.
     QLabel* icon = AboutText(this, 0, QString(), kit::DluRect(10, 10, 21, 20));
-    icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
     QLabel* name = AboutText(this, 0, QStringLiteral("Torvex"), kit::DluRect(40, 10, 120, 12));
     QFont bold = name->font();
     bold.setBold(true);

@@ -2,6 +2,7 @@
 
 #include "platform/framework/ControlId.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/TextFit.h"
 #include "platform/msgbox/MessageBox.h"
 
 CDialog::CDialog(int dialogId, QWidget* parent) : QDialog(parent), m_nIDD(dialogId)
@@ -54,6 +55,9 @@ void CDialog::InitDialogOnce()
     if (m_bInitialized)
         return;
     m_bInitialized = true;
+    // Before the dialog's own set-up, which may take the controls' places
+    // as the ones to keep when the dialog is resized.
+    WidenToFitTexts(this);
     OnInitDialog();
 }
 

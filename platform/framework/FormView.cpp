@@ -2,6 +2,7 @@
 
 #include "platform/framework/ControlId.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/framework/TextFit.h"
 
 IMPLEMENT_DYNAMIC(CFormView, CView)
 
@@ -23,4 +24,13 @@ void CFormView::OnInitialUpdate()
 {
     UpdateData(FALSE);
     CView::OnInitialUpdate();
+}
+
+void CFormView::showEvent(QShowEvent* event)
+{
+    if (!m_bFitted) {
+        m_bFitted = true;
+        WidenToFitTexts(this);
+    }
+    CView::showEvent(event);
 }

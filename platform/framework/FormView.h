@@ -29,7 +29,10 @@ public:
 protected:
     // Moves the values with the DDX_/DDV_ calls.
     virtual void DoDataExchange(CDataExchange* pDX) {}
+    // The first show widens the form until its texts fit (TextFit.h).
+    void showEvent(QShowEvent* event) override;
 
 private:
     UINT m_nIDTemplate;
+    bool m_bFitted = false;
 };

@@ -2,6 +2,9 @@
 
 #include "platform/framework/ControlId.h"
 #include "platform/framework/FrameWnd.h"
+#include "platform/framework/Pictures.h"
+
+#include <QAction>
 
 CToolBar::CToolBar(QWidget* parent) : QToolBar(parent)
 {
@@ -29,7 +32,18 @@ BOOL CToolBar::SetButtons(const std::vector<UINT>& ids, QSize buttonSize)
         if (id == 0)
             addSeparator();
         else
-            addAction(m_pFrame->CommandAction(id));
+            AddButton(id);
     }
     return TRUE;
+}
+
+void CToolBar::AddButton(UINT id)
+{
+    QAction* action = m_pFrame->CommandAction(id);
+    // A button shows its command's picture; the style greys it while the
+    // command is disabled.
+    const QIcon picture = CommandPicture(id);
+    if (!picture.isNull())
+        action->setIcon(picture);
+    addAction(action);
 }

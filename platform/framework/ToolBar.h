@@ -22,7 +22,8 @@ public:
     // the name its state is saved under). FALSE without a frame.
     BOOL Create(CFrameWnd* frame, UINT id);
     // The buttons, in order; id 0 is a separator. Buttons of ids the frame
-    // has no action for yet get one. FALSE before Create.
+    // has no action for yet get one; a button shows its command's picture
+    // (CommandPicture) where the program has one. FALSE before Create.
     BOOL SetButtons(const std::vector<UINT>& ids, QSize buttonSize);
     const std::vector<UINT>& GetButtonIds() const { return m_ids; }
     // The bar's title (shown when it floats and in the bar menu).
@@ -30,6 +31,8 @@ public:
     UINT GetDlgCtrlID() const { return m_nID; }
 
 private:
+    void AddButton(UINT id);
+
     CFrameWnd* m_pFrame = nullptr;
     UINT m_nID = 0;
     std::vector<UINT> m_ids;

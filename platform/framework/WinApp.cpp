@@ -6,6 +6,7 @@
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/MDIFrameWnd.h"
+#include "platform/framework/Pictures.h"
 #include "platform/framework/RecentFileList.h"
 #include "platform/framework/View.h"
 #include "platform/messages/WindowMessages.h"
@@ -38,6 +39,9 @@ void CCommandLineInfo::ParseParam(const QString& param, bool flag, bool)
 CWinApp::CWinApp(const QString& appName) : m_strAppName(appName)
 {
     g_app = this;
+    // Every window and dialog without an icon of its own shows the program's.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setWindowIcon(ProgramIcon());
     BeginCommandMap();
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](UINT id) { OnOpenRecentFile(id); });

@@ -1,11 +1,14 @@
 // Drawing of the histogram control offscreen: bars, overflow marks, Pareto
 // order, tooltips, chart and bar selection with the mouse, the typed Draw.
 #include "tests/controls/HistFixture.h"
+#include "tests/common/TextRecorder.h"
 
 #include "controls/hist/MultilineToolTip.h"
 #include "data/NumberFormat.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -157,3 +160,57 @@ TEST_F(HistFixture, DemoTicksNeedBins)
     hist->Stop();
     EXPECT_EQ(hist->TimerId(), 0);
 }
+
+namespace {
+
+// Speeds as the database window's VAP histogram gets them: twenty bins
+// over a wide spread, so that the bins' labels are long decimals.
+std::vector<float> VapSpeeds()
+{
+    std::vector<float> v;
+    for (int i = 0; i < 60; ++i)
+        v.push_back(float(-1.3 + (i * 37 % 60) * 4.6));
+    return v;
+}
+
+TEST_F(HistFixture, VapHistogramLabelsNeverOverlapAtAnySizeOrInPrint)
+{
+    hist->SetXTitle(QStringLiteral("Speed VAP[µm/s]"));
+    hist->SetBars(20);
+    hist->SetData(HistValues(VapSpeeds()), 0);
+    hist->Refresh();
+    // All labels, where there is room for each: the first is kept in every
+    // smaller picture.
+    std::vector<testsupport::PaintedText> all;
+    {
+        testsupport::TextRecordingDevice wide(4000, 400);
+        QPainter painter(&wide);
+        CDC dc(&painter);
+        const CRect at(0, 0, 4000, 400);
+        hist->Draw(&dc, &at, 0);
+        painter.end();
+        all = testsupport::LowestRowOfNumbers(wide.Texts());
+    }
+    ASSERT_GE(all.size(), 10u);
+    struct Case {
+        int width, height, dpi;
+    };
+    const Case cases[] = {{250, 200, 96}, {400, 300, 96}, {640, 480, 96}, {1000, 600, 96}, {4000, 2400, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.dpi << " dpi");
+        testsupport::TextRecordingDevice device(c.width, c.height, c.dpi);
+        QPainter painter(&device);
+        CDC dc(&painter);
+        const CRect at(0, 0, c.width, c.height);
+        hist->Draw(&dc, &at, 0);
+        painter.end();
+        const auto labels = testsupport::LowestRowOfNumbers(device.Texts());
+        ASSERT_GE(labels.size(), 2u);
+        EXPECT_EQ(labels.front().text, all.front().text) << "the first label is kept";
+        for (std::size_t i = 1; i < labels.size(); ++i)
+            EXPECT_LT(labels[i - 1].rect.right(), labels[i].rect.left())
+                << '"' << labels[i - 1].text.toStdString() << "\" runs into \"" << labels[i].text.toStdString() << '"';
+    }
+}
+
+} // namespace

@@ -184,12 +184,67 @@ TEST_F(FontText, ReadsFourFieldsAndRefusesTheRest)
     QFont font;
     ASSERT_TRUE(CFontUI::ReadFont(QStringLiteral("DIBView"), QStringLiteral("Font"), font, 96));
     EXPECT_EQ(font.family(), QStringLiteral("Arial"));
-    EXPECT_EQ(font.pixelSize(), 13); // 10 points at 96 dpi
+    EXPECT_EQ(font.pointSize(), 10); // a positive size is a size in points
     EXPECT_EQ(font.weight(), QFont::Bold);
     EXPECT_TRUE(font.italic());
+}
+
+// A negative size is a cell height in pixels (-size * dpi / 72), a positive
+// one a size in points; the view's default 12-pixel font is stored as -9.
+TEST_F(FontText, SizeSignTellsPixelsFromPoints)
+{
+    struct Case {
+        const char* text;
+        int dpi;
+        int pixels; // -1: a point-sized font
+        int points; // -1: a pixel-sized font
+    };
+    const Case cases[] = {
+        {"Arial,-9,400,0", 96, 12, -1},
+        {"Arial,-9,400,0", 120, 15, -1},
+        {"Arial,-12,400,0", 96, 16, -1},
+        {"Arial,9,400,0", 96, -1, 9}, // the form written before, still read
+        {"Arial,9,400,0", 120, -1, 9},
+        {"Times New Roman,14,400,1", 96, -1, 14},
+    };
+    for (const Case& c : cases) {
+        m_app->WriteProfileString(QStringLiteral("DIBView"), QStringLiteral("Font"), QLatin1String(c.text));
+        QFont font;
+        ASSERT_TRUE(CFontUI::ReadFont(QStringLiteral("DIBView"), QStringLiteral("Font"), font, c.dpi)) << c.text;
+        EXPECT_EQ(font.pixelSize(), c.pixels) << c.text << " at " << c.dpi;
+        EXPECT_EQ(font.pointSize(), c.points) << c.text << " at " << c.dpi;
+    }
+}
+
+TEST_F(FontText, DefaultTwelvePixelFontIsWrittenAsMinusNine)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    font.setWeight(QFont::Normal);
     CFontUI::WriteFont(QStringLiteral("DIBView"), QStringLiteral("Font"), font, 96);
     EXPECT_EQ(m_app->GetProfileString(QStringLiteral("DIBView"), QStringLiteral("Font")),
-              QStringLiteral("Arial,9,700,1")); // 13 px back to whole points
+              QStringLiteral("Arial,-9,400,0"));
+}
+
+TEST_F(FontText, WriteReadWriteGivesTheSameText)
+{
+    const char* texts[] = {"Arial,-9,400,0", "Arial,9,400,0", "Arial,10,700,1", "Arial,-12,400,0",
+                           "Times New Roman,-16,400,1", "Courier New,24,700,0"};
+    for (int dpi : {96, 120}) {
+        for (const char* text : texts) {
+            m_app->WriteProfileString(QStringLiteral("DIBView"), QStringLiteral("Font"), QLatin1String(text));
+            QFont font;
+            ASSERT_TRUE(CFontUI::ReadFont(QStringLiteral("DIBView"), QStringLiteral("Font"), font, dpi)) << text;
+            CFontUI::WriteFont(QStringLiteral("DIBView"), QStringLiteral("Font"), font, dpi);
+            const QString first = m_app->GetProfileString(QStringLiteral("DIBView"), QStringLiteral("Font"));
+            ASSERT_TRUE(CFontUI::ReadFont(QStringLiteral("DIBView"), QStringLiteral("Font"), font, dpi)) << text;
+            CFontUI::WriteFont(QStringLiteral("DIBView"), QStringLiteral("Font"), font, dpi);
+            EXPECT_EQ(m_app->GetProfileString(QStringLiteral("DIBView"), QStringLiteral("Font")), first)
+                << text << " at " << dpi;
+            if (dpi == 96)
+                EXPECT_EQ(first, QLatin1String(text));
+        }
+    }
 }
 
 TEST_F(FontText, SizeSteps)

@@ -507,7 +507,9 @@ TEST_F(AppCommands, AboutShowsTheProgramTheLibraryAndTheFreeMemoryCentred)
         for (const UINT id : {2211u, 2000u, 2002u, 2354u, 2299u})
             if (auto* label = qobject_cast<QLabel*>(about->GetDlgItem(id)))
                 texts[id] = label->text();
-        centre = about->geometry().center();
+        // Where the box was placed (the offscreen platform's window frame
+        // margins shift the client area, which grew with the dialog font).
+        centre = about->pos() + QPoint(about->width() / 2, about->height() / 2);
         frameCentre = Frame()->frameGeometry().center();
         EXPECT_TRUE(about->grab().save(testsupport::OutputFolder() + QStringLiteral("/about-box.png")));
         about->OnOK();

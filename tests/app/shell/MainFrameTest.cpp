@@ -12,6 +12,7 @@
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/Pictures.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/profile/PrivateProfile.h"
@@ -22,6 +23,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -74,6 +76,69 @@ TEST_F(ShellFixture, MenusToolbarsAndStatusBarAreThere)
     EXPECT_FALSE(database->isHidden());
     EXPECT_TRUE(Frame()->CommandAction(ID_VIEW_DATABASE_TOOLBAR)->isChecked());
 
+}
+
+// Whether a picture holds colour, or only greys.
+bool Coloured(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 64 && c.hsvSaturation() > 60)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(ShellFixture, ToolbarButtonsShowTheirPicturesAndGreyThemWhenDisabled)
+{
+    Start();
+    // The database window's Morphology Images button has its picture too.
+    EXPECT_FALSE(CommandPicture(ID_MORPHOLOGY_IMAGES).isNull());
+    for (UINT barId : {UINT(IDW_STANDARD_TOOLBAR), UINT(IDW_DATABASE_TOOLBAR)}) {
+        auto* bar = qobject_cast<CToolBar*>(FindControl(Frame(), barId));
+        ASSERT_NE(bar, nullptr);
+        for (UINT id : bar->GetButtonIds()) {
+            if (id == 0)
+                continue;
+            SCOPED_TRACE(testing::Message() << "command " << id);
+            const QIcon picture = CommandPicture(id);
+            ASSERT_FALSE(picture.isNull()) << "no picture";
+            QAction* action = Frame()->CommandAction(id);
+            const QSize size = bar->iconSize();
+            EXPECT_EQ(action->icon().pixmap(size).toImage(), picture.pixmap(size).toImage());
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << "a picture, not a text tile";
+            EXPECT_TRUE(Coloured(picture.pixmap(size).toImage()));
+            EXPECT_FALSE(Coloured(action->icon().pixmap(size, QIcon::Disabled).toImage())) << "disabled is grey";
+        }
+    }
+    // A disabled button is drawn grey: Delete Track without a tracking view.
+    auto* bar = qobject_cast<CToolBar*>(FindControl(Frame(), IDW_STANDARD_TOOLBAR));
+    ASSERT_FALSE(Enabled(Frame(), ID_TRACKS_DELETE));
+    QWidget* button = bar->widgetForAction(Frame()->CommandAction(ID_TRACKS_DELETE));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(Coloured(button->grab().toImage()));
+}
+
+TEST_F(ShellFixture, EveryWindowCarriesTheProgramIcon)
+{
+    Start();
+    const QImage program = ProgramIcon().pixmap(32).toImage();
+    EXPECT_EQ(QApplication::windowIcon().pixmap(32).toImage(), program);
+    EXPECT_EQ(Frame()->windowIcon().pixmap(32).toImage(), program);
+    // A child window and a dialog of the program.
+    CDocument* doc = m_app->m_pTrackingTemplate->OpenDocumentFile(QString());
+    ASSERT_NE(doc, nullptr);
+    CView* view = doc->GetFirstView();
+    ASSERT_NE(view, nullptr);
+    QWidget* child = view->GetParentFrame();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->windowIcon().pixmap(32).toImage(), program);
+    QDialog dialog(Frame());
+    EXPECT_EQ(dialog.windowIcon().pixmap(32).toImage(), program);
 }
 
 TEST_F(ShellFixture, CommandRangesWithoutTheirDocumentsAreEnabledOrDisabledAsFixed)

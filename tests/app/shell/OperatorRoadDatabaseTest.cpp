@@ -12,9 +12,14 @@
 // test-output folder, and a failure names its step.
 #include "tests/app/shell/RoadFixture.h"
 #include "tests/common/PgCluster.h"
+#include "tests/common/TextRecorder.h"
 
 #include "app/shell/CommandIds.h"
 #include "capture/FGParamId.h"
+#include "controls/host/DZRHist.h"
+#include "controls/hist/MultilineToolTip.h"
+#include "controls/hist/ZRHistCtrl.h"
+#include "data/DC.h"
 #include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/MDIChildWnd.h"
@@ -402,6 +407,32 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
         // The long number shows its beginning, not its last digits.
         EXPECT_EQ(FindControlAs<QLineEdit>(results, 2123)->cursorPosition(), 0);
         ShootDatabaseStep(total, variant + QStringLiteral("-3-measured"));
+
+        // The VAP histogram of the field: its speed labels stand apart, as
+        // the window shows it and on a printed page.
+        _DZRHist* vap = results->GetHistogram();
+        ASSERT_NE(vap, nullptr);
+        auto* hist = qobject_cast<CZRHistCtrl*>(vap->GetControl());
+        ASSERT_NE(hist, nullptr);
+        for (int dpi : {96, 600}) {
+            const int scale = dpi / 96;
+            testsupport::TextRecordingDevice device(hist->width() * scale, hist->height() * scale, dpi);
+            QPainter painter(&device);
+            CDC dc(&painter);
+            const CRect at(0, 0, hist->width() * scale, hist->height() * scale);
+            hist->Draw(&dc, &at, 0);
+            painter.end();
+            const auto labels = testsupport::LowestRowOfNumbers(device.Texts());
+            EXPECT_GE(labels.size(), 2u) << "at " << dpi << " dpi";
+            for (std::size_t i = 1; i < labels.size(); ++i)
+                EXPECT_LT(labels[i - 1].rect.right(), labels[i].rect.left())
+                    << '"' << labels[i - 1].text.toStdString() << "\" runs into \"" << labels[i].text.toStdString()
+                    << "\" at " << dpi << " dpi";
+        }
+        ShootDatabaseStep(hist, variant + QStringLiteral("-vap-histogram"));
+        // The main window with both toolbars: the database bar shows with
+        // the database window.
+        ShootDatabaseStep(Main(), variant + QStringLiteral("-main-window"));
     }
     {
         SCOPED_TRACE("step 5: close the program, start it again, the field is shown from the database");

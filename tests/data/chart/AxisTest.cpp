@@ -4,6 +4,13 @@
 #include "data/AxisBinary.h"
 
 #include "ChartTestSupport.h"
+#include "tests/common/TextRecorder.h"
+
+#include "data/DC.h"
+
+#include <QPainter>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -235,4 +242,51 @@ TEST(AxisBinary, MeasuresTheHighLabelAndMapsStates)
     axis.Layout(24, 12, 0, 0, 50, 100, TRUE);
     EXPECT_EQ(axis.ValueToPixel(1.0), -100);
     EXPECT_EQ(axis.ValueToPixel(0.7), 0);
+}
+
+namespace {
+
+// The labels a horizontal axis over 0..20 draws from a list of long texts
+// ("label 0" .. "label 20"), its ticks 20 pixels apart.
+std::vector<testsupport::PaintedText> CrowdedLabels(int width)
+{
+    QStringList texts;
+    for (int i = 0; i <= 20; ++i)
+        texts << QStringLiteral("label %1").arg(i);
+    CAxis axis = HorizontalAxis(CAxis::Integer, 0, 20);
+    axis.Layout(10, 12, 10, 10, width, 100, TRUE);
+    testsupport::TextRecordingDevice device(width + 100, 200);
+    QPainter painter(&device);
+    CDC dc(&painter);
+    LOGFONT font;
+    const CRect chart(0, 0, width + 100, 200);
+    axis.Draw(&dc, &font, 0, &font, 0, &chart, nullptr, &texts);
+    painter.end();
+    std::vector<testsupport::PaintedText> labels;
+    for (const auto& t : device.Texts())
+        if (t.text.startsWith(QLatin1String("label")))
+            labels.push_back(t);
+    std::sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) { return a.rect.left() < b.rect.left(); });
+    return labels;
+}
+
+} // namespace
+
+TEST(Axis, CrowdedLabelsKeepTheFirstTheLastAndAnEvenStride)
+{
+    for (int width : {200, 400, 1000}) {
+        SCOPED_TRACE(width);
+        const auto labels = CrowdedLabels(width);
+        ASSERT_GE(labels.size(), 2u);
+        EXPECT_EQ(labels.front().text, QStringLiteral("label 0"));
+        EXPECT_EQ(labels.back().text, QStringLiteral("label 20"));
+        for (std::size_t i = 1; i < labels.size(); ++i)
+            EXPECT_LT(labels[i - 1].rect.right(), labels[i].rect.left())
+                << labels[i - 1].text.toStdString() << " runs into " << labels[i].text.toStdString();
+        // Between the first and the one before the last the labels keep one
+        // stride.
+        for (std::size_t i = 2; i + 1 < labels.size(); ++i)
+            EXPECT_NEAR(labels[i].rect.center().x() - labels[i - 1].rect.center().x(),
+                        labels[1].rect.center().x() - labels[0].rect.center().x(), 1.0);
+    }
 }
