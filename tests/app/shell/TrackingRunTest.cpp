@@ -16,6 +16,7 @@
 #include "tracking/OrvanDoc.h"
 #include "tracking/RunServices.h"
 #include "tracking/Track.h"
+#include "tools/discvideo/DiscVideo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -133,4 +134,63 @@ TEST_F(ProgramTrackingFixture, StartFromTheMenuTracksTheDiscsOfAPlayedVideoToIts
     EXPECT_FALSE(shot.isNull());
     const QString out = qEnvironmentVariable("TORVEX_TEST_OUTPUT", QStringLiteral("."));
     EXPECT_TRUE(shot.save(out + QStringLiteral("/tracking-run-track-view.png")));
+}
+
+// Small discs that never move lie between the sample points of the entry
+// net (20 pixels apart on a 768 x 576 frame): the run takes them, and the
+// moving ones, from the objects of its first frame, so every disc is
+// followed from the first processed frame on.
+TEST_F(ProgramTrackingFixture, EveryStillAndMovingDiscIsFollowedFromTheFirstFrame)
+{
+    sDiscVideo video;
+    video.width = 768;
+    video.height = 576;
+    video.frames = 20;
+    video.radius = 5;
+    // Still discs on multiples of 20 pixels, half-way between the net's
+    // points (which lie at 10, 30, 50, ...).
+    for (const int y : {80, 200, 440})
+        for (const int x : {120, 240, 360, 480, 600})
+            video.discs.push_back({double(x), double(y), 0, 0, 0, 0});
+    video.discs.push_back({100, 520, 3, 0, 0, 0});
+    video.discs.push_back({680, 320, -3, 0, 0, 0});
+    video.discs.push_back({60, 140, 0, 3, 0, 0});
+    video.discs.push_back({300, 260, 4, 3, 0, 0});
+    const QString file = m_dir.filePath(QStringLiteral("still-and-moving.avi"));
+    ASSERT_TRUE(video.Write(file));
+
+    FGBoard* grabber = GetFG();
+    ASSERT_NE(grabber, nullptr);
+    grabber->SetVideoSource(FG_SOURCE_VIDEO_FILE);
+    grabber->SetParameterString(FGPARAM_INPUT_VIDEO_FILE, file);
+    m_image.InitDIB(video.width, video.height, 24);
+    m_live.resize(video.width, video.height);
+    ASSERT_TRUE(grabber->Init(&m_image, &m_live, CRect(0, 0, video.width, video.height), 0));
+    ASSERT_EQ(grabber->GetParameter(FGPARAM_FRAME_COUNT), video.frames);
+    m_bv.m_AOIDoc.SetImageSize(video.width, video.height, TRUE);
+    grabber->SetMode(0);
+    grabber->Snapshot(0);
+
+    auto* doc = dynamic_cast<COrvanDoc*>(m_program->m_pTrackingTemplate->OpenDocumentFile(QString()));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->DoSave(m_dir.filePath(QStringLiteral("still-and-moving.fow"))));
+    Main()->UpdateCommandUI();
+    QAction* start = Main()->CommandAction(ID_TRACKING_START);
+    ASSERT_TRUE(start->isEnabled());
+    start->trigger();
+    ASSERT_FALSE(doc->m_bRun);
+
+    // A track that began on the first frame has its second point one frame
+    // interval (40 ms) later; its first point is the disc's place on frame 0.
+    const int interval = int(std::lround(1000.0 / video.fps));
+    for (const sDiscPath& disc : video.discs) {
+        bool fromFirstFrame = false;
+        for (int i = 0; i < doc->GetObjectCount() && !fromFirstFrame; ++i) {
+            const CTrack* track = doc->GetTrack(i);
+            fromFirstFrame = track->GetPointCount() >= 3 && track->GetElement(1).m_Time == DWORD(interval) &&
+                             std::hypot(track->GetX(0) - disc.X(0), track->GetY(0) - disc.Y(0)) <= 1.5;
+        }
+        EXPECT_TRUE(fromFirstFrame) << (disc.IsStill() ? "still" : "moving") << " disc at " << disc.x0 << ","
+                                    << disc.y0;
+    }
 }
