@@ -16,6 +16,9 @@
 #include "tracking/OrvanDoc.h"
 #include "tracking/RunServices.h"
 #include "tracking/Track.h"
+#include "image/AOI.h"
+#include "image/Net.h"
+#include "tracking/FolParams.h"
 #include "tools/discvideo/DiscVideo.h"
 
 #include <QFile>
@@ -148,11 +151,23 @@ TEST_F(ProgramTrackingFixture, EveryStillAndMovingDiscIsFollowedFromTheFirstFram
     video.height = 576;
     video.frames = 20;
     video.radius = 5;
-    // Still discs on multiples of 20 pixels, half-way between the net's
-    // points (which lie at 10, 30, 50, ...).
-    for (const int y : {80, 200, 440})
-        for (const int x : {120, 240, 360, 480, 600})
-            video.discs.push_back({double(x), double(y), 0, 0, 0, 0});
+    // Still discs half-way between the sample points of the entry net that
+    // the run lays over the frame's region (as it lays it: the settings'
+    // number of points, step 2).
+    m_bv.m_AOIDoc.SetImageSize(video.width, video.height, TRUE);
+    CAOI* region = m_bv.m_AOIDoc.GetActiveAOI(TRUE);
+    ASSERT_NE(region, nullptr);
+    const CRect bounds = region->GetRect();
+    CNet net;
+    net.Create(&bounds, m_services.m_pFolParams->FolParamAnzNet, 2);
+    ASSERT_GE(net.GetSize(), 2);
+    const int spacing = net.m_points[1].x - net.m_points[0].x;
+    ASSERT_GE(spacing, 4 * video.radius);
+    const CPoint origin = net.m_points[0];
+    for (const int row : {3, 9, 21})
+        for (const int col : {5, 11, 17, 23, 29})
+            video.discs.push_back({double(origin.x + col * spacing + spacing / 2),
+                                   double(origin.y + row * spacing + spacing / 2), 0, 0, 0, 0});
     video.discs.push_back({100, 520, 3, 0, 0, 0});
     video.discs.push_back({680, 320, -3, 0, 0, 0});
     video.discs.push_back({60, 140, 0, 3, 0, 0});
@@ -175,6 +190,13 @@ TEST_F(ProgramTrackingFixture, EveryStillAndMovingDiscIsFollowedFromTheFirstFram
     auto* doc = dynamic_cast<COrvanDoc*>(m_program->m_pTrackingTemplate->OpenDocumentFile(QString()));
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(doc->DoSave(m_dir.filePath(QStringLiteral("still-and-moving.fow"))));
+    // Tracking > Contour Tracking, then Tracking > Start.
+    Main()->UpdateCommandUI();
+    QAction* contour = Main()->CommandAction(ID_TRACKING_CONTOUR);
+    ASSERT_NE(contour, nullptr);
+    ASSERT_TRUE(contour->isEnabled());
+    contour->trigger();
+    ASSERT_EQ(doc->m_nTrackingMode, 0);
     Main()->UpdateCommandUI();
     QAction* start = Main()->CommandAction(ID_TRACKING_START);
     ASSERT_TRUE(start->isEnabled());
