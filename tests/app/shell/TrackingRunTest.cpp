@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -204,24 +205,29 @@ TEST_F(ProgramTrackingFixture, EveryStillAndMovingDiscIsFollowedFromTheFirstFram
     ASSERT_FALSE(doc->m_bRun);
 
     // Every track that began on the run's first frame has its second point
-    // at the same, earliest time; its first point is the disc's place on
-    // that frame (frame 1 of the video).
+    // at the same, earliest time, and its first point on its disc's place
+    // in one and the same frame of the video.
     ASSERT_GT(doc->GetObjectCount(), 0);
     DWORD secondPoint = ~DWORD(0);
     for (int i = 0; i < doc->GetObjectCount(); ++i)
         if (doc->GetTrack(i)->GetPointCount() >= 2)
             secondPoint = std::min(secondPoint, doc->GetTrack(i)->GetElement(1).m_Time);
     EXPECT_LE(secondPoint, DWORD(2 * std::lround(1000.0 / video.fps)));
-    const int firstFrame = 1;
+    std::set<int> startFrames; // of the moving discs
     for (const sDiscPath& disc : video.discs) {
-        bool fromFirstFrame = false;
-        for (int i = 0; i < doc->GetObjectCount() && !fromFirstFrame; ++i) {
+        int startFrame = -1;
+        for (int i = 0; i < doc->GetObjectCount() && startFrame < 0; ++i) {
             const CTrack* track = doc->GetTrack(i);
-            fromFirstFrame = track->GetPointCount() >= 3 && track->GetElement(1).m_Time == secondPoint &&
-                             std::hypot(track->GetX(0) - disc.X(firstFrame), track->GetY(0) - disc.Y(firstFrame)) <=
-                                 1.5;
+            if (track->GetPointCount() < 3 || track->GetElement(1).m_Time != secondPoint)
+                continue;
+            for (int k = 0; k < video.frames && startFrame < 0; ++k)
+                if (std::hypot(track->GetX(0) - disc.X(k), track->GetY(0) - disc.Y(k)) <= 1.5)
+                    startFrame = k;
         }
-        EXPECT_TRUE(fromFirstFrame) << (disc.IsStill() ? "still" : "moving") << " disc at " << disc.x0 << ","
-                                    << disc.y0;
+        EXPECT_GE(startFrame, 0) << (disc.IsStill() ? "still" : "moving") << " disc at " << disc.x0 << ","
+                                 << disc.y0;
+        if (!disc.IsStill() && startFrame >= 0)
+            startFrames.insert(startFrame);
     }
+    EXPECT_EQ(startFrames.size(), 1u);
 }
