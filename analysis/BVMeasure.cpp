@@ -188,7 +188,9 @@ int CBV::MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int prog
                 backup->Restore();
             bv.m_arrHoleChains.clear();
             bv.m_arrHoleAreas.clear();
-            bv.m_Kontur.Reset(TRUE);
+            // The tracer keeps its buffers: every count of every frame
+            // would otherwise allocate them anew.
+            bv.m_Kontur.Reset(FALSE);
             if (bv.m_bProgress) {
                 bv.m_bProgress = false;
                 bv.m_pUi->EndProgress();

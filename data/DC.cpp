@@ -289,12 +289,29 @@ void CDC::LineTo(int x, int y)
         return;
     const QPointF a = ToDevice(from.x, from.y);
     const QPointF b = ToDevice(x, y);
-    if (std::abs(b.x() - a.x()) < 0.5 && std::abs(b.y() - a.y()) < 0.5)
+    const QPointF run = b - a;
+    const double major = std::max(std::abs(run.x()), std::abs(run.y()));
+    if (major < 0.5)
         return;
     ApplyRop();
     ApplyPen();
-    // Flat caps leave out the end pixel: it belongs to the next line.
-    m_painter->drawLine(QLineF(a, b));
+    // A line includes its start pixel and leaves out its end pixel, which
+    // belongs to the next line, whichever way it runs. The one-pixel
+    // rasteriser orders the ends itself: it takes the end with the smaller
+    // x + y (on a tie the smaller x) and leaves out the other. When that is
+    // the end, the line is drawn from one step past the end back towards
+    // the start, which it then leaves out, and the start goes in as a point.
+    const QPen& pen = m_painter->pen();
+    const double sum = run.x() + run.y();
+    const bool takesStart = sum > 0 || (sum == 0 && run.x() > 0);
+    if (!pen.isCosmetic() || pen.widthF() > 1.0 || takesStart) {
+        m_painter->drawLine(QLineF(a, b));
+        return;
+    }
+    const QPointF afterEnd = b - run / major;
+    if (major > 1.0)
+        m_painter->drawLine(QLineF(afterEnd, a));
+    m_painter->drawPoint(a);
 }
 
 void CDC::SetPixel(int x, int y, COLORREF colour)

@@ -6,8 +6,9 @@
 // operation, and a window/viewport mapping (so a chart may run its y axis
 // upward). The same calls paint a widget, a QImage or a printer page.
 //
-// Lines leave out their last pixel, as polylines joined end to start need
-// for inverting pens. Text stays upright whatever the mapping, placed at the
+// Lines include their first pixel and leave out their last whichever way
+// they run, as polylines joined end to start need for inverting pens and
+// closed outlines need to stay closed. Text stays upright whatever the mapping, placed at the
 // mapped reference point.
 //
 // Text is measured through a CTextMeasurer: by default the real font

@@ -66,9 +66,13 @@ int CNormStat::Finish()
 
 void CNormStat::SetRange()
 {
-    // Only a statistic fresh from Reset has no range. Any other pair of
-    // extremes is a range, also one symmetric about 0 such as -90..90.
+    // A statistic fresh from Reset has no range, and neither has a single
+    // value such as the 0..0 a newly added feature starts with: its two
+    // limits would enter the learned mean and spread as samples. Any other
+    // pair of extremes is a range, also one symmetric about 0 such as -90..90.
     if (m_dMin == DBL_MAX && m_dMax == -DBL_MAX)
+        return;
+    if (m_dMin == m_dMax)
         return;
     const double min = m_dMin;
     const double max = m_dMax;

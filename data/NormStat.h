@@ -10,7 +10,8 @@ class CNormStat : public CObject {
 public:
     CNormStat();
     // A statistic whose mean is the middle of the range and whose standard
-    // deviation is a sixth of it (±3 standard deviations span the range).
+    // deviation is a sixth of it (±3 standard deviations span the range);
+    // min == max gives an empty statistic with those extremes.
     CNormStat(double min, double max);
 
     void Reset();
@@ -20,7 +21,8 @@ public:
     int Finish();
     // Replaces the contents by the two-value statistic of the range
     // [m_dMin, m_dMax] and keeps that range as the extremes. Does nothing
-    // on a reset statistic (no range set).
+    // on a reset statistic (no range set) nor when minimum equals maximum:
+    // such a range adds no samples.
     void SetRange();
     // Binary record: class record and 70 bytes of fields.
     void Serialize(CArchive& ar) override;

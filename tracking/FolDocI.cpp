@@ -141,6 +141,15 @@ bool CFolDocI::ScanSecondVideo()
     return false;
 }
 
+void CFolDocI::SetEntryCentres(const std::vector<CPoint>& centres)
+{
+    // On the net's grid, as the object search lowers its candidates.
+    const int step = std::max(1, m_Net.m_nStep);
+    m_EntryCentres.clear();
+    for (const CPoint& c : centres)
+        m_EntryCentres.emplace_back(c.x - c.x % step, c.y - c.y % step);
+}
+
 int CFolDocI::FindNewObjects(int missing, CDC* dc)
 {
     int full = 0;
@@ -150,51 +159,60 @@ int CFolDocI::FindNewObjects(int missing, CDC* dc)
     if (missing <= 0 || wanted <= 0)
         return 0;
     BindTracer();
-    const CSegThres& thres = *m_Params.pThreshold;
-    Device* image = m_Tracer.m_pImage;
-    const bool worm = IsWormMode(m_Params);
     int started = 0;
-    for (const CPoint& sample : m_Net.m_points) {
-        if (started >= wanted)
-            break;
-        CFolObj* slot = FirstFreeSlot();
-        if (!slot)
-            break;
-        if (!thres.IsInRange(image->GetPixel(sample.x, sample.y)))
-            continue;
-        CPoint pt = sample;
-        if (!m_Tracer.ScanToEdge(&pt, -m_Tracer.m_nStep, 0))
-            continue;
-        m_Tracer.Trace(pt.x, pt.y, FALSE, 0);
-        if (!m_Tracer.m_bClosed || m_Tracer.m_nCount == 0 ||
-            double(m_Tracer.m_nMarkPixels) / m_Tracer.m_nCount > 0.5)
-            continue;
-        m_Tracer.MeasureChainCode();
-        if (worm) {
-            CPoint corner;
-            if (!FindContourCorner(m_Tracer, nullptr, &corner))
-                continue;
-            m_Tracer.m_nCenterX = corner.x;
-            m_Tracer.m_nCenterY = corner.y;
+    // The centres of the segmented objects first: the net's sample points
+    // lie too far apart to meet every small object.
+    for (const std::vector<CPoint>* samples : {&m_EntryCentres, &m_Net.m_points}) {
+        for (const CPoint& sample : *samples) {
+            if (started >= wanted)
+                return started;
+            CFolObj* slot = FirstFreeSlot();
+            if (!slot)
+                return started;
+            if (StartObjectAt(sample, *slot, dc))
+                ++started;
         }
-        m_Tracer.DrawContourToImage(thres.m_crMark);
-        if (m_Tracer.m_nArea <= 0 || m_Tracer.HitsAOIBorder(m_Params.pAOI) == 1 || !PassesFilter())
-            continue;
-        MarkAcceptedPosition(m_Tracer, m_Tracer.m_nCenterX, m_Tracer.m_nCenterY, dc);
-        m_Params.pContour->CopyFrom(m_Tracer);
-        if (m_Params.pContour2) {
-            if (m_Params.pGrabber)
-                m_Params.pGrabber->SelectVideo(1);
-            const bool found = ScanSecondVideo();
-            if (m_Params.pGrabber)
-                m_Params.pGrabber->SelectVideo(0);
-            if (!found)
-                continue;
-        }
-        slot->BeginSegment();
-        ++started;
     }
     return started;
+}
+
+bool CFolDocI::StartObjectAt(const CPoint& sample, CFolObj& slot, CDC* dc)
+{
+    const CSegThres& thres = *m_Params.pThreshold;
+    Device* image = m_Tracer.m_pImage;
+    if (!thres.IsInRange(image->GetPixel(sample.x, sample.y)))
+        return false;
+    CPoint pt = sample;
+    if (!m_Tracer.ScanToEdge(&pt, -m_Tracer.m_nStep, 0))
+        return false;
+    m_Tracer.Trace(pt.x, pt.y, FALSE, 0);
+    if (!m_Tracer.m_bClosed || m_Tracer.m_nCount == 0 ||
+        double(m_Tracer.m_nMarkPixels) / m_Tracer.m_nCount > 0.5)
+        return false;
+    m_Tracer.MeasureChainCode();
+    if (IsWormMode(m_Params)) {
+        CPoint corner;
+        if (!FindContourCorner(m_Tracer, nullptr, &corner))
+            return false;
+        m_Tracer.m_nCenterX = corner.x;
+        m_Tracer.m_nCenterY = corner.y;
+    }
+    m_Tracer.DrawContourToImage(thres.m_crMark);
+    if (m_Tracer.m_nArea <= 0 || m_Tracer.HitsAOIBorder(m_Params.pAOI) == 1 || !PassesFilter())
+        return false;
+    MarkAcceptedPosition(m_Tracer, m_Tracer.m_nCenterX, m_Tracer.m_nCenterY, dc);
+    m_Params.pContour->CopyFrom(m_Tracer);
+    if (m_Params.pContour2) {
+        if (m_Params.pGrabber)
+            m_Params.pGrabber->SelectVideo(1);
+        const bool found = ScanSecondVideo();
+        if (m_Params.pGrabber)
+            m_Params.pGrabber->SelectVideo(0);
+        if (!found)
+            return false;
+    }
+    slot.BeginSegment();
+    return true;
 }
 
 int CFolDocI::AddObjectAt(int x, int y, CDC* dc)

@@ -16,6 +16,8 @@
 #include "tracking/FolParams.h"
 #include "tracking/FolSearchNet.h"
 
+#include <vector>
+
 class CFolObj;
 
 class CFolDocI : public CFolDoc {
@@ -39,7 +41,13 @@ public:
     // One frame at time ms since the run's first frame; the number of
     // objects that were active. A time of 0 does nothing.
     int Step(DWORD time, CDC* dc);
-    // Starts up to missing - full slots objects from the entry net.
+    // Entry positions besides the net: the centres of the objects that the
+    // segmentation found in a frame (the run's first, and the first of every
+    // later sequence), lowered onto the net's grid. They replace the last
+    // ones and are tried before the net's sample points.
+    void SetEntryCentres(const std::vector<CPoint>& centres);
+    // Starts up to missing - full slots objects from the entry positions:
+    // the centres, then the net's sample points in their order.
     int FindNewObjects(int missing, CDC* dc);
     // 1 started, 0 unfit or no slot, 23 nothing found around (x, y).
     int AddObjectAt(int x, int y, CDC* dc);
@@ -55,6 +63,9 @@ public:
 
 private:
     CFolObj* FirstFreeSlot() const;
+    // Starts a piece of slot on the object under sample when its contour is
+    // fit to be a new object.
+    bool StartObjectAt(const CPoint& sample, CFolObj& slot, CDC* dc);
     // Contour accepted as a new object: the object filter of the run.
     bool PassesFilter() const;
     // The matching contour of the second video on the centroid's row.
@@ -62,4 +73,5 @@ private:
     void BindTracer();
 
     int m_nObjects = 0;
+    std::vector<CPoint> m_EntryCentres;
 };

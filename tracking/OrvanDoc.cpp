@@ -215,7 +215,7 @@ BOOL COrvanDoc::OnOpenDocument(const QString& path)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         CArchive ar(&file, CArchive::load, path);
-        sTrackFileContent content = CTrackFile::Read(ar, m_nStopReactThres);
+        sTrackFileContent content = CTrackFile::Read(ar, m_nStopReactThres, DWORD(m_nFrameInterval));
         ar.Close();
         TakeContent(content);
     } catch (const std::exception& e) {

@@ -3,12 +3,14 @@
 
 #include "tracking/OrvanDoc.h"
 
+#include "analysis/BV.h"
 #include "analysis/FormThres.h"
 #include "analysis/SegThres.h"
 #include "capture/FGBoard.h"
 #include "data/BaseObj.h"
 #include "image/AOI.h"
 #include "image/AOIDoc.h"
+#include "platform/image/DIB.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/strings/StringTable.h"
 #include "tracking/FolDocI.h"
@@ -19,12 +21,31 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
 // The still-camera sources, which cannot deliver a run.
 constexpr int kStillSourceA = 3;
 constexpr int kStillSourceB = 4;
+
+// The centres of the objects that the segmentation finds in the grabber's
+// frame, on a copy so that the run's frame keeps its pixels. Objects on the
+// region's border are left out: the object search refuses them anyway.
+std::vector<CPoint> CentresOfSegmentedObjects(CBV* bv, FGBoard& grabber, CAOI* aoi, const CSegThres& threshold)
+{
+    std::vector<CPoint> centres;
+    CDIB* frame = grabber.GetDIB();
+    if (!bv || !frame)
+        return centres;
+    CDIB copy = *frame;
+    bv->EscapeMarkColor(&copy, aoi, threshold);
+    bv->SegmentObjects(&copy, aoi);
+    for (const sSegObj& object : bv->m_arrSegObj)
+        if (!object.border)
+            centres.emplace_back(object.x, object.y);
+    return centres;
+}
 
 CRunServices*& InstalledRunServices()
 {
@@ -189,8 +210,17 @@ void COrvanDoc::RunContour(const sContourFrameHook* hook)
         }
         engine->BeginSequence();
         int active = 0;
+        bool sequenceStart = true;
         do {
             const DWORD time = run.NextFrame();
+            if (sequenceStart) {
+                // Objects that never move may lie between all the net's
+                // sample points: the objects of the sequence's first frame
+                // (none of them followed yet) are entry positions too.
+                engine->SetEntryCentres(
+                    CentresOfSegmentedObjects(services.m_App.pBV, *grabber, aoi, *services.m_pThreshold));
+                sequenceStart = false;
+            }
             CDC* dc = run.IsPlayback() ? grabber->GetDC() : nullptr;
             active = engine->Step(time, dc);
             if (m_bManualMode) {

@@ -208,13 +208,15 @@ int CTrackFile::Write(CArchive& ar, const sTrackFileHead& head, WORD frameInterv
     return WriteBody(ar, frameInterval, tracks);
 }
 
-sTrackFileContent CTrackFile::Read(CArchive& ar, int stopThreshold)
+sTrackFileContent CTrackFile::Read(CArchive& ar, int stopThreshold, DWORD frameInterval)
 {
     sTrackFileContent content;
     const int version = ReadHeader(ar, content.head);
     if (version == 0)
         Fail(ar, CArchiveException::badSchema, QStringLiteral("not a track file version"));
-    content.nFrameInterval = TrackContext().nFrameInterval;
+    // Versions without an interval of their own keep the reading document's,
+    // never the one of whatever file was read before.
+    content.nFrameInterval = frameInterval;
     ReadBody(ar, version, content.head.nTracks, stopThreshold, content);
     content.head.nVersion = kCurrentVersion;
     content.head.nTracks = int(content.tracks.size());

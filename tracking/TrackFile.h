@@ -97,9 +97,10 @@ public:
     // count are set to what is written. Answers the tracks written.
     static int Write(CArchive& ar, const sTrackFileHead& head, WORD frameInterval,
                      const std::vector<CTrack*>& tracks);
-    // A whole file; an unknown version throws (badSchema). The frame
-    // interval is the program-wide one for versions without their own.
-    static sTrackFileContent Read(CArchive& ar, int stopThreshold);
+    // A whole file; an unknown version throws (badSchema). frameInterval is
+    // the reading document's: versions without an interval of their own
+    // keep it. The interval read becomes the program-wide one (ReadBody).
+    static sTrackFileContent Read(CArchive& ar, int stopThreshold, DWORD frameInterval);
 
     // Tracks of the list that a file would hold (those with points).
     static int CountStoredTracks(const std::vector<CTrack*>& tracks);

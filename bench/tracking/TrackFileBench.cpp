@@ -68,7 +68,7 @@ void BM_OpenTrackFile(benchmark::State& state)
     QByteArray bytes = GeneratedFile(state.range(0) != 0);
     for (auto _ : state) {
         CArchive ar(&bytes, CArchive::load);
-        sTrackFileContent content = CTrackFile::Read(ar, 2);
+        sTrackFileContent content = CTrackFile::Read(ar, 2, 40);
         CDataArray speeds(CDataArray::Float);
         for (const auto& track : content.tracks)
             track->AddSegmentSpeeds(&speeds, nullptr, nullptr, 10, TRUE, 1.0f);
@@ -105,7 +105,7 @@ void BM_EvaluateOnly(benchmark::State& state)
 {
     QByteArray bytes = GeneratedFile(state.range(0) != 0);
     CArchive ar(&bytes, CArchive::load);
-    sTrackFileContent content = CTrackFile::Read(ar, 2);
+    sTrackFileContent content = CTrackFile::Read(ar, 2, 40);
     for (auto _ : state) {
         for (const auto& track : content.tracks)
             track->Evaluate(2, 1.0f);

@@ -84,12 +84,18 @@ void Device::LineTo(CPoint pt, DWORD value, int rop)
     m_penY = pt.y;
 
     // x-major only when strictly wider than high; the ends are ordered so
-    // that the major coordinate grows.
+    // that the major coordinate grows, which keeps the pixels between them
+    // the same whichever way the line runs.
     const bool xMajor = std::abs(b.x - a.x) > std::abs(b.y - a.y);
-    if (xMajor ? b.x < a.x : b.y < a.y)
+    const bool reversed = xMajor ? b.x < a.x : b.y < a.y;
+    if (reversed)
         std::swap(a, b);
 
-    plot(a.x, a.y);
+    // A line includes its start and leaves out its end in every direction,
+    // so that the lines of a closed outline join without a gap and every
+    // corner is written once.
+    const CPoint start = reversed ? b : a;
+    plot(start.x, start.y);
     const int majorStart = xMajor ? a.x : a.y;
     const int majorEnd = xMajor ? b.x : b.y;
     const int minorStart = xMajor ? a.y : a.x;

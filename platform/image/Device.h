@@ -78,8 +78,10 @@ public:
     void MoveTo(CPoint pt);
     // Draws from the pen towards pt through GetPixel/SetPixel and moves the
     // pen to pt. rop R2_NOT inverts the pixels under the line and ignores
-    // value; any other rop writes value. The end with the larger major
-    // coordinate is not drawn, every other pixel exactly once.
+    // value; any other rop writes value. The line includes its start (the
+    // pen) and leaves out its end (pt) whichever way it runs, so a polyline
+    // writes every pixel exactly once and a closed one has no gap; the
+    // pixels between the ends are the same in both directions.
     void LineTo(CPoint pt, DWORD value, int rop);
     CPoint GetPenPosition() const { return {m_penX, m_penY}; }
 

@@ -108,6 +108,29 @@ TEST(BVMeasure, EmptyRegionLeavesDocumentAndImageUnchanged)
     EXPECT_EQ(Bytes(image), before);
 }
 
+// The tracer's buffers are allocated once and kept: a count leaves the
+// capacity it needed, and a smaller image after a large one keeps the large.
+TEST(BVMeasure, TracerCapacityIsKeptAfterEveryCount)
+{
+    struct Case {
+        int width, height;
+        int capacity; // after counting this image
+    };
+    const Case cases[] = {{80, 60, 30000}, {1000, 1001, 120000}, {80, 60, 120000}, {1000, 1000, 120000}};
+    CBV bv;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        CDIB image;
+        WhiteImage(image, c.width, c.height);
+        FillRect(image, 10, 10, 8, 8);
+        CTestObjectDocument doc;
+        CAOI2 aoi(CRect(0, 0, c.width, c.height));
+        EXPECT_EQ(bv.MeasureObjects(&image, &aoi, &doc, 0), 1);
+        EXPECT_EQ(bv.m_Kontur.GetPointCount(), c.capacity);
+        EXPECT_EQ(bv.m_Kontur.m_nCount, 0); // the last contour is cleared all the same
+    }
+}
+
 TEST(BVMeasure, ImageIsRestoredAndRecordsHandedOver)
 {
     CBV bv;

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using kittest::WaitFor;
@@ -180,6 +182,37 @@ TEST_F(LearnFixture, ColourClickLearnsOnlyTheFeaturesTheClassHas)
     dlg->LearnColor(RGB(10, 99, 30));
     EXPECT_DOUBLE_EQ(classes[0].GetFeatureStat(0, 3), 99.0);
     EXPECT_EQ(dlg->GetFeatureList()->item(0, CInfoLearnClass::COL_AVG)->text(), QStringLiteral("99.00"));
+}
+
+// A class made in the dialog and a feature added to it there learn only the
+// values the user teaches: greens 4 and 6 show mean 5 and deviation 1.41.
+TEST_F(LearnFixture, ClassAndFeatureAddedInTheDialogLearnOnlyTaughtValues)
+{
+    Open();
+    TypeName(QStringLiteral("Blasts"));
+    Click(CInfoLearnClass::IDC_ADD);
+    ASSERT_EQ(classes.GetCount(), 1);
+    auto* available = FindControlAs<QListWidget>(dlg.data(), CInfoLearnClass::IDC_AVAILABLE);
+    const QList<QListWidgetItem*> green = available->findItems(QStringLiteral("Color Green"), Qt::MatchExactly);
+    ASSERT_EQ(green.size(), 1);
+    available->setCurrentItem(green[0]);
+    Click(CInfoLearnClass::IDC_ADD_FEATURE);
+    ASSERT_EQ(classes[0].GetFeatureCount(), 2);
+    Click(CInfoLearnClass::IDC_LEARN);
+    dlg->LearnColor(RGB(10, 4, 30));
+    dlg->LearnColor(RGB(10, 6, 30));
+    const int row = classes[0].FindFeature(64);
+    ASSERT_GE(row, 0);
+    EXPECT_DOUBLE_EQ(classes[0].GetFeatureStat(row, 3), 5.0);
+    EXPECT_DOUBLE_EQ(classes[0].GetFeatureStat(row, 4), std::sqrt(2.0));
+    EXPECT_EQ(classes[0].GetNormDistance(5.0, row), 0.0);
+    EXPECT_EQ(dlg->GetFeatureList()->item(row, CInfoLearnClass::COL_AVG)->text(), QStringLiteral("5.00"));
+    EXPECT_EQ(dlg->GetFeatureList()->item(row, CInfoLearnClass::COL_DEV)->text(), QStringLiteral("1.41"));
+    // The area, never learned, stays empty.
+    const int area = classes[0].FindFeature(1);
+    ASSERT_GE(area, 0);
+    EXPECT_EQ(classes[0].GetFeatureStat(area, 3), 0.0);
+    EXPECT_EQ(classes[0].m_FeatureVector[area].m_n, 0);
 }
 
 TEST_F(LearnFixture, TypingMinInTheGridChangesTheRangeAvgStartsNoEditor)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QString ClassesPath(const char* name)
@@ -69,6 +71,22 @@ TEST(ClassesTest, DistancesAndStatisticsOfLearnedFeatures)
     EXPECT_DOUBLE_EQ(v.GetNormDistance(6.0 + 3.0 * std::sqrt(2.0), 0), 1.0);
     EXPECT_THROW(v.GetNormDistance(1.0, 1), CInvalidArgException);
     EXPECT_THROW(v.RemoveFeature(-1), CInvalidArgException);
+}
+
+// A feature added without a range, as the class dialog adds them, learns
+// from its first value on: 4 and 6 give mean 5 and deviation sqrt(2).
+TEST(ClassesTest, FeatureAddedWithoutRangeLearnsOnlyTheLearnedValues)
+{
+    CVectorNormal v;
+    v.AddFeature(QStringLiteral("Area"), 1, 0.0, 0.0);
+    EXPECT_EQ(v.GetFeatureStat(0, 3), 0.0);
+    v.AddValue(4.0, 0);
+    v.AddValue(6.0, 0);
+    EXPECT_DOUBLE_EQ(v.GetFeatureStat(0, 3), 5.0);
+    EXPECT_DOUBLE_EQ(v.GetFeatureStat(0, 4), std::sqrt(2.0));
+    EXPECT_EQ(v.GetNormDistance(5.0, 0), 0.0);
+    EXPECT_DOUBLE_EQ(v.GetNormDistance(5.0 + 3.0 * std::sqrt(2.0), 0), 1.0);
+    EXPECT_EQ(v.m_FeatureVector[0].m_n, 2);
 }
 
 TEST(ClassesTest, NearestClassSearchRunsOverThePrototypes)

@@ -76,6 +76,37 @@ TEST(NormStat, RangeStatistics)
     EXPECT_EQ(fresh.m_dMin, DBL_MAX);
 }
 
+// A range of a single value is no range: learning starts from nothing, so
+// the learned mean and spread are those of the learned values alone.
+TEST(NormStat, RangeOfOneValueAddsNoSamples)
+{
+    const double ranges[][2] = {{0.0, 0.0}, {5.0, 5.0}, {-3.0, -3.0}};
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(range[0]);
+        CNormStat s(range[0], range[1]);
+        EXPECT_EQ(s.m_n, 0);
+        EXPECT_EQ(s.m_dMin, range[0]);
+        EXPECT_EQ(s.m_dMax, range[1]);
+        s.Add(4.0);
+        s.Add(6.0);
+        s.Finish();
+        EXPECT_EQ(s.m_n, 2);
+        EXPECT_DOUBLE_EQ(s.GetMean(), 5.0);
+        EXPECT_DOUBLE_EQ(s.GetStdDev(), std::sqrt(2.0));
+        EXPECT_EQ(s.m_dMin, 4.0);
+        EXPECT_EQ(s.m_dMax, 6.0);
+    }
+    // Setting a one-value range on a learned statistic keeps what was learned.
+    CNormStat learned;
+    learned.Add(4.0);
+    learned.Add(6.0);
+    learned.Finish();
+    learned.m_dMin = learned.m_dMax = 0.0;
+    learned.SetRange();
+    EXPECT_EQ(learned.m_n, 2);
+    EXPECT_DOUBLE_EQ(learned.GetMean(), 5.0);
+}
+
 TEST(NormStat, BinaryRecord)
 {
     CNormStat s;

@@ -64,11 +64,9 @@ TEST(AOIOutline, RectangleOutlineIsTheBoxBorder)
 {
     const CAOI2 rect(CRect(5, 6, 17, 14));
     const QImage image = PaintWith([&](CDC& dc) { rect.DrawOutline(&dc); });
-    // The chart DC's lines leave out their end pixel and, running left, also
-    // their start pixel, so the bottom-right corner stays unpainted.
-    PixelSet expected = BoxBorder(5, 6, 12, 8);
-    expected.erase({16, 13});
-    EXPECT_EQ(Painted(image), expected);
+    // The chart DC's lines include their start and leave out their end, which
+    // the next line starts from: the outline is closed.
+    EXPECT_EQ(Painted(image), BoxBorder(5, 6, 12, 8));
     const QImage coloured = PaintWith([&](CDC& dc) { rect.DrawOutlineColor(&dc, RGB(255, 0, 0)); });
     EXPECT_EQ(coloured.pixel(5, 6), qRgb(255, 0, 0));
 }
@@ -83,7 +81,7 @@ TEST(AOIOutline, EllipseOutlinePassesEveryRowEnd)
         EXPECT_TRUE(painted.count({e.GetRowStart(y), y})) << y;
         missingEnds += painted.count({e.GetRowEnd(y), y}) ? 0 : 1;
     }
-    // At most a start pixel of a line running up and left is left out.
+    // The last line ends on the first row's end, which it leaves out.
     EXPECT_LE(missingEnds, 1);
     for (const auto& [x, y] : painted)
         EXPECT_TRUE(e.GetRect().PtInRect(CPoint(x, y))) << x << "," << y;
@@ -99,12 +97,9 @@ TEST(AOIOutline, BurntRectangleIsOnePixelOutsideAndNeedsAMargin)
         for (int x = 0; x < 30; ++x)
             if (image.GetPixel(x, y) != 0)
                 burnt.emplace(x, y);
-    // One pixel outside the box; the image library's lines leave out the
-    // end with the larger major coordinate, which drops the bottom-right
-    // corner from both lines that meet there.
-    PixelSet expected = BoxBorder(4, 3, 12, 8);
-    expected.erase({15, 10});
-    EXPECT_EQ(burnt, expected);
+    // One pixel outside the box, closed: every line includes its start and
+    // leaves out its end, which the next line starts from.
+    EXPECT_EQ(burnt, BoxBorder(4, 3, 12, 8));
 
     for (const CRect& box : {CRect(0, 4, 10, 10), CRect(5, 0, 10, 10), CRect(5, 4, 30, 10), CRect(5, 4, 10, 20)}) {
         CDIB clean;
@@ -131,9 +126,9 @@ TEST(AOIOutline, BurntEllipseMarksItsInnerRowEnds)
         EXPECT_EQ(image.GetPixel(outer.GetRowStart(y), y), RGB(255, 255, 255)) << y;
         missingEnds += image.GetPixel(outer.GetRowEnd(y), y) == RGB(255, 255, 255) ? 0 : 1;
     }
-    // The image library's lines leave out their end with the larger major
-    // coordinate, which can cost one row end where the outline turns.
-    EXPECT_LE(missingEnds, 1);
+    // Every line of the image library includes its start and leaves out its
+    // end, which the next line starts from.
+    EXPECT_EQ(missingEnds, 0);
     const CAOIEllipse& inner = ring.GetInner();
     const int middle = inner.m_y + inner.m_nHeight / 2;
     EXPECT_EQ(image.GetPixel(inner.GetRowStart(middle), middle), RGB(255, 255, 255));

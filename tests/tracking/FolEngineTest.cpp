@@ -287,6 +287,37 @@ TEST(FolEngine, NewObjectsAndManualPicks)
     EXPECT_EQ(manual.engine.AddObjectAt(103, 101, nullptr), 0);
 }
 
+// Small objects between the net's sample points are found only from their
+// centres, which come before the net; an object taken once is not taken
+// again from its centre.
+TEST(FolEngine, EntryCentresFindTheObjectsBetweenTheNetsSamplePoints)
+{
+    // The net's points lie 8 pixels apart from (4, 4); discs of radius 2
+    // centred half-way between them meet none.
+    std::vector<sDiscPath> discs;
+    std::vector<CPoint> centres;
+    for (int i = 0; i < 5; ++i) {
+        sDiscPath d{double(40 + 32 * i), double(40 + 16 * (i % 3)), 0, 0};
+        d.radius = 2;
+        discs.push_back(d);
+        centres.emplace_back(int(d.x0), int(d.y0));
+    }
+    FolRig rig(discs, 10);
+    ASSERT_EQ(rig.engine.m_Net.m_points.front(), CPoint(4, 4));
+    rig.grabber.Snapshot(1);
+    EXPECT_EQ(rig.engine.FindNewObjects(10, nullptr), 0) << "the net alone misses them";
+
+    rig.engine.SetEntryCentres(centres);
+    EXPECT_EQ(rig.engine.FindNewObjects(10, nullptr), 5);
+    EXPECT_EQ(rig.ActiveObjects(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const CFolObj* object = rig.engine.GetObject(i);
+        EXPECT_EQ(object->GetElement(0).m_X, centres[std::size_t(i)].x) << i;
+        EXPECT_EQ(object->GetElement(0).m_Y, centres[std::size_t(i)].y) << i;
+    }
+    EXPECT_EQ(rig.engine.FindNewObjects(5, nullptr), 0) << "taken objects are not started twice";
+}
+
 TEST(FolEngine, StartObjectsKeepsToTheSlots)
 {
     CFolDocI engine;

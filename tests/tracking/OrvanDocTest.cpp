@@ -2,6 +2,7 @@
 // files, the run flag against closing and editing, and the track editing
 // commands driven through the command route with their dialogs answered.
 #include "tests/tracking/TrackFixture.h"
+#include "tests/tracking/TrackFileBytes.h"
 
 #include "platform/archive/Archive.h"
 #include "platform/framework/CmdUI.h"
@@ -123,6 +124,52 @@ TEST_F(OrvanDocTest, ConstructorAndNewGiveAReadableHeader)
     EXPECT_EQ(reread.GetObjectCount(), 1);
     EXPECT_EQ(reread.m_nWidth, 384);
     EXPECT_EQ(reread.m_nFrameCounter, 6);
+}
+
+// A file of an old layout stores no frame interval: opened in a new window
+// it keeps the new document's 40 ms, whatever file was opened before, and
+// saving it stores 40 ms.
+TEST_F(OrvanDocTest, OldFileOpenedAfterAThirtyFramesFileKeepsTheNewDocumentsInterval)
+{
+    {
+        COrvanDoc thirty;
+        ASSERT_TRUE(thirty.OnNewDocument());
+        thirty.m_nFrameInterval = 33;
+        thirty.AddObject(Line(10, 20, 6, 3));
+        ASSERT_TRUE(thirty.OnSaveDocument(PathOf("thirty.fow")));
+    }
+    QFile old(PathOf("old.fow"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    Bytes b = FileHead(-21, 1);
+    Record(b, -21, 3, 10, 20);
+    Record(b, -21, 1000, 12, 20);
+    Record(b, -21, 1080, 14, 20);
+    old.write(b.data());
+    old.close();
+
+    COrvanDoc first;
+    ASSERT_TRUE(first.OnOpenDocument(PathOf("thirty.fow"))) << first.GetLastError().toStdString();
+    EXPECT_EQ(first.m_nFrameInterval, 33);
+
+    COrvanDoc second;
+    ASSERT_TRUE(second.OnNewDocument());
+    ASSERT_TRUE(second.OnOpenDocument(PathOf("old.fow"))) << second.GetLastError().toStdString();
+    EXPECT_EQ(second.m_nFrameInterval, 40);
+    EXPECT_EQ(TrackContext().nFrameInterval, 40u);
+    ASSERT_EQ(second.GetObjectCount(), 1);
+    EXPECT_EQ(second.GetTrack(0)->GetFrame(2), 3);
+    EXPECT_DOUBLE_EQ(second.GetTrack(0)->m_dVCL, 4.0 * 1000.0 / 80.0);
+
+    ASSERT_TRUE(second.OnSaveDocument(PathOf("old-saved.fow")));
+    QFile saved(PathOf("old-saved.fow"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().mid(83, 2), QByteArray::fromHex("2800")); // 40 ms
+
+    // The 30 frames/s file itself still reads with its own 33 ms.
+    COrvanDoc again;
+    ASSERT_TRUE(again.OnNewDocument());
+    ASSERT_TRUE(again.OnOpenDocument(PathOf("thirty.fow")));
+    EXPECT_EQ(again.m_nFrameInterval, 33);
 }
 
 TEST_F(OrvanDocTest, SettingsSurviveDestroyAndCreateInTheirTextForms)

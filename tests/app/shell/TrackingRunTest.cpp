@@ -16,6 +16,10 @@
 #include "tracking/OrvanDoc.h"
 #include "tracking/RunServices.h"
 #include "tracking/Track.h"
+#include "image/AOI.h"
+#include "image/Net.h"
+#include "tracking/FolParams.h"
+#include "tools/discvideo/DiscVideo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,7 +28,9 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -133,4 +139,95 @@ TEST_F(ProgramTrackingFixture, StartFromTheMenuTracksTheDiscsOfAPlayedVideoToIts
     EXPECT_FALSE(shot.isNull());
     const QString out = qEnvironmentVariable("TORVEX_TEST_OUTPUT", QStringLiteral("."));
     EXPECT_TRUE(shot.save(out + QStringLiteral("/tracking-run-track-view.png")));
+}
+
+// Small discs that never move lie between the sample points of the entry
+// net (20 pixels apart on a 768 x 576 frame): the run takes them, and the
+// moving ones, from the objects of its first frame, so every disc is
+// followed from the first processed frame on.
+TEST_F(ProgramTrackingFixture, EveryStillAndMovingDiscIsFollowedFromTheFirstFrame)
+{
+    sDiscVideo video;
+    video.width = 768;
+    video.height = 576;
+    video.frames = 20;
+    video.radius = 5;
+    // Still discs half-way between the sample points of the entry net that
+    // the run lays over the frame's region (as it lays it: the settings'
+    // number of points, step 2).
+    m_bv.m_AOIDoc.SetImageSize(video.width, video.height, TRUE);
+    CAOI* region = m_bv.m_AOIDoc.GetActiveAOI(TRUE);
+    ASSERT_NE(region, nullptr);
+    const CRect bounds = region->GetRect();
+    CNet net;
+    net.Create(&bounds, m_services.m_pFolParams->FolParamAnzNet, 2);
+    ASSERT_GE(net.GetSize(), 2);
+    const int spacing = net.m_points[1].x - net.m_points[0].x;
+    ASSERT_GE(spacing, 4 * video.radius);
+    const CPoint origin = net.m_points[0];
+    for (const int row : {3, 9, 21})
+        for (const int col : {5, 11, 17, 23, 29})
+            video.discs.push_back({double(origin.x + col * spacing + spacing / 2),
+                                   double(origin.y + row * spacing + spacing / 2), 0, 0, 0, 0});
+    video.discs.push_back({100, 520, 3, 0, 0, 0});
+    video.discs.push_back({680, 320, -3, 0, 0, 0});
+    video.discs.push_back({60, 140, 0, 3, 0, 0});
+    video.discs.push_back({300, 260, 4, 3, 0, 0});
+    const QString file = m_dir.filePath(QStringLiteral("still-and-moving.avi"));
+    ASSERT_TRUE(video.Write(file));
+
+    FGBoard* grabber = GetFG();
+    ASSERT_NE(grabber, nullptr);
+    grabber->SetVideoSource(FG_SOURCE_VIDEO_FILE);
+    grabber->SetParameterString(FGPARAM_INPUT_VIDEO_FILE, file);
+    m_image.InitDIB(video.width, video.height, 24);
+    m_live.resize(video.width, video.height);
+    ASSERT_TRUE(grabber->Init(&m_image, &m_live, CRect(0, 0, video.width, video.height), 0));
+    ASSERT_EQ(grabber->GetParameter(FGPARAM_FRAME_COUNT), video.frames);
+    m_bv.m_AOIDoc.SetImageSize(video.width, video.height, TRUE);
+    grabber->SetMode(0);
+    grabber->Snapshot(0); // the video window shows frame 0; the run goes on from frame 1
+
+    auto* doc = dynamic_cast<COrvanDoc*>(m_program->m_pTrackingTemplate->OpenDocumentFile(QString()));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->DoSave(m_dir.filePath(QStringLiteral("still-and-moving.fow"))));
+    // Tracking > Contour Tracking, then Tracking > Start.
+    Main()->UpdateCommandUI();
+    QAction* contour = Main()->CommandAction(ID_TRACKING_CONTOUR);
+    ASSERT_NE(contour, nullptr);
+    ASSERT_TRUE(contour->isEnabled());
+    contour->trigger();
+    ASSERT_EQ(doc->m_nTrackingMode, 0);
+    Main()->UpdateCommandUI();
+    QAction* start = Main()->CommandAction(ID_TRACKING_START);
+    ASSERT_TRUE(start->isEnabled());
+    start->trigger();
+    ASSERT_FALSE(doc->m_bRun);
+
+    // Every track that began on the run's first frame has its second point
+    // at the same, earliest time, and its first point on its disc's place
+    // in one and the same frame of the video.
+    ASSERT_GT(doc->GetObjectCount(), 0);
+    DWORD secondPoint = ~DWORD(0);
+    for (int i = 0; i < doc->GetObjectCount(); ++i)
+        if (doc->GetTrack(i)->GetPointCount() >= 2)
+            secondPoint = std::min(secondPoint, doc->GetTrack(i)->GetElement(1).m_Time);
+    EXPECT_LE(secondPoint, DWORD(2 * std::lround(1000.0 / video.fps)));
+    std::set<int> startFrames; // of the moving discs
+    for (const sDiscPath& disc : video.discs) {
+        int startFrame = -1;
+        for (int i = 0; i < doc->GetObjectCount() && startFrame < 0; ++i) {
+            const CTrack* track = doc->GetTrack(i);
+            if (track->GetPointCount() < 3 || track->GetElement(1).m_Time != secondPoint)
+                continue;
+            for (int k = 0; k < video.frames && startFrame < 0; ++k)
+                if (std::hypot(track->GetX(0) - disc.X(k), track->GetY(0) - disc.Y(k)) <= 1.5)
+                    startFrame = k;
+        }
+        EXPECT_GE(startFrame, 0) << (disc.IsStill() ? "still" : "moving") << " disc at " << disc.x0 << ","
+                                 << disc.y0;
+        if (!disc.IsStill() && startFrame >= 0)
+            startFrames.insert(startFrame);
+    }
+    EXPECT_EQ(startFrames.size(), 1u);
 }

@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
 using charttest::Pixel;
 using charttest::WhiteImage;
 
@@ -62,6 +68,54 @@ TEST(DrawUtils, LinesLeaveOutTheirEndPixel)
     EXPECT_EQ(Pixel(image, 2, 5), RGB(255, 0, 0));
     EXPECT_EQ(Pixel(image, 9, 5), RGB(255, 0, 0));
     EXPECT_EQ(Pixel(image, 10, 5), RGB(255, 255, 255));
+}
+
+// As the image library's lines: whichever way a line runs, its start pixel
+// is drawn and its end pixel is not, one pixel per step of its major
+// coordinate; a closed outline has no gap.
+TEST(DrawUtils, LinesIncludeTheirStartAndLeaveOutTheirEndInEveryDirection)
+{
+    const CPoint centre(20, 20);
+    const std::vector<std::pair<const char*, CPoint>> ends{
+        {"east", {30, 20}},        {"north-east", {30, 10}}, {"north", {20, 10}},       {"north-west", {10, 10}},
+        {"west", {10, 20}},        {"south-west", {10, 30}}, {"south", {20, 30}},       {"south-east", {30, 30}},
+        {"shallow west", {11, 16}}, {"steep north", {17, 11}}, {"shallow east", {29, 24}}, {"steep south", {23, 29}},
+    };
+    const COLORREF red = RGB(255, 0, 0);
+    for (const auto& [name, end] : ends) {
+        for (const bool outward : {true, false}) {
+            const CPoint from = outward ? centre : end;
+            const CPoint to = outward ? end : centre;
+            const std::string what = std::string(name) + (outward ? " outward" : " inward");
+            QImage image = WhiteImage(40, 40);
+            {
+                QPainter painter(&image);
+                CDC dc(&painter);
+                CLine(PS_SOLID, 1, red).Draw(&dc, from.x, from.y, to.x, to.y);
+            }
+            EXPECT_EQ(Pixel(image, from.x, from.y), red) << what << ": start drawn";
+            EXPECT_EQ(Pixel(image, to.x, to.y), RGB(255, 255, 255)) << what << ": end left out";
+            int drawn = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x)
+                    drawn += Pixel(image, x, y) == red ? 1 : 0;
+            EXPECT_EQ(drawn, std::max(std::abs(to.x - from.x), std::abs(to.y - from.y))) << what;
+        }
+    }
+    // A closed outline with a thin pen: all four corners.
+    QImage frame = WhiteImage(20, 20);
+    {
+        QPainter painter(&frame);
+        CDC dc(&painter);
+        CLine line(PS_SOLID, 1, red);
+        dc.MoveTo(2, 3);
+        line.LineTo(&dc, 12, 3);
+        line.LineTo(&dc, 12, 15);
+        line.LineTo(&dc, 2, 15);
+        line.LineTo(&dc, 2, 3);
+    }
+    for (const CPoint corner : {CPoint(2, 3), CPoint(12, 3), CPoint(12, 15), CPoint(2, 15)})
+        EXPECT_EQ(Pixel(frame, corner.x, corner.y), red) << corner.x << "," << corner.y;
 }
 
 TEST(DrawUtils, EdgeFrameColoursItsSides)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -68,17 +69,17 @@ TEST(Device, LineToDrawsTheFixedPixelSet)
 {
     const std::vector<LineCase> cases{
         {"horizontal", {10, 5}, {20, 5}, {{10, 5}, {11, 5}, {12, 5}, {13, 5}, {14, 5}, {15, 5}, {16, 5}, {17, 5}, {18, 5}, {19, 5}}},
-        {"horizontal right to left", {20, 5}, {10, 5}, {{10, 5}, {11, 5}, {12, 5}, {13, 5}, {14, 5}, {15, 5}, {16, 5}, {17, 5}, {18, 5}, {19, 5}}},
+        {"horizontal right to left", {20, 5}, {10, 5}, {{11, 5}, {12, 5}, {13, 5}, {14, 5}, {15, 5}, {16, 5}, {17, 5}, {18, 5}, {19, 5}, {20, 5}}},
         {"vertical", {3, 2}, {3, 6}, {{3, 2}, {3, 3}, {3, 4}, {3, 5}}},
         {"shallow", {0, 0}, {10, 4}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 2}, {7, 3}, {8, 3}, {9, 4}}},
-        {"shallow reversed", {10, 4}, {0, 0}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 2}, {7, 3}, {8, 3}, {9, 4}}},
+        {"shallow reversed", {10, 4}, {0, 0}, {{1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 2}, {7, 3}, {8, 3}, {9, 4}, {10, 4}}},
         {"steep", {2, 1}, {4, 8}, {{2, 1}, {2, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {4, 7}}},
-        {"steep reversed", {4, 8}, {2, 1}, {{2, 1}, {2, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {4, 7}}},
+        {"steep reversed", {4, 8}, {2, 1}, {{2, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {4, 7}, {4, 8}}},
         {"steep leaning left", {6, 1}, {4, 8}, {{6, 1}, {6, 2}, {5, 3}, {5, 4}, {5, 5}, {5, 6}, {4, 7}}},
         {"dx = dy is y-major", {1, 1}, {4, 4}, {{1, 1}, {2, 2}, {3, 3}}},
-        // y-major with falling y: the ends swap, so the pen's own start
-        // (1, 4) is the undrawn end.
-        {"dx = dy upwards", {1, 4}, {4, 1}, {{4, 1}, {3, 2}, {2, 3}}},
+        // y-major with falling y: the pixels between the ends are those of
+        // the line drawn downwards, the pen's own start (1, 4) is drawn.
+        {"dx = dy upwards", {1, 4}, {4, 1}, {{1, 4}, {2, 3}, {3, 2}}},
         {"zero length", {7, 7}, {7, 7}, {{7, 7}}},
     };
     for (const LineCase& c : cases) {
@@ -93,6 +94,70 @@ TEST(Device, LineToDrawsTheFixedPixelSet)
         for (const auto& [p, v] : d.values)
             EXPECT_EQ(v, 0x123456u) << c.name;
     }
+}
+
+// Whichever way a line runs, its start (the pen) is drawn and its end is
+// not, and it writes one pixel per step of its major coordinate.
+TEST(Device, LineIncludesItsStartAndLeavesOutItsEndInEveryDirection)
+{
+    const Pixel centre{50, 50};
+    const std::vector<std::pair<const char*, Pixel>> ends{
+        {"east", {60, 50}},      {"north-east", {60, 40}}, {"north", {50, 40}},        {"north-west", {40, 40}},
+        {"west", {40, 50}},      {"south-west", {40, 60}}, {"south", {50, 60}},        {"south-east", {60, 60}},
+        {"shallow west", {41, 46}}, {"steep north", {47, 41}}, {"shallow east", {59, 54}}, {"steep south", {53, 59}},
+    };
+    for (const auto& [name, end] : ends) {
+        for (const bool outward : {true, false}) {
+            const Pixel from = outward ? centre : end;
+            const Pixel to = outward ? end : centre;
+            RecordingDevice d;
+            d.MoveTo({from.first, from.second});
+            d.LineTo({to.first, to.second}, 1, R2_COPYPEN);
+            const std::set<Pixel> drawn(d.writes.begin(), d.writes.end());
+            const std::size_t steps =
+                std::size_t(std::max(std::abs(to.first - from.first), std::abs(to.second - from.second)));
+            EXPECT_TRUE(drawn.count(from)) << name << (outward ? " outward" : " inward") << ": start drawn";
+            EXPECT_FALSE(drawn.count(to)) << name << (outward ? " outward" : " inward") << ": end left out";
+            EXPECT_EQ(drawn.size(), steps) << name << (outward ? " outward" : " inward");
+            EXPECT_EQ(d.writes.size(), steps) << name << ": every pixel once";
+        }
+    }
+}
+
+// A closed polyline burns a closed outline: its four corners and every edge
+// pixel once, so a fill inside it stays inside even across the diagonals.
+TEST(Device, ClosedPolylineHasNoGap)
+{
+    CDIB image;
+    ASSERT_TRUE(image.InitDIB(14, 14, 8));
+    image.SetAllGray(0);
+    image.MoveTo({0, 0});
+    for (const CPoint corner : {CPoint(11, 0), CPoint(11, 11), CPoint(0, 11), CPoint(0, 0)})
+        image.LineTo(corner, 0xFFFFFF, R2_COPYPEN);
+    std::set<Pixel> burnt;
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 14; ++x)
+            if (image.GetPixel(x, y) != 0)
+                burnt.insert({x, y});
+    EXPECT_EQ(burnt.size(), 44u);
+    for (const Pixel corner : {Pixel{0, 0}, Pixel{11, 0}, Pixel{11, 11}, Pixel{0, 11}})
+        EXPECT_TRUE(burnt.count(corner)) << corner.first << "," << corner.second;
+    // An 8-connected fill from inside reaches exactly the 10 x 10 inside.
+    std::set<Pixel> filled{{5, 5}};
+    std::vector<Pixel> todo{{5, 5}};
+    while (!todo.empty()) {
+        const Pixel p = todo.back();
+        todo.pop_back();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const Pixel q{p.first + dx, p.second + dy};
+                if (q.first < 0 || q.second < 0 || q.first >= 14 || q.second >= 14 || burnt.count(q) ||
+                    !filled.insert(q).second)
+                    continue;
+                todo.push_back(q);
+            }
+    }
+    EXPECT_EQ(filled.size(), 100u);
 }
 
 TEST(Device, PolylineContinuesFromThePen)
