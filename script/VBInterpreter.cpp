@@ -250,11 +250,7 @@ void CVBInterpreter::Run(std::unique_ptr<VBChunk> chunk)
         m_procedures.insert(proc->name.toLower(), proc);
     Frame frame;
     frame.chunk = c;
-    ++m_depth;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{m_depth};
+    const Level level(*this);
     ExecBlock(c->statements, frame);
 }
 
@@ -268,15 +264,8 @@ bool CVBInterpreter::CallProcedure(const QString& name, const std::vector<CVBVal
     const auto proc = m_procedures.value(name.toLower());
     if (!proc)
         return false;
-    ++m_depth;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{m_depth};
-    std::vector<Cell> cells;
-    for (const CVBValue& value : args)
-        cells.push_back(std::make_shared<CVBValue>(value));
-    CallUser(*proc, cells);
+    const Level level(*this);
+    CallUser(*proc, CopiedCells(args));
     return true;
 }
 
@@ -314,10 +303,35 @@ void CVBInterpreter::CheckInterrupt(const VBStmt& at)
         throw CVBInterrupted{at.chunk, at.line, at.column};
 }
 
+CVBInterpreter::Level::Level(CVBInterpreter& interpreter) : m_interpreter(interpreter)
+{
+    if (m_interpreter.m_depth++ == 0)
+        m_interpreter.m_stackBase = StackPosition();
+}
+
+CVBInterpreter::Level::~Level()
+{
+    --m_interpreter.m_depth;
+}
+
+std::uintptr_t CVBInterpreter::StackPosition()
+{
+    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+}
+
+void CVBInterpreter::CheckStack() const
+{
+    // The stack grows downwards from where the outermost run began.
+    const std::intptr_t used = std::intptr_t(m_stackBase) - std::intptr_t(StackPosition());
+    if (used > kStackBudget)
+        ThrowVBError(28);
+}
+
 CVBInterpreter::Flow CVBInterpreter::ExecStmt(const VBStmt& stmt, Frame& frame)
 {
     CheckInterrupt(stmt);
     try {
+        CheckStack();
         return ExecStmtBody(stmt, frame);
     } catch (const CVBError& error) {
         m_err->SetNumber(int(error.number));
@@ -497,6 +511,7 @@ CVBValue CVBInterpreter::EvalValue(const VBExpr& e, Frame& frame)
 
 CVBValue CVBInterpreter::Eval(const VBExpr& e, Frame& frame)
 {
+    CheckStack();
     switch (e.kind) {
     case VBExpr::Literal:
         return e.value;
@@ -578,6 +593,15 @@ std::vector<CVBInterpreter::Cell> CVBInterpreter::BindArgs(const VBProcedure& pr
     return cells;
 }
 
+std::vector<CVBInterpreter::Cell> CVBInterpreter::CopiedCells(const std::vector<CVBValue>& values)
+{
+    std::vector<Cell> cells;
+    cells.reserve(values.size());
+    for (const CVBValue& value : values)
+        cells.push_back(std::make_shared<CVBValue>(value));
+    return cells;
+}
+
 CVBInterpreter::Cell CVBInterpreter::ReferenceTo(const VBExpr& name, Frame& frame)
 {
     const QString key = name.name.toLower();
@@ -610,13 +634,8 @@ CVBValue CVBInterpreter::EvalName(const VBExpr& e, Frame& frame, const std::vect
     }
     if (key == QLatin1String("err"))
         return CVBValue::FromObject(m_err.get());
-    if (const auto proc = m_procedures.value(key)) {
-        // Called without arguments (with arguments CallName binds them).
-        std::vector<Cell> cells;
-        for (const CVBValue& value : a)
-            cells.push_back(std::make_shared<CVBValue>(value));
-        return CallUser(*proc, cells);
-    }
+    if (const auto proc = m_procedures.value(key))
+        return CallUser(*proc, CopiedCells(a)); // with arguments CallName binds them
     if (m_hooks.findItem) {
         if (QObject* item = m_hooks.findItem(e.name)) {
             if (!args)
@@ -687,16 +706,13 @@ CVBValue CVBInterpreter::CallUser(const VBProcedure& proc, const std::vector<Cel
         ThrowVBError(450, QStringLiteral("Wrong number of arguments or invalid property assignment: '%1'").arg(proc.name));
     if (m_depth > kMaxCallDepth)
         ThrowVBError(28);
+    CheckStack();
     Frame frame;
     frame.procedure = &proc;
     frame.chunk = proc.chunk;
     for (qsizetype i = 0; i < proc.params.size(); ++i)
         frame.locals.insert(proc.params.at(i).toLower(), args[size_t(i)]);
-    ++m_depth;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{m_depth};
+    const Level level(*this);
     ExecBlock(proc.body, frame);
     if (!proc.isFunction)
         return {};

@@ -35,6 +35,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -97,9 +98,12 @@ public:
 
     // Run time between two calls of the poll hook.
     static constexpr int kPollIntervalMs = 50;
-    // Nested calls of the macro's procedures beyond this end the run with
-    // "Out of stack space" (error 28).
+    // Nested calls of the macro's procedures beyond this, or running code
+    // that has used more than kStackBudget bytes of the thread's stack (deep
+    // recursion through long expressions), end the run with "Out of stack
+    // space" (error 28) instead of overflowing the stack.
     static constexpr int kMaxCallDepth = 2000;
+    static constexpr std::intptr_t kStackBudget = 2 * 1024 * 1024;
 
     explicit CVBInterpreter(Hooks hooks);
     ~CVBInterpreter();
@@ -124,6 +128,18 @@ public:
 
 private:
     struct Frame;
+    // One level of running code (a run or a call): the outermost notes where
+    // the stack stood.
+    class Level {
+    public:
+        explicit Level(CVBInterpreter& interpreter);
+        ~Level();
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+
+    private:
+        CVBInterpreter& m_interpreter;
+    };
     enum class Flow { Normal, ExitFor, ExitDo, ExitProc };
     // Variables live in cells of their own, so that a parameter passed by
     // reference shares the caller's cell.
@@ -141,6 +157,8 @@ private:
     // arguments bound by reference or value, everything else values.
     CVBValue CallName(const VBExpr& name, const std::vector<VBExprPtr>& args, Frame& frame);
     std::vector<Cell> BindArgs(const VBProcedure& proc, const std::vector<VBExprPtr>& args, Frame& frame);
+    // Values passed by value: a cell of its own each.
+    static std::vector<Cell> CopiedCells(const std::vector<CVBValue>& values);
     // The cell of the variable an argument names, made when the name is
     // nothing else yet; null when it names something else.
     Cell ReferenceTo(const VBExpr& name, Frame& frame);
@@ -155,6 +173,9 @@ private:
     // Polls the host when it is time, then throws CVBInterrupted at the
     // statement when the run is to stop.
     void CheckInterrupt(const VBStmt& at);
+    // Raises error 28 when the run has used up its stack budget.
+    void CheckStack() const;
+    static std::uintptr_t StackPosition();
 
     Hooks m_hooks;
     std::vector<std::unique_ptr<VBChunk>> m_chunks;
@@ -165,6 +186,7 @@ private:
     std::vector<QPointer<QObject>> m_created; // CreateObject's objects, deleted with the interpreter
     std::atomic<bool> m_interrupted{false};
     int m_depth = 0;
+    std::uintptr_t m_stackBase = 0;
     bool m_polling = false;
     QElapsedTimer m_sincePoll;
 };

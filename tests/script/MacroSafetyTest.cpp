@@ -202,6 +202,33 @@ TEST(MacroSafety, TextNestedTooDeepIsOutOfStackSpaceAtItsPosition)
     EXPECT_EQ(item.notes, QStringList{QStringLiteral("503")});
 }
 
+TEST(MacroSafety, RecursionRunsOutOfStackSpaceInsteadOfOverflowingTheStack)
+{
+    // Each call level also walks a long expression: thousands of frames
+    // below every call, so only the stack used, not the call count, tells.
+    const QString longTail = QStringLiteral("+1").repeated(kVBMaxExpressionDepth - 2);
+    const QString cases[] = {
+        QStringLiteral("Sub f(d) : f d + 1 : End Sub\nf 0"),
+        QStringLiteral("Function g(d) : g = g(d + 1)") + longTail + QStringLiteral(" : End Function\nx = g(0)"),
+        QStringLiteral("Sub h(d)\nIf d < 1000000 Then\nIf True Then\nIf True Then\nh d + 1\nEnd If\nEnd If\nEnd If\n"
+                       "End Sub\nh 0"),
+    };
+    for (const QString& code : cases) {
+        ScriptTestItem item;
+        MacroEngine run({{"Tabelle", &item}});
+        run.Run(code + QStringLiteral("\nTabelle.Note \"not here\""));
+        EXPECT_EQ(run.Error().GetDescription(), QStringLiteral("Out of stack space")) << code.left(60).toStdString();
+        EXPECT_TRUE(item.notes.isEmpty());
+    }
+    // A recursion of a few hundred levels is an ordinary macro.
+    ScriptTestItem item;
+    MacroEngine run({{"Tabelle", &item}});
+    run.Run(QStringLiteral("Function Sum(n)\nIf n = 0 Then Sum = 0 Else Sum = n + Sum(n - 1)\nEnd Function\n"
+                           "Tabelle.Note Sum(500)"));
+    EXPECT_TRUE(run.Error().GetDescription().isEmpty()) << run.Error().GetDescription().toStdString();
+    EXPECT_EQ(item.notes, QStringList{QStringLiteral("125250")});
+}
+
 TEST(MacroSafety, ARunawayMacroPollsTheHostAndStopsWhereItIsInterrupted)
 {
     ScriptTestItem item;
