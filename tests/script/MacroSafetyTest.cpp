@@ -1,5 +1,5 @@
-// What a macro can do to the program: every host call of the export macro
-// runs on live type names, a macro reaches only the members its objects
+// What a macro can do to the program: every host call of the shipped export
+// macro runs on live type names, a macro reaches only the members its objects
 // declare, text nested too deep is refused with "Out of stack space" at its
 // position, and a running macro lets the host poll and stop it.
 #include "tests/platform/excel/XlsxReader.h"
@@ -11,7 +11,9 @@
 #include "platform/excel/ExcelApplication.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -61,13 +63,35 @@ struct MacroEngine {
     const CScriptError& Error() { return engine->GetLastError(); }
 };
 
+// The export macro the program ships, read from the literal its source
+// holds it in.
+QString ShippedExportMacro()
+{
+    QFile source(QStringLiteral(TORVEX_SOURCE_DIR "/app/shell/MainFrameMacro.cpp"));
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(source.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("CMainFrame::kExportMacro ="));
+    if (start < 0)
+        return {};
+    const QString definition = text.mid(start, text.indexOf(QStringLiteral("\";"), start) + 1 - start);
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    QString macro;
+    for (auto it = literal.globalMatch(definition); it.hasNext();)
+        macro += it.next().captured(1);
+    return macro.replace(QStringLiteral("\\r"), QStringLiteral("\r"))
+        .replace(QStringLiteral("\\n"), QStringLiteral("\n"))
+        .replace(QStringLiteral("\\\""), QStringLiteral("\""));
+}
+
 } // namespace
 
-TEST(MacroSafety, EveryHostCallOfTheExportMacroRunsOnLiveTypeNames)
+TEST(MacroSafety, EveryHostCallOfTheShippedExportMacroRunsOnLiveTypeNames)
 {
-    // The calls of the shipped export macro, each with arguments, and the
-    // language's own object with one: a sanitizer build sees any read of a
-    // freed type name here.
+    // Every host call of the shipped export macro has arguments, and so has
+    // Err.Raise: a sanitizer build sees any read of a freed type name here.
+    const QString macro = ShippedExportMacro();
+    ASSERT_TRUE(macro.contains(QStringLiteral("ws.Cells(r + 1, c) = Tabelle.Value(r, c)"))) << macro.toStdString();
     QTemporaryDir dir;
     std::vector<QUrl> opened;
     CExcelApplication::SetDataFolder(dir.path());
@@ -76,24 +100,7 @@ TEST(MacroSafety, EveryHostCallOfTheExportMacroRunsOnLiveTypeNames)
     ExportTable table;
     {
         MacroEngine run({{"Tabelle", &table}});
-        run.Run(QStringLiteral("Dim xl, ws, r, c, rows, cols\r\n"
-                               "Set xl = CreateObject(\"Excel.Application\")\r\n"
-                               "xl.Workbooks.Add\r\n"
-                               "Set ws = xl.Worksheets(1)\r\n"
-                               "rows = Tabelle.Count\r\n"
-                               "cols = Tabelle.Columns\r\n"
-                               "For c = 1 To cols\r\n"
-                               "  ws.Cells(1, c) = Tabelle.Title(c)\r\n"
-                               "Next\r\n"
-                               "For r = 1 To rows\r\n"
-                               "  For c = 1 To cols\r\n"
-                               "    ws.Cells(r + 1, c) = Tabelle.Value(r, c)\r\n"
-                               "  Next\r\n"
-                               "Next\r\n"
-                               "On Error Resume Next\r\n"
-                               "Err.Raise 5\r\n"
-                               "If Err.Number <> 5 Then ws.Cells(9, 9) = \"raise failed\"\r\n"
-                               "xl.Visible = True\r\n"));
+        run.Run(macro);
         EXPECT_TRUE(run.Error().GetDescription().isEmpty()) << run.Error().GetDescription().toStdString();
     }
     RegisterScriptObject(QStringLiteral("Excel.Application"), {});
@@ -105,7 +112,11 @@ TEST(MacroSafety, EveryHostCallOfTheExportMacroRunsOnLiveTypeNames)
     EXPECT_EQ(cells.value(QStringLiteral("A2")).value, QStringLiteral("r1c1"));
     EXPECT_EQ(cells.value(QStringLiteral("B3")).value.toDouble(), 2.5);
     EXPECT_EQ(cells.value(QStringLiteral("C3")).value, QStringLiteral("r2c3"));
-    EXPECT_FALSE(cells.contains(QStringLiteral("I9")));
+
+    ScriptTestItem item;
+    MacroEngine run({{"Tabelle", &item}});
+    run.Run(QStringLiteral("On Error Resume Next\r\nErr.Raise 5\r\nTabelle.Note Err.Number & \" \" & Err.Description"));
+    EXPECT_EQ(item.notes, QStringList{QStringLiteral("5 Invalid procedure call or argument")});
 }
 
 TEST(MacroSafety, AMacroReachesOnlyTheMembersItsObjectsDeclare)
