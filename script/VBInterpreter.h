@@ -103,7 +103,7 @@ public:
     // recursion through long expressions), end the run with "Out of stack
     // space" (error 28) instead of overflowing the stack.
     static constexpr int kMaxCallDepth = 2000;
-    static constexpr std::intptr_t kStackBudget = 2 * 1024 * 1024;
+    static constexpr std::intptr_t kStackBudget = 4 * 1024 * 1024; // half of a usual 8 MB thread stack
 
     explicit CVBInterpreter(Hooks hooks);
     ~CVBInterpreter();
