@@ -84,6 +84,11 @@ public:
     virtual void OnScriptError(const ScriptErrorInfo& error) = 0;
     // The window the engine may use as parent of its own windows; null: none.
     virtual QWidget* GetWindow() = 0;
+    // Asked now and then while script code runs (never from inside itself):
+    // the host may dispatch its events here, so its windows repaint and the
+    // user can ask for a stop. S_OK goes on; S_FALSE stops the run as
+    // Interrupt does.
+    virtual HRESULT QueryContinue() { return S_OK; }
 };
 
 class IScriptBackend {

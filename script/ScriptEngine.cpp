@@ -220,6 +220,13 @@ HRESULT CScriptEngine::GetItemInfo(const QString& name, DWORD mask, QObject** ob
     return S_OK;
 }
 
+HRESULT CScriptEngine::QueryContinue()
+{
+    if (m_runPoll)
+        m_runPoll();
+    return S_OK;
+}
+
 void CScriptEngine::OnStateChange(tagSCRIPTSTATE state)
 {
     if (state == SCRIPTSTATE_CLOSED)

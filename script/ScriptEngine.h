@@ -28,6 +28,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -61,8 +62,14 @@ public:
     // Only when open: closes the engine and deletes the items. Called while
     // its code runs, the run stops at its next statement.
     void Close();
-    // Asks running code to stop at its next statement.
+    // Asks running code to stop at its next statement; the engine reports
+    // where it stopped as a script error.
     void Interrupt();
+    // Called now and then while code of this engine runs (about every 50 ms
+    // of run time, never from inside itself): the host dispatches its events
+    // there, so its windows repaint and the user can stop the run with
+    // Interrupt(). Empty: nothing is called.
+    void SetRunPoll(std::function<void()> poll) { m_runPoll = std::move(poll); }
     // True while code of this engine runs (AddGlobalCode has not returned).
     BOOL IsRunning() const { return m_nRunning > 0; }
 
@@ -100,6 +107,7 @@ private:
     void OnStateChange(tagSCRIPTSTATE state) override;
     void OnScriptError(const ScriptErrorInfo& error) override;
     QWidget* GetWindow() override { return m_pOwner.data(); }
+    HRESULT QueryContinue() override;
 
     // Reports and throws a failing result.
     static void Check(HRESULT hr);
@@ -112,4 +120,5 @@ private:
     CScriptError m_lastError;
     BOOL m_bClosed = TRUE;
     int m_nRunning = 0;
+    std::function<void()> m_runPoll;
 };

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QSet>
 
 #include <cmath>
 #include <exception>
@@ -19,7 +20,7 @@ void CVBErrObject::Raise(int number)
 struct CVBInterpreter::Frame {
     const VBProcedure* procedure = nullptr; // null: global code
     const VBChunk* chunk = nullptr;
-    QHash<QString, CVBValue> locals;
+    Scope locals;
     bool resumeNext = false;
 };
 
@@ -85,24 +86,38 @@ QVariant ToParameter(const CVBValue& value, QMetaType type)
     }
 }
 
+// The most derived of Qt's own classes the object's class derives from
+// (QObject at least): what it declares is Qt's, not the host's.
+const QMetaObject* QtBase(const QMetaObject* meta)
+{
+    for (const QMetaObject* m = meta; m; m = m->superClass()) {
+        const char* name = m->className();
+        if (name[0] == 'Q' && name[1] >= 'A' && name[1] <= 'Z')
+            return m;
+    }
+    return &QObject::staticMetaObject;
+}
+
+// Properties the host's own classes declare.
 int FindProperty(const QMetaObject* meta, const QString& name)
 {
-    for (int i = 0; i < meta->propertyCount(); ++i)
+    for (int i = QtBase(meta)->propertyCount(); i < meta->propertyCount(); ++i)
         if (SameName(meta->property(i).name(), name))
             return i;
     return -1;
 }
 
-// Methods of that name: the one taking the argument count, else -1;
-// nameFound tells whether any has the name.
+// The host's own public Q_INVOKABLEs of that name: the one taking the
+// argument count, else -1; nameFound tells whether any has the name. Slots,
+// signals and everything Qt's classes declare stay out of a macro's reach.
 int FindMethod(const QMetaObject* meta, const QString& name, int argc, bool& nameFound)
 {
     nameFound = false;
     const QByteArray wanted = name.toLatin1();
-    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+    const int first = QtBase(meta)->methodCount();
+    for (int i = meta->methodCount() - 1; i >= first; --i) {
         const QMetaMethod m = meta->method(i);
-        if (m.access() != QMetaMethod::Public || m.methodType() == QMetaMethod::Signal ||
-            m.methodType() == QMetaMethod::Constructor)
+        if (m.access() != QMetaMethod::Public || m.methodType() != QMetaMethod::Method)
             continue;
         if (m.name().compare(wanted, Qt::CaseInsensitive) != 0)
             continue;
@@ -128,10 +143,15 @@ CVBValue Invoke(QObject* object, const QMetaMethod& method, const std::vector<CV
     values.reserve(args.size());
     for (size_t i = 0; i < args.size(); ++i)
         values.push_back(ToParameter(args[i], method.parameterMetaType(int(i))));
+    // The arguments name their types by pointer, and invoke reads the names
+    // only during the call: they live here until it returns.
+    std::vector<QByteArray> typeNames;
+    typeNames.reserve(values.size());
     QGenericArgument a[10];
     for (size_t i = 0; i < values.size() && i < 10; ++i) {
         const bool isVariant = method.parameterMetaType(int(i)).id() == QMetaType::QVariant;
-        a[i] = QGenericArgument(method.parameterTypeName(int(i)).constData(),
+        typeNames.push_back(method.parameterTypeName(int(i)));
+        a[i] = QGenericArgument(typeNames.back().constData(),
                                 isVariant ? static_cast<const void*>(&values[i]) : values[i].constData());
     }
     const QMetaType returnType = method.returnMetaType();
@@ -161,7 +181,10 @@ CVBValue Invoke(QObject* object, const QMetaMethod& method, const std::vector<CV
 
 } // namespace
 
-CVBInterpreter::CVBInterpreter(Hooks hooks) : m_hooks(std::move(hooks)), m_err(std::make_unique<CVBErrObject>()) {}
+CVBInterpreter::CVBInterpreter(Hooks hooks) : m_hooks(std::move(hooks)), m_err(std::make_unique<CVBErrObject>())
+{
+    m_sincePoll.start();
+}
 
 CVBInterpreter::~CVBInterpreter()
 {
@@ -227,11 +250,7 @@ void CVBInterpreter::Run(std::unique_ptr<VBChunk> chunk)
         m_procedures.insert(proc->name.toLower(), proc);
     Frame frame;
     frame.chunk = c;
-    ++m_depth;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{m_depth};
+    const Level level(*this);
     ExecBlock(c->statements, frame);
 }
 
@@ -245,12 +264,8 @@ bool CVBInterpreter::CallProcedure(const QString& name, const std::vector<CVBVal
     const auto proc = m_procedures.value(name.toLower());
     if (!proc)
         return false;
-    ++m_depth;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{m_depth};
-    CallUser(*proc, args);
+    const Level level(*this);
+    CallUser(*proc, CopiedCells(args));
     return true;
 }
 
@@ -269,11 +284,54 @@ CVBInterpreter::Flow CVBInterpreter::ExecBlock(const VBBlock& block, Frame& fram
     return Flow::Normal;
 }
 
+void CVBInterpreter::CheckInterrupt(const VBStmt& at)
+{
+    if (m_hooks.poll && !m_polling && m_sincePoll.elapsed() >= kPollIntervalMs) {
+        m_polling = true;
+        struct Leave {
+            CVBInterpreter& self;
+            ~Leave()
+            {
+                self.m_polling = false;
+                self.m_sincePoll.restart();
+            }
+        } leave{*this};
+        if (!m_hooks.poll())
+            m_interrupted = true;
+    }
+    if (m_interrupted)
+        throw CVBInterrupted{at.chunk, at.line, at.column};
+}
+
+CVBInterpreter::Level::Level(CVBInterpreter& interpreter) : m_interpreter(interpreter)
+{
+    if (m_interpreter.m_depth++ == 0)
+        m_interpreter.m_stackBase = StackPosition();
+}
+
+CVBInterpreter::Level::~Level()
+{
+    --m_interpreter.m_depth;
+}
+
+std::uintptr_t CVBInterpreter::StackPosition()
+{
+    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+}
+
+void CVBInterpreter::CheckStack() const
+{
+    // The stack grows downwards from where the outermost run began.
+    const std::intptr_t used = std::intptr_t(m_stackBase) - std::intptr_t(StackPosition());
+    if (used > kStackBudget)
+        ThrowVBError(28);
+}
+
 CVBInterpreter::Flow CVBInterpreter::ExecStmt(const VBStmt& stmt, Frame& frame)
 {
-    if (m_interrupted)
-        throw CVBInterrupted{};
+    CheckInterrupt(stmt);
     try {
+        CheckStack();
         return ExecStmtBody(stmt, frame);
     } catch (const CVBError& error) {
         m_err->SetNumber(int(error.number));
@@ -297,10 +355,10 @@ CVBInterpreter::Flow CVBInterpreter::ExecStmtBody(const VBStmt& stmt, Frame& fra
     case VBStmt::Dim:
         for (const QString& name : stmt.names) {
             const QString key = name.toLower();
-            QHash<QString, CVBValue>& scope = frame.procedure ? frame.locals : m_globals;
+            Scope& scope = frame.procedure ? frame.locals : m_globals;
             if (scope.contains(key) && !frame.procedure)
                 continue;
-            scope.insert(key, CVBValue());
+            scope.insert(key, std::make_shared<CVBValue>());
         }
         return Flow::Normal;
     case VBStmt::Assign:
@@ -315,12 +373,12 @@ CVBInterpreter::Flow CVBInterpreter::ExecStmtBody(const VBStmt& stmt, Frame& fra
             Eval(target, frame);
             return Flow::Normal;
         }
-        const std::vector<CVBValue> args = EvalArgs(stmt.args, frame);
-        if (target.kind == VBExpr::Member) {
+        if (target.kind == VBExpr::Name) {
+            CallName(target, stmt.args, frame);
+        } else if (target.kind == VBExpr::Member) {
+            const std::vector<CVBValue> args = EvalArgs(stmt.args, frame);
             const CVBValue object = Eval(*target.target, frame);
             InvokeMember(object.ToObject(), target.name, args);
-        } else if (target.kind == VBExpr::Name) {
-            EvalName(target, frame, &args);
         } else {
             ThrowVBError(13);
         }
@@ -358,10 +416,9 @@ CVBInterpreter::Flow CVBInterpreter::ExecStmtBody(const VBStmt& stmt, Frame& fra
                 break;
             if (flow != Flow::Normal)
                 return flow;
-            CVBValue* current = FindVariable(var.toLower(), frame);
+            const Cell current = FindVariable(var.toLower(), frame);
             counter = VBBinary(VBOp::Add, current ? *current : counter, stepValue);
-            if (m_interrupted)
-                throw CVBInterrupted{};
+            CheckInterrupt(stmt);
         }
         return Flow::Normal;
     }
@@ -381,6 +438,7 @@ CVBInterpreter::Flow CVBInterpreter::ExecStmtBody(const VBStmt& stmt, Frame& fra
                 break;
             if (flow != Flow::Normal)
                 return flow;
+            CheckInterrupt(stmt);
         }
         return Flow::Normal;
     }
@@ -403,8 +461,7 @@ CVBInterpreter::Flow CVBInterpreter::ExecStmtBody(const VBStmt& stmt, Frame& fra
                 break;
             if (stmt.loop == VBStmt::PostUntil && test())
                 break;
-            if (m_interrupted)
-                throw CVBInterrupted{};
+            CheckInterrupt(stmt);
         }
         return Flow::Normal;
     }
@@ -454,6 +511,7 @@ CVBValue CVBInterpreter::EvalValue(const VBExpr& e, Frame& frame)
 
 CVBValue CVBInterpreter::Eval(const VBExpr& e, Frame& frame)
 {
+    CheckStack();
     switch (e.kind) {
     case VBExpr::Literal:
         return e.value;
@@ -464,10 +522,10 @@ CVBValue CVBInterpreter::Eval(const VBExpr& e, Frame& frame)
         return InvokeMember(object.ToObject(), e.name, {});
     }
     case VBExpr::Call: {
-        const std::vector<CVBValue> args = EvalArgs(e.args, frame);
         const VBExpr& target = *e.target;
         if (target.kind == VBExpr::Name)
-            return EvalName(target, frame, &args);
+            return CallName(target, e.args, frame);
+        const std::vector<CVBValue> args = EvalArgs(e.args, frame);
         if (target.kind == VBExpr::Member) {
             const CVBValue object = Eval(*target.target, frame);
             return InvokeMember(object.ToObject(), target.name, args);
@@ -492,17 +550,74 @@ CVBValue CVBInterpreter::Eval(const VBExpr& e, Frame& frame)
     return {};
 }
 
-CVBValue* CVBInterpreter::FindVariable(const QString& key, Frame& frame)
+CVBInterpreter::Cell CVBInterpreter::FindVariable(const QString& key, Frame& frame)
 {
     if (frame.procedure) {
-        auto it = frame.locals.find(key);
-        if (it != frame.locals.end())
-            return &it.value();
+        auto it = frame.locals.constFind(key);
+        if (it != frame.locals.cend())
+            return it.value();
     }
-    auto it = m_globals.find(key);
-    if (it != m_globals.end())
-        return &it.value();
+    auto it = m_globals.constFind(key);
+    if (it != m_globals.cend())
+        return it.value();
     return nullptr;
+}
+
+CVBValue CVBInterpreter::CallName(const VBExpr& name, const std::vector<VBExprPtr>& args, Frame& frame)
+{
+    // The order of EvalName: a variable or Err first, then the procedures.
+    const QString key = name.name.toLower();
+    if (!FindVariable(key, frame) && key != QLatin1String("err")) {
+        if (const auto proc = m_procedures.value(key))
+            return CallUser(*proc, BindArgs(*proc, args, frame));
+    }
+    const std::vector<CVBValue> values = EvalArgs(args, frame);
+    return EvalName(name, frame, &values);
+}
+
+std::vector<CVBInterpreter::Cell> CVBInterpreter::BindArgs(const VBProcedure& proc,
+                                                           const std::vector<VBExprPtr>& args, Frame& frame)
+{
+    std::vector<Cell> cells;
+    cells.reserve(args.size());
+    for (size_t i = 0; i < args.size(); ++i) {
+        const VBExpr& arg = *args[i];
+        const bool byRef = i < proc.byVal.size() && !proc.byVal[i];
+        Cell cell;
+        if (byRef && arg.kind == VBExpr::Name && !arg.parenthesized)
+            cell = ReferenceTo(arg, frame);
+        if (!cell)
+            cell = std::make_shared<CVBValue>(Eval(arg, frame));
+        cells.push_back(std::move(cell));
+    }
+    return cells;
+}
+
+std::vector<CVBInterpreter::Cell> CVBInterpreter::CopiedCells(const std::vector<CVBValue>& values)
+{
+    std::vector<Cell> cells;
+    cells.reserve(values.size());
+    for (const CVBValue& value : values)
+        cells.push_back(std::make_shared<CVBValue>(value));
+    return cells;
+}
+
+CVBInterpreter::Cell CVBInterpreter::ReferenceTo(const VBExpr& name, Frame& frame)
+{
+    const QString key = name.name.toLower();
+    if (Cell cell = FindVariable(key, frame))
+        return cell;
+    CVBValue unused;
+    if (key == QLatin1String("err") || m_procedures.contains(key) || IsBuiltin(key) || Constant(key, unused) ||
+        (m_hooks.findItem && m_hooks.findItem(name.name)))
+        return nullptr;
+    // A name that is nothing yet: the language makes it a variable of the
+    // running code, which the procedure then fills.
+    if (OptionExplicit(frame))
+        ThrowVBError(500, QStringLiteral("Variable is undefined: '%1'").arg(name.name));
+    Cell cell = std::make_shared<CVBValue>();
+    (frame.procedure ? frame.locals : m_globals).insert(key, cell);
+    return cell;
 }
 
 CVBValue CVBInterpreter::EvalName(const VBExpr& e, Frame& frame, const std::vector<CVBValue>* args)
@@ -510,7 +625,7 @@ CVBValue CVBInterpreter::EvalName(const VBExpr& e, Frame& frame, const std::vect
     const QString key = e.name.toLower();
     static const std::vector<CVBValue> none;
     const std::vector<CVBValue>& a = args ? *args : none;
-    if (CVBValue* v = FindVariable(key, frame)) {
+    if (const Cell v = FindVariable(key, frame)) {
         if (!args)
             return *v;
         if (v->GetType() == CVBValue::Object)
@@ -520,7 +635,7 @@ CVBValue CVBInterpreter::EvalName(const VBExpr& e, Frame& frame, const std::vect
     if (key == QLatin1String("err"))
         return CVBValue::FromObject(m_err.get());
     if (const auto proc = m_procedures.value(key))
-        return CallUser(*proc, a);
+        return CallUser(*proc, CopiedCells(a)); // with arguments CallName binds them
     if (m_hooks.findItem) {
         if (QObject* item = m_hooks.findItem(e.name)) {
             if (!args)
@@ -543,17 +658,17 @@ CVBValue CVBInterpreter::EvalName(const VBExpr& e, Frame& frame, const std::vect
 void CVBInterpreter::SetVariable(const QString& name, const CVBValue& value, Frame& frame, const VBExpr& at)
 {
     const QString key = name.toLower();
-    if (CVBValue* v = FindVariable(key, frame)) {
+    if (const Cell v = FindVariable(key, frame)) {
         *v = value;
         return;
     }
     if (frame.procedure && key == frame.procedure->name.toLower() && frame.procedure->isFunction) {
-        frame.locals.insert(key, value);
+        frame.locals.insert(key, std::make_shared<CVBValue>(value));
         return;
     }
     if (OptionExplicit(frame))
         ThrowVBError(500, QStringLiteral("Variable is undefined: '%1'").arg(at.name));
-    (frame.procedure ? frame.locals : m_globals).insert(key, value);
+    (frame.procedure ? frame.locals : m_globals).insert(key, std::make_shared<CVBValue>(value));
 }
 
 void CVBInterpreter::Assign(const VBExpr& target, const CVBValue& value, bool isSet, Frame& frame)
@@ -585,26 +700,24 @@ void CVBInterpreter::Assign(const VBExpr& target, const CVBValue& value, bool is
     }
 }
 
-CVBValue CVBInterpreter::CallUser(const VBProcedure& proc, const std::vector<CVBValue>& args)
+CVBValue CVBInterpreter::CallUser(const VBProcedure& proc, const std::vector<Cell>& args)
 {
     if (args.size() != size_t(proc.params.size()))
         ThrowVBError(450, QStringLiteral("Wrong number of arguments or invalid property assignment: '%1'").arg(proc.name));
-    if (m_depth > 2000)
-        ThrowVBError(28, QStringLiteral("Out of stack space"));
+    if (m_depth > kMaxCallDepth)
+        ThrowVBError(28);
+    CheckStack();
     Frame frame;
     frame.procedure = &proc;
     frame.chunk = proc.chunk;
     for (qsizetype i = 0; i < proc.params.size(); ++i)
         frame.locals.insert(proc.params.at(i).toLower(), args[size_t(i)]);
-    ++m_depth;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{m_depth};
+    const Level level(*this);
     ExecBlock(proc.body, frame);
     if (!proc.isFunction)
         return {};
-    return frame.locals.value(proc.name.toLower());
+    const Cell result = frame.locals.value(proc.name.toLower());
+    return result ? *result : CVBValue();
 }
 
 bool CVBInterpreter::Constant(const QString& key, CVBValue& result) const
@@ -651,8 +764,25 @@ double OleNow()
 
 } // namespace
 
+bool CVBInterpreter::IsBuiltin(const QString& key)
+{
+    static const QSet<QString> names = {
+        QStringLiteral("abs"),      QStringLiteral("asc"),   QStringLiteral("cbool"),    QStringLiteral("cdbl"),
+        QStringLiteral("chr"),      QStringLiteral("cint"),  QStringLiteral("clng"),     QStringLiteral("createobject"),
+        QStringLiteral("cstr"),     QStringLiteral("date"),  QStringLiteral("fix"),      QStringLiteral("instr"),
+        QStringLiteral("int"),      QStringLiteral("isempty"), QStringLiteral("isnumeric"), QStringLiteral("isobject"),
+        QStringLiteral("lcase"),    QStringLiteral("left"),  QStringLiteral("len"),      QStringLiteral("ltrim"),
+        QStringLiteral("mid"),      QStringLiteral("msgbox"), QStringLiteral("now"),     QStringLiteral("replace"),
+        QStringLiteral("right"),    QStringLiteral("round"), QStringLiteral("rtrim"),    QStringLiteral("time"),
+        QStringLiteral("trim"),     QStringLiteral("ucase"),
+    };
+    return names.contains(key);
+}
+
 bool CVBInterpreter::CallBuiltin(const QString& key, const std::vector<CVBValue>& rawArgs, CVBValue& result)
 {
+    if (!IsBuiltin(key))
+        return false;
     // Built-ins take values: objects give their default members, except
     // where the function asks about the object itself.
     std::vector<CVBValue> args;

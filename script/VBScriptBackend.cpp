@@ -42,6 +42,7 @@ HRESULT CVBScriptBackend::InitNew()
     CVBInterpreter::Hooks hooks;
     hooks.findItem = [this](const QString& name) -> QObject* { return m_items.value(name.toLower()).data(); };
     hooks.createObject = [](const QString& progId) { return CreateScriptObject(progId); };
+    hooks.poll = [this] { return !m_site || m_site->QueryContinue() == S_OK; };
     m_interpreter = std::make_unique<CVBInterpreter>(std::move(hooks));
     m_sink = std::make_unique<CVBEventSink>(this);
     ChangeState(SCRIPTSTATE_INITIALIZED);
@@ -101,7 +102,10 @@ HRESULT CVBScriptBackend::RunCode(const PendingCode& code)
         ReportRunError(error);
         FinishRun();
         return SCRIPT_E_REPORTED;
-    } catch (const CVBInterrupted&) {
+    } catch (const CVBInterrupted& where) {
+        ReportInterrupt(where);
+        FinishRun();
+        return SCRIPT_E_REPORTED;
     }
     FinishRun();
     return S_OK;
@@ -191,7 +195,10 @@ void CVBScriptBackend::FireHandler(int index, void** args)
         ReportRunError(error);
     } catch (const CVBError& error) {
         Report(handler.context, handler.startLine, 0, error.description, {});
-    } catch (const CVBInterrupted&) {
+    } catch (const CVBInterrupted& where) {
+        // Inside a run the run itself stops and reports where.
+        if (!m_interpreter->IsRunning())
+            ReportInterrupt(where);
     }
     FinishRun();
 }
@@ -288,6 +295,11 @@ void CVBScriptBackend::ChangeState(tagSCRIPTSTATE state)
     m_state = state;
     if (m_site)
         m_site->OnStateChange(state);
+}
+
+void CVBScriptBackend::ReportInterrupt(const CVBInterrupted& where)
+{
+    ReportRunError(CVBRunError{where.chunk, where.line, where.column, 18, VBErrorDescription(18)});
 }
 
 void CVBScriptBackend::ReportRunError(const CVBRunError& error)

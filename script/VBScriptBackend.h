@@ -8,7 +8,10 @@
 // the line's text. A runtime error ends that text's run and is reported at
 // its statement. An event handler is a Sub whose body is the scriptlet's
 // code, called on the item's signal with the signal's arguments.
-// Interrupt() ends a running text at its next statement, silently.
+// While code runs the engine asks the site's QueryContinue about every 50 ms
+// of run time. Interrupt() (or S_FALSE from QueryContinue) ends a running
+// text at its next statement, which is reported as error 18 "User interrupt
+// occurred" at that statement; a run ended by Close reports nothing.
 
 #include "script/ScriptBackend.h"
 #include "script/VBInterpreter.h"
@@ -78,6 +81,7 @@ private:
     // After a run: ends a close that came during it, else clears an interrupt.
     void FinishRun();
     void ReportRunError(const CVBRunError& error);
+    void ReportInterrupt(const CVBInterrupted& where);
     void Report(ScriptContext context, ULONG line, LONG column, const QString& description, const QString& text);
 
     IScriptSite* m_site = nullptr;

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 struct VBToken {
@@ -17,6 +19,11 @@ struct VBToken {
 [[noreturn]] void Fail(const VBToken& at, const QString& description)
 {
     throw CVBSyntaxError{at.line, at.column, description};
+}
+
+[[noreturn]] void FailTooDeep(const VBToken& at)
+{
+    Fail(at, VBErrorDescription(28));
 }
 
 std::vector<VBToken> Tokenize(const QStringList& lines)
@@ -287,9 +294,11 @@ private:
         if (IsSym("(")) {
             Next();
             while (!IsSym(")")) {
-                if (IsKw("byval") || IsKw("byref"))
+                const bool byVal = IsKw("byval");
+                if (byVal || IsKw("byref"))
                     Next();
                 proc->params << Identifier();
+                proc->byVal.push_back(byVal);
                 if (!IsSym(","))
                     break;
                 Next();
@@ -315,6 +324,7 @@ private:
     template <typename Stop>
     VBBlock ParseBlock(Stop stop, const char* missing)
     {
+        const Nest nest(*this);
         VBBlock block;
         for (;;) {
             SkipEnds();
@@ -432,6 +442,10 @@ private:
             } while (IsSym(",") && (Next(), true));
         } else {
             s->argsInParens = true;
+            // "Inc(a)" without Call: the parentheses are the argument's own,
+            // so a variable given so goes by value.
+            if (left->kind == VBExpr::Call && left->args.size() == 1)
+                left->args.front()->parenthesized = true;
         }
         EndStatement();
         return s;
@@ -639,8 +653,46 @@ private:
         return s;
     }
 
+    // One level of nesting while it lives; passing the limit fails at the
+    // current token.
+    class Nest {
+    public:
+        explicit Nest(Parser& parser) : m_parser(parser)
+        {
+            if (m_parser.m_nesting >= kVBMaxNesting)
+                FailTooDeep(m_parser.Peek());
+            ++m_parser.m_nesting;
+        }
+        ~Nest() { --m_parser.m_nesting; }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
+
+    // The depth of a new node from its operands; too deep fails at the node's
+    // token.
+    static VBExprPtr Deepen(VBExprPtr e, const VBToken& at)
+    {
+        int below = 0;
+        for (const VBExprPtr* part : {&e->target, &e->right})
+            if (*part)
+                below = std::max(below, (*part)->depth);
+        for (const VBExprPtr& arg : e->args)
+            below = std::max(below, arg->depth);
+        e->depth = below + 1;
+        if (e->depth > kVBMaxExpressionDepth)
+            FailTooDeep(at);
+        return e;
+    }
+
     // Expressions, from the loosest operator to the tightest.
-    VBExprPtr ParseExpression() { return ParseBinaryLevel(0); }
+    VBExprPtr ParseExpression()
+    {
+        const Nest nest(*this);
+        return ParseBinaryLevel(0);
+    }
 
     VBExprPtr MakeBinary(VBOp op, VBExprPtr a, VBExprPtr b, const VBToken& at)
     {
@@ -651,7 +703,7 @@ private:
         e->right = std::move(b);
         e->line = at.line;
         e->column = at.column;
-        return e;
+        return Deepen(e, at);
     }
 
     // Levels: 0 Xor, 1 Or, 2 And, 3 Not, 4 comparison, 5 &, 6 + -, 7 Mod,
@@ -695,19 +747,21 @@ private:
         if (level == 3) {
             if (IsKw("not")) {
                 const VBToken& at = Next();
+                const Nest nest(*this);
                 auto e = std::make_shared<VBExpr>();
                 e->kind = VBExpr::Unary;
                 e->negate = false;
                 e->target = ParseBinaryLevel(3);
                 e->line = at.line;
                 e->column = at.column;
-                return e;
+                return Deepen(e, at);
             }
             return ParseBinaryLevel(4);
         }
         if (level == 10) {
             if (IsSym("-") || IsSym("+")) {
                 const VBToken& at = Next();
+                const Nest nest(*this);
                 const bool minus = at.text == QLatin1String("-");
                 VBExprPtr operand = ParseBinaryLevel(10);
                 if (!minus)
@@ -718,7 +772,7 @@ private:
                 e->target = operand;
                 e->line = at.line;
                 e->column = at.column;
-                return e;
+                return Deepen(e, at);
             }
             return ParseBinaryLevel(11);
         }
@@ -735,6 +789,7 @@ private:
                     right->target = ParsePrimary();
                     right->line = neg.line;
                     right->column = neg.column;
+                    Deepen(right, neg);
                 } else {
                     right = ParsePrimary();
                 }
@@ -768,6 +823,7 @@ private:
             Next();
             VBExprPtr inner = ParseExpression();
             ExpectSym(")", QStringLiteral("Expected ')'"));
+            inner->parenthesized = true;
             return ParsePostfixFrom(inner);
         }
         if (t.kind == VBToken::Ident) {
@@ -819,7 +875,7 @@ private:
                 m->target = e;
                 m->line = t.line;
                 m->column = t.column;
-                e = m;
+                e = Deepen(m, t);
                 continue;
             }
             if (IsSym("(")) {
@@ -829,14 +885,13 @@ private:
                 c->target = e;
                 c->line = e->line;
                 c->column = e->column;
-                Q_UNUSED(at);
                 if (!IsSym(")")) {
                     do {
                         c->args.push_back(ParseExpression());
                     } while (IsSym(",") && (Next(), true));
                 }
                 ExpectSym(")", QStringLiteral("Expected ')'"));
-                e = c;
+                e = Deepen(c, at);
                 continue;
             }
             return e;
@@ -851,6 +906,7 @@ private:
     bool m_lineElse = false;
     int m_forDepth = 0;
     int m_doDepth = 0;
+    int m_nesting = 0;
 };
 
 } // namespace

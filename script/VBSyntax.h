@@ -5,6 +5,14 @@
 //
 // Lines are 0-based indices into the text, columns 0-based positions in the
 // line; the engine adds the start line the code was given with.
+//
+// Parsing and running recurse once per level of nesting, so both are
+// bounded: text nested deeper than kVBMaxNesting (parentheses, argument
+// lists, unary operators, blocks) or an expression whose tree grows deeper
+// than kVBMaxExpressionDepth (long operator chains, member chains) ends
+// parsing with "Out of stack space" (the language's error 28) at the token
+// where the limit was passed. Both limits lie far inside the stack of any
+// thread, sanitizer builds included, and far beyond what a macro writes.
 
 #include "script/VBValue.h"
 
@@ -13,6 +21,9 @@
 
 #include <memory>
 #include <vector>
+
+constexpr int kVBMaxNesting = 200;
+constexpr int kVBMaxExpressionDepth = 1000;
 
 struct CVBSyntaxError {
     int line = 0;
@@ -35,6 +46,11 @@ struct VBExpr {
     VBExprPtr target;    // Member: the object; Call: what is called; Unary: operand
     VBExprPtr right;     // Binary: the right operand (target is the left)
     std::vector<VBExprPtr> args; // Call
+    // The expression stood in parentheses of its own ("(a)"); a variable so
+    // written is passed by value.
+    bool parenthesized = false;
+    // Levels of the tree below and including this node.
+    int depth = 1;
 };
 
 struct VBStmt;
@@ -68,6 +84,9 @@ struct VBProcedure {
     QString name;
     bool isFunction = false;
     QStringList params;
+    // Per parameter: declared ByVal. Others (ByRef, or neither) take a
+    // variable given as the argument by reference.
+    std::vector<bool> byVal;
     VBBlock body;
     const VBChunk* chunk = nullptr;
 };

@@ -18,6 +18,8 @@ QString VBErrorDescription(long number)
     case 6: return QStringLiteral("Overflow");
     case 11: return QStringLiteral("Division by zero");
     case 13: return QStringLiteral("Type mismatch");
+    case 18: return QStringLiteral("User interrupt occurred");
+    case 28: return QStringLiteral("Out of stack space");
     case 91: return QStringLiteral("Object variable not set");
     case 94: return QStringLiteral("Invalid use of Null");
     case 424: return QStringLiteral("Object required");

@@ -35,6 +35,7 @@ constexpr UINT ID_EXPORT_CSV = 32863;
 constexpr UINT ID_EXPORT_EXCEL = 32864;
 constexpr UINT ID_MACRO_EDIT = 33036;
 constexpr UINT ID_MACRO_RUN = 33037;
+constexpr UINT ID_MACRO_STOP = 33038; // shown while a macro runs
 constexpr UINT ID_ESCAPE = 33114;
 constexpr UINT ID_INIT_VIDEO = 40000;
 constexpr UINT ID_VIDEO_OPTIONS = 40001;

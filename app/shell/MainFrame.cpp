@@ -222,6 +222,8 @@ void CMainFrame::BuildCommandMap()
     BeginCommandMap();
 
     OnCommand(ID_MACRO_EDIT, [this] { OnMacroEdit(); });
+    OnCommand(ID_MACRO_STOP, [this] { OnMacroStop(); });
+    OnUpdateCommandUI(ID_MACRO_STOP, [this](CCmdUI* ui) { ui->Enable(m_bMacroRunning); });
 
     OnCommand(ID_VIEW_DATABASE_TOOLBAR, [this] { ShowDatabaseToolbar(m_wndDBToolBar->isHidden()); });
     OnUpdateCommandUI(ID_VIEW_DATABASE_TOOLBAR,
@@ -446,6 +448,8 @@ void CMainFrame::OpenSequenceControl()
 
 void CMainFrame::OnClose()
 {
+    if (CloseDuringMacro())
+        return;
     if (m_bMeasurementRunning) {
         AfxMessageBox(QStringLiteral("Measurement still runs - Please stop it first"));
         return;

@@ -55,11 +55,15 @@ public:
     // macro container's code on the document (lParam) as "Bild" (image
     // documents) or "Tabelle" (grid documents, whose code is read from
     // "script/export.txt" in the data root first); a request during a run
-    // is refused.
+    // is refused. While a macro runs the frame dispatches events now and
+    // then, shows Macro > Stop, disables the macro commands and stops the
+    // run on Escape or Stop (OnMacroStop), which reports where it stopped.
     BOOL StartScript();
     BOOL StopScript();
     LRESULT OnRunMacro(WPARAM wParam, LPARAM lParam);
     void OnMacroEdit();
+    void OnMacroStop();
+    BOOL IsMacroRunning() const { return m_bMacroRunning; }
     LRESULT OnEditClose(WPARAM wParam, LPARAM lParam);
     LRESULT OnScriptError(WPARAM wParam, LPARAM lParam);
     CContScript& GetMacro() { return m_Script; }
@@ -97,6 +101,9 @@ public:
     static UINT s_nMsgRunMacro;
     static UINT s_nMsgFilterChanged;
 
+    // While a macro runs its commands are disabled; otherwise the usual route.
+    BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
+
 protected:
     int OnCreate() override;
     void OnClose() override;
@@ -111,6 +118,10 @@ private:
     void BindMessages();
     LRESULT OnGrabbixToApp(WPARAM code, LPARAM argument);
     LRESULT OnDeleteDocument(WPARAM wParam, LPARAM lParam);
+    void RunMacroCode();
+    // A close request during a macro run stops the run and closes the frame
+    // once it has returned (TRUE); FALSE when no macro runs.
+    BOOL CloseDuringMacro();
 
     COrvanApp* App() const;
 
@@ -122,6 +133,7 @@ private:
     // Engines closed during their run, deleted when it returns.
     std::vector<std::unique_ptr<CScriptEngine>> m_stoppedEngines;
     BOOL m_bMacroRunning = FALSE;
+    BOOL m_bCloseAfterMacro = FALSE;
     // Errors of a run already shown (by source line and position).
     std::vector<std::pair<ULONG, LONG>> m_shownErrors;
     QPointer<QWidget> m_pSeqControl;

@@ -1,20 +1,25 @@
 // The main frame's macro binding: the macro container, one engine per run,
-// the items "Bild" and "Tabelle", the export macro file, and script errors
-// shown in the editor and a message box.
+// the items "Bild" and "Tabelle", the export macro file, script errors shown
+// in the editor and a message box, and a run the user can stop.
 #include "app/shell/MainFrame.h"
 
+#include "app/shell/CommandIds.h"
 #include "app/shell/OrvanApp.h"
 
 #include "data/GridDoc2.h"
 #include "script/ScriptEngine.h"
 
+#include "platform/framework/CmdUI.h"
 #include "platform/framework/Document.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/object/RuntimeClass.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 
 const char* const CMainFrame::kExportMacro =
     "' Exports the table to the spreadsheet program: the column titles in\r\n"
@@ -60,6 +65,35 @@ QString FindIgnoringCase(const QString& path)
         if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
             return folder.filePath(name);
     return {};
+}
+
+// While a macro runs: Escape pressed in one of the program's windows stops
+// it. A press that a dialog or message box of its own, or an open menu,
+// receives belongs to that window.
+class CMacroEscapeFilter : public QObject {
+public:
+    explicit CMacroEscapeFilter(std::function<void()> stop) : m_stop(std::move(stop))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !QApplication::activeModalWidget() &&
+            !QApplication::activePopupWidget())
+            m_stop();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_stop;
+};
+
+// The commands that start or change a macro: disabled while one runs.
+bool IsMacroCommand(UINT id)
+{
+    return id == ID_MACRO_EDIT || id == ID_MACRO_RUN || id == ID_EXPORT_EXCEL;
 }
 
 } // namespace
@@ -139,13 +173,63 @@ LRESULT CMainFrame::OnRunMacro(WPARAM, LPARAM lParam)
     }
 
     m_shownErrors.clear();
-    m_bMacroRunning = TRUE;
     if (m_pScriptEngine)
-        m_pScriptEngine->AddGlobalCode(m_Script.GetCode(), m_Script.GetCookie(), 1);
-    m_bMacroRunning = FALSE;
+        RunMacroCode();
     StopScript();
     m_stoppedEngines.clear();
+    if (m_bCloseAfterMacro) {
+        // The user closed the program during the run: now it may go.
+        m_bCloseAfterMacro = FALSE;
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    }
     return 0;
+}
+
+void CMainFrame::RunMacroCode()
+{
+    // The run dispatches the program's events now and then, so its windows
+    // repaint and the user can stop it; the macro commands wait meanwhile.
+    m_bMacroRunning = TRUE;
+    QAction* stop = FindCommandAction(ID_MACRO_STOP);
+    if (stop)
+        stop->setVisible(true);
+    UpdateCommandUI();
+    {
+        const CMacroEscapeFilter escape([this] { OnMacroStop(); });
+        CScriptEngine* engine = m_pScriptEngine.get();
+        engine->SetRunPoll([] { QCoreApplication::processEvents(); });
+        engine->AddGlobalCode(m_Script.GetCode(), m_Script.GetCookie(), 1);
+        engine->SetRunPoll({});
+    }
+    if (stop)
+        stop->setVisible(false);
+    m_bMacroRunning = FALSE;
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnMacroStop()
+{
+    if (m_bMacroRunning && m_pScriptEngine)
+        m_pScriptEngine->Interrupt();
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI)
+{
+    if (m_bMacroRunning && IsMacroCommand(nID)) {
+        if (nCode == CN_UPDATE_COMMAND_UI && pCmdUI)
+            pCmdUI->Enable(FALSE);
+        return nCode == CN_COMMAND_PROBE ? FALSE : TRUE;
+    }
+    return CMDIFrameWnd::OnCmdMsg(nID, nCode, pCmdUI);
+}
+
+BOOL CMainFrame::CloseDuringMacro()
+{
+    if (!m_bMacroRunning)
+        return FALSE;
+    m_bCloseAfterMacro = TRUE;
+    OnMacroStop();
+    return TRUE;
 }
 
 void CMainFrame::OnMacroEdit()

@@ -192,6 +192,10 @@ void BuildMenuBar(CMainFrame& frame)
     QMenu* macro = frame.AddMenu(QStringLiteral("M&acro"));
     AddItems(frame, macro, {{ID_MACRO_EDIT, "&Edit", "Edit the macro"}, {ID_MACRO_RUN, "&Run", "Run the macro"}});
 
+    // Shown only while a macro runs.
+    frame.AddMenuItem(macro, ID_MACRO_STOP, QStringLiteral("&Stop\tEsc"), QStringLiteral("Stop the running macro"))
+        ->setVisible(false);
+
     QMenu* video = frame.AddMenu(QStringLiteral("&Video"));
     AddItems(frame, video,
              {{ID_INIT_VIDEO, "&Init Video", "Initialize video\nInit Video"},

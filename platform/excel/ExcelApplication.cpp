@@ -1,5 +1,7 @@
 #include "platform/excel/ExcelApplication.h"
 
+#include "platform/msgbox/MessageBox.h"
+
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -11,6 +13,8 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -110,16 +114,21 @@ CExcelWorksheet* CExcelWorkbook::Worksheets(int index)
     return m_sheets[size_t(index) - 1];
 }
 
-bool CExcelWorkbook::Write(const QString& path) const
+bool CExcelWorkbook::Write(const QString& path, QString* reason) const
 {
+    auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
     const QFileInfo target(path);
     if (!QDir().mkpath(target.absolutePath()))
-        return false;
+        return fail(QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(target.absolutePath())));
     const QString temporary = target.absoluteDir().filePath(QStringLiteral(".~%1.tmp").arg(target.fileName()));
     const QByteArray tmpName = QFile::encodeName(temporary);
     lxw_workbook* book = workbook_new(tmpName.constData());
     if (!book)
-        return false;
+        return fail(QStringLiteral("out of memory"));
     bool ok = true;
     for (const CExcelWorksheet* sheet : m_sheets) {
         lxw_worksheet* ws = workbook_add_worksheet(book, sheet->Name().toUtf8().constData());
@@ -127,7 +136,7 @@ bool CExcelWorkbook::Write(const QString& path) const
             ok = false;
             break;
         }
-        for (auto it = sheet->Values().cbegin(); it != sheet->Values().cend(); ++it) {
+        for (auto it = sheet->Values().cbegin(); ok && it != sheet->Values().cend(); ++it) {
             const lxw_row_t row = lxw_row_t(it.key().first - 1);
             const lxw_col_t col = lxw_col_t(it.key().second - 1);
             const QVariant& v = it.value();
@@ -138,12 +147,25 @@ bool CExcelWorkbook::Write(const QString& path) const
                 e = worksheet_write_number(ws, row, col, v.toDouble(), nullptr);
             else
                 e = worksheet_write_string(ws, row, col, v.toString().toUtf8().constData(), nullptr);
-            if (e != LXW_NO_ERROR)
+            if (e != LXW_NO_ERROR) {
                 ok = false;
+                fail(QString::fromUtf8(lxw_strerror(e)));
+            }
         }
     }
+    // The library writes the whole file here; the system's reason (no
+    // space, no permission) is in errno when it fails.
+    errno = 0;
     const lxw_error closed = workbook_close(book);
+    const int systemError = errno;
+    if (ok && closed != LXW_NO_ERROR) {
+        QString why = QString::fromUtf8(lxw_strerror(closed));
+        if (systemError != 0)
+            why += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)));
+        fail(why);
+    }
     if (!ok || closed != LXW_NO_ERROR) {
+        // Nothing half-written stays, and the file of that name is untouched.
         QFile::remove(temporary);
         return false;
     }
@@ -152,9 +174,14 @@ bool CExcelWorkbook::Write(const QString& path) const
                             std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).constData()), error);
     if (error) {
         QFile::remove(temporary);
-        return false;
+        return fail(QString::fromLocal8Bit(error.message().c_str()));
     }
     return true;
+}
+
+QString CExcelWorkbook::WriteFailure(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot save '%1': %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 void CExcelWorkbook::SaveAs(const QString& path)
@@ -162,8 +189,9 @@ void CExcelWorkbook::SaveAs(const QString& path)
     QString file = CExcelApplication::Resolve(path);
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".xlsx");
-    if (!Write(file))
-        throw std::runtime_error(QStringLiteral("Cannot save '%1'").arg(file).toStdString());
+    QString reason;
+    if (!Write(file, &reason))
+        throw std::runtime_error(WriteFailure(file, reason).toStdString());
     m_saved = true;
 }
 
@@ -218,8 +246,12 @@ CExcelApplication::~CExcelApplication()
                                   : QStringLiteral("Export_%1_%2.xlsx").arg(stamp).arg(n));
             ++n;
         } while (QFileInfo::exists(path));
-        if (!book->Write(path))
+        QString reason;
+        if (!book->Write(path, &reason)) {
+            // The export is not lost without a word.
+            AfxMessageBox(CExcelWorkbook::WriteFailure(path, reason), MB_ICONEXCLAMATION);
             continue;
+        }
         Opener opener;
         {
             QMutexLocker lock(&Settings().mutex);

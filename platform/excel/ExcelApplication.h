@@ -12,11 +12,14 @@
 //
 // SaveAs writes the workbook through libxlsxwriter into a temporary file
 // beside the target, renamed into place only when the library reports
-// success; a relative path resolves in the data folder (SetDataFolder).
-// When the application object goes away while visible, each workbook still
-// open is saved as "Export_<yyyyMMdd_hhmmss>.xlsx" (a number added when that
-// name is taken) in the data folder and handed to the opener, which is
-// QDesktopServices::openUrl unless a test sets another.
+// success; a relative path resolves in the data folder (SetDataFolder). A
+// failed write leaves no file behind and the earlier file of that name as it
+// was. When the application object goes away while visible, each workbook
+// still open is saved as "Export_<yyyyMMdd_hhmmss>.xlsx" (a number added when
+// that name is taken) in the data folder and handed to the opener, which is
+// QDesktopServices::openUrl unless a test sets another; a workbook that
+// cannot be written is reported in a message box with the file's name and
+// the reason.
 
 #include <QHash>
 #include <QMap>
@@ -84,8 +87,11 @@ public:
     Q_INVOKABLE void SaveAs(const QString& path);
     Q_INVOKABLE void Close();
     bool IsClosed() const { return m_closed; }
-    // Writes the .xlsx; false (and the target untouched) on failure.
-    bool Write(const QString& path) const;
+    // Writes the .xlsx; false (the target untouched, no temporary file left)
+    // on failure, with the reason when asked for.
+    bool Write(const QString& path, QString* reason = nullptr) const;
+    // The text that reports a failed write: "Cannot save '<path>': <reason>".
+    static QString WriteFailure(const QString& path, const QString& reason);
 
 private:
     std::vector<CExcelWorksheet*> m_sheets;

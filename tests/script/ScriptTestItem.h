@@ -1,6 +1,7 @@
 #pragma once
-// A host object for scripts: a method that answers, a property, a signal with
-// named arguments, and a record of what scripts told it. Owners count the
+// A host object for scripts: a method that answers, one that takes its time,
+// a property, a signal with named arguments, a slot that is not for scripts,
+// and a record of what scripts told it. Owners count the
 // script-error and editor-close notices they receive.
 
 #include "script/ScriptMessages.h"
@@ -10,6 +11,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QThread>
 #include <QWidget>
 
 #include <vector>
@@ -23,11 +25,18 @@ public:
     Q_INVOKABLE QString Title(int column) const { return QStringLiteral("%1 %2").arg(m_answer).arg(column); }
     Q_INVOKABLE void Note(const QString& text) { notes << text; }
     Q_INVOKABLE void Fire(int count, const QString& text) { emit Changed(count, text); }
+    // Takes that long, as a slow host call does.
+    Q_INVOKABLE void Pause(int ms) { QThread::msleep(ulong(ms)); }
 
     QString Caption() const { return m_caption; }
     void SetCaption(const QString& caption) { m_caption = caption; }
 
     QStringList notes;
+    int refreshed = 0;
+
+public slots:
+    // For Qt's connections only, not for scripts.
+    void Refresh() { ++refreshed; }
 
 signals:
     void Changed(int count, const QString& text);

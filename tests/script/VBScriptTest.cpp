@@ -127,6 +127,39 @@ TEST(VBScript, ControlFlowRunsAllItsForms)
     });
 }
 
+TEST(VBScript, VariablesGoToProceduresByReferenceUnlessByValOrParenthesized)
+{
+    const char* inc = "Sub Inc(n) : n = n + 1 : End Sub\n";
+    auto with = [](const char* procedures, const char* code) { return std::string(procedures) + code; };
+    const std::pair<std::string, const char*> cases[] = {
+        {with(inc, "a = 1\nInc a\nTabelle.Caption = a"), "2"},
+        {with(inc, "a = 1\nCall Inc(a)\nTabelle.Caption = a"), "2"},
+        {with(inc, "a = 1\nInc(a)\nTabelle.Caption = a"), "1"},
+        {with(inc, "a = 1\nInc (a)\nTabelle.Caption = a"), "1"},
+        {with(inc, "a = 1\nInc a + 0\nTabelle.Caption = a"), "1"},
+        {with(inc, "Inc 5\nTabelle.Caption = \"constant kept\""), "constant kept"},
+        {with(inc, "Inc x\nTabelle.Caption = x"), "1"},
+        {with(inc, "Tabelle.Caption = \"4\"\nInc Tabelle.Caption"), "4"},
+        {with(inc, "Sub Outer() : Dim v : v = 1 : Inc v : Tabelle.Caption = v : End Sub\nOuter"), "2"},
+        {with(inc, "a = 1\nSub Bump() : Inc a : End Sub\nBump\nTabelle.Caption = a"), "2"},
+        {"Sub Inc(ByVal n) : n = n + 1 : End Sub\na = 1\nInc a\nTabelle.Caption = a", "1"},
+        {"Sub Inc(ByRef n) : n = n + 1 : End Sub\na = 1\nInc a\nTabelle.Caption = a", "2"},
+        {"Sub Two(ByVal a, b) : a = 0 : b = 0 : End Sub\nx = 1 : y = 1\nTwo x, y\nTabelle.Caption = x & y", "10"},
+        {"Sub Swap(a, b) : t = a : a = b : b = t : End Sub\nx = 1 : y = 2\nSwap x, y\nTabelle.Caption = x & y", "21"},
+        {"Sub Both(p, q) : p = p + 1 : q = q + 10 : End Sub\na = 1\nBoth a, a\nTabelle.Caption = a", "12"},
+        {"Function Twice(n) : n = n * 2 : Twice = n : End Function\na = 3\nb = Twice(a)\n"
+         "Tabelle.Caption = a & \" \" & b",
+         "6 6"},
+        {"Function Twice(n) : n = n * 2 : Twice = n : End Function\na = 3\nb = Twice((a))\n"
+         "Tabelle.Caption = a & \" \" & b",
+         "3 6"},
+        {"Function F(n) : n = 7 : F = n : End Function\nx = 1\ny = F(x) + x\nTabelle.Caption = y", "14"},
+        {"Option Explicit\nSub Inc(n) : n = n + 1 : End Sub\nInc zz", "error: Variable is undefined: 'zz'"},
+    };
+    for (const auto& [code, expected] : cases)
+        EXPECT_EQ(Result(QString::fromStdString(code)), QString::fromUtf8(expected)) << code;
+}
+
 TEST(VBScript, OptionExplicitRejectsAnUndeclaredNameAtItsLine)
 {
     VBRun run;

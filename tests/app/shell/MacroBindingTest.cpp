@@ -1,28 +1,35 @@
 // The main frame's macros: export runs on a grid document with the shipped
 // macro, the export file's limits, script errors in the editor, a document
-// closing during a run, and Macro > Edit followed by a run on an image
-// document.
+// closing during a run, Macro > Edit followed by a run on an image
+// document, what a macro may reach of it, text nested too deep, and a
+// runaway macro that the user stops.
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "tests/platform/excel/XlsxReader.h"
 
+#include "app/shell/CommandIds.h"
 #include "app/shell/MainFrame.h"
 #include "data/GridDoc2.h"
 #include "image/DIBDocEx.h"
 #include "platform/image/DIB.h"
 #include "script/EditDlg.h"
 #include "script/ScriptEngine.h"
+#include "script/VBSyntax.h"
 
 #include "platform/excel/ExcelApplication.h"
 #include "platform/messages/RegisteredMessages.h"
 #include "platform/msgbox/MessageBox.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +235,141 @@ TEST_F(MacroFixture, EditedCodeRunsOnAnImageDocumentAsBild)
     EXPECT_TRUE(after->GetPixel(5, 4) != 0 || after->GetPixel(4, 4) != 0xFFFFFF);
     EXPECT_EQ(image.GetUndoCount(), 1); // the Erode command kept an undo copy
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
+}
+
+TEST_F(MacroFixture, BildReachesOnlyTheDocumentsMacroMembers)
+{
+    auto image = std::make_unique<CDIBDocEx>();
+    auto dib = std::make_unique<CDIB>();
+    dib->InitDIB(9, 9, 24);
+    image->AddImage(std::move(dib));
+    QPointer<QObject> automation(image->GetAutomationObject());
+    Frame()->GetMacro().SetCode(QStringLiteral("x = Bild.Bild\r\nBild.deleteLater\r\nBild.Mirror\r\n"));
+    Run(image.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(automation.isNull()) << "the document's automation object lives";
+    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(),
+              QStringLiteral("Scriptfehler:\n Object doesn't support this property or method \n in:\n "
+                             "Bild.deleteLater\n Zeile:2, Spalte:0\n"));
+    image.reset();
+}
+
+TEST_F(MacroFixture, AnExportMacroNestedTooDeepIsOutOfStackSpaceInTheErrorBox)
+{
+    TestGridDoc doc;
+    const int deep = 8000; // 16 KB
+    WriteExport("x = " + QByteArray(deep, '(') + "1" + QByteArray(deep, ')') + "\r\nTabelle.Count\r\n");
+    Run(&doc);
+    EXPECT_EQ(doc.item.calls, 0);
+    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    const QString text = MessageBoxRecorder::Instance().LastText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Scriptfehler:\n Out of stack space \n in:\n x = (((")))
+        << text.left(80).toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n Zeile:1, Spalte:%1\n").arg(4 + kVBMaxNesting)))
+        << text.right(40).toStdString();
+    EXPECT_EQ(Frame()->GetScriptEngine(), nullptr);
+}
+
+namespace {
+
+// A window that counts how often it was painted.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), Qt::white);
+    }
+};
+
+} // namespace
+
+TEST_F(MacroFixture, ARunawayMacroIsStoppedByEscapeOrStopAndReportsWhereThenTheNextRuns)
+{
+    struct Way {
+        const char* name;
+        std::function<void(CMainFrame*)> stop;
+    };
+    const Way ways[] = {
+        {"Escape", [](CMainFrame* frame) { QTest::keyClick(frame, Qt::Key_Escape); }},
+        {"Macro > Stop", [](CMainFrame* frame) { frame->FindCommandAction(ID_MACRO_STOP)->trigger(); }},
+    };
+    for (const Way& way : ways) {
+        MessageBoxRecorder::Instance().Clear();
+        TestGridDoc doc;
+        // Bounded only so that a run nobody can stop still ends.
+        WriteExport("Tabelle.Count\r\nDo While n < 50000000 : n = n + 1 : Loop\r\nTabelle.Count\r\n");
+        PaintCounter window;
+        window.resize(50, 50);
+        window.show();
+        QCoreApplication::processEvents();
+        QAction* stop = Frame()->FindCommandAction(ID_MACRO_STOP);
+        ASSERT_NE(stop, nullptr);
+        EXPECT_FALSE(stop->isVisible()) << "Stop shows only while a macro runs";
+
+        bool stopShown = false;
+        bool stopEnabled = false;
+        bool macroCommandsEnabled = true;
+        bool refusedRun = false;
+        int paintsBefore = 0;
+        bool repainted = false;
+        QTimer::singleShot(100, Frame(), [&] {
+            stopShown = stop->isVisible();
+            stopEnabled = Frame()->IsCommandEnabled(ID_MACRO_STOP);
+            macroCommandsEnabled = Frame()->IsCommandEnabled(ID_MACRO_EDIT) ||
+                                   Frame()->IsCommandEnabled(ID_MACRO_RUN) ||
+                                   Frame()->IsCommandEnabled(ID_EXPORT_EXCEL);
+            // A second run asked for now does not start.
+            const int before = doc.item.calls;
+            Run(&doc);
+            refusedRun = doc.item.calls == before;
+            paintsBefore = window.paints;
+            window.update();
+        });
+        QTimer::singleShot(400, Frame(), [&] {
+            repainted = window.paints > paintsBefore;
+            way.stop(Frame());
+        });
+        Run(&doc);
+
+        EXPECT_TRUE(stopShown) << way.name;
+        EXPECT_TRUE(stopEnabled) << way.name;
+        EXPECT_FALSE(macroCommandsEnabled) << way.name;
+        EXPECT_TRUE(refusedRun) << way.name;
+        EXPECT_TRUE(repainted) << "windows repaint during the run: " << way.name;
+        EXPECT_EQ(doc.item.calls, 1) << "stopped in the loop: " << way.name;
+        ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1) << way.name;
+        EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().startsWith(
+            QStringLiteral("Scriptfehler:\n User interrupt occurred \n in:\n "
+                           "Do While n < 50000000 : n = n + 1 : Loop\n Zeile:2, Spalte:")))
+            << MessageBoxRecorder::Instance().LastText().toStdString();
+        EXPECT_EQ(Frame()->GetMacro().GetEditor() != nullptr, true) << "the editor shows where: " << way.name;
+        EXPECT_FALSE(stop->isVisible()) << way.name;
+        EXPECT_TRUE(Frame()->IsCommandEnabled(ID_MACRO_EDIT)) << way.name;
+        EXPECT_EQ(Frame()->GetScriptEngine(), nullptr);
+
+        // The next macro runs as usual.
+        WriteExport("Tabelle.Count\r\n");
+        Run(&doc);
+        EXPECT_EQ(doc.item.calls, 2) << way.name;
+        EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1) << way.name;
+    }
+}
+
+TEST_F(MacroFixture, ClosingTheProgramDuringAMacroStopsItAndThenCloses)
+{
+    TestGridDoc doc;
+    WriteExport("Do While n < 50000000 : n = n + 1 : Loop\r\nTabelle.Count\r\n");
+    QTimer::singleShot(100, Frame(), [this] { Frame()->close(); });
+    Run(&doc);
+    EXPECT_EQ(doc.item.calls, 0);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(Frame() && Frame()->isVisible()) << "the frame closes once the run has stopped";
 }
 
 #include "MacroBindingTest.moc"

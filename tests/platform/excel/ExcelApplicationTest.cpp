@@ -1,11 +1,14 @@
 // The spreadsheet stand-in: numbers from text on assignment, SaveAs into the
-// data folder through a temporary file, and a visible workbook handed to the
-// desktop when the application goes.
+// data folder through a temporary file, a visible workbook handed to the
+// desktop when the application goes, and writes that fail said aloud with
+// nothing lost.
 #include "tests/platform/excel/XlsxReader.h"
 
 #include "platform/excel/ExcelApplication.h"
+#include "platform/msgbox/MessageBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -84,6 +87,62 @@ TEST_F(ExcelFixture, AFailedSaveLeavesTheTargetAndRaises)
     QFile(blocked).open(QIODevice::WriteOnly);
     EXPECT_THROW(book->SaveAs(blocked + QStringLiteral("/x.xlsx")), std::runtime_error);
     EXPECT_FALSE(book->Saved());
+}
+
+TEST_F(ExcelFixture, AFailedSaveNamesFileAndReasonAndKeepsTheEarlierFile)
+{
+    const QString data = dir.filePath(QStringLiteral("Data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString earlier = data + QStringLiteral("/out.xlsx");
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier export");
+    }
+    // The temporary file's name is taken by a folder: the library cannot
+    // create its file.
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/.~out.xlsx.tmp")));
+
+    CExcelApplication app;
+    CExcelWorkbook* book = app.Workbooks()->Add();
+    book->Worksheets(1)->Cells(1, 1)->SetValue(QStringLiteral("new"));
+    try {
+        book->SaveAs(QStringLiteral("out.xlsx"));
+        ADD_FAILURE() << "the save succeeded";
+    } catch (const std::runtime_error& error) {
+        const QString text = QString::fromStdString(error.what());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot save '%1': ").arg(QDir::toNativeSeparators(earlier))))
+            << error.what();
+        EXPECT_GT(text.size(), QStringLiteral("Cannot save '%1': ").arg(earlier).size()) << "a reason follows";
+    }
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("earlier export"));
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.xlsx")})
+        << "no half-written file";
+}
+
+TEST_F(ExcelFixture, AVisibleWorkbookThatCannotBeWrittenIsReportedWithItsName)
+{
+    // The data folder cannot be made: a file stands where it should be.
+    const QString blocked = dir.filePath(QStringLiteral("Data"));
+    {
+        QFile file(blocked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    {
+        CExcelApplication app;
+        app.Workbooks()->Add()->Worksheets(1)->Cells(1, 1)->SetValue(QStringLiteral("1"));
+        app.SetVisible(true);
+    }
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    const QString text = MessageBoxRecorder::Instance().LastText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot save '%1/Export_").arg(QDir::toNativeSeparators(blocked))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(".xlsx': ")));
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(blocked))) << "the reason names the folder";
+    EXPECT_TRUE(QFileInfo(blocked).isFile()) << "nothing was written over it";
 }
 
 TEST_F(ExcelFixture, AVisibleWorkbookGoesToTheDesktopWhenTheApplicationGoes)

@@ -1,0 +1,5 @@
+x = 1
+Tabelle.deleteLater
+Err.deleteLater
+Tabelle.objectName = "x"
+Tabelle.Refresh
