@@ -325,6 +325,9 @@ TEST_F(PrintReportTest, ThePrintedReportHoldsEveryHistogramWholeAndNoBrokenImage
             }
             EXPECT_EQ(found, 1) << h.file << " on one page, whole";
         }
+    }
+}
+
 TEST(ReportWindow, ASaveCutShortByAFullDiskKeepsTheEarlierFileAndSaysSo)
 {
     QTemporaryDir dir;
