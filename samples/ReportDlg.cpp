@@ -8,12 +8,13 @@
 #include "platform/msgbox/MessageBox.h"
 #include "samples/ReportPrinting.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
@@ -101,20 +102,17 @@ void CReportDlg::OnSave()
             ReportSaveFailure(error);
         return;
     }
-    // The page is printed, fitted to the page's width, into a temporary PDF
-    // file first, and then written over the target as a whole.
+    // The page is printed into memory, fitted to the width of a PDF
+    // printer's page, and then written as a whole.
     QByteArray pdf;
     {
-        QTemporaryDir scratch;
-        const QString printed = scratch.filePath(QStringLiteral("report.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printed);
-        if (scratch.isValid() && PrintInto(&printer)) {
-            QFile file(printed);
-            if (file.open(QIODevice::ReadOnly))
-                pdf = file.readAll();
-        }
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        const QPrinter printer(QPrinter::HighResolution);
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(printer.pageLayout());
+        writer.setResolution(printer.resolution());
+        PrintFittingPageWidth(*m_pBrowser->document(), &writer);
     }
     if (pdf.isEmpty())
         ReportSaveFailure(QStringLiteral("%1: the page could not be printed into a PDF file").arg(path));

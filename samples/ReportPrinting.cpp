@@ -2,7 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -23,7 +23,7 @@ double DocumentDpi()
 constexpr double kMarginMm = 10.0;
 
 // The printable area of a page in document units.
-QSizeF PrintableSize(const QPrinter& printer)
+QSizeF PrintableSize(const QPagedPaintDevice& printer)
 {
     const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Inch);
     return {paint.width() * DocumentDpi(), paint.height() * DocumentDpi()};
@@ -49,7 +49,7 @@ std::unique_ptr<QTextDocument> PrintCopy(const QTextDocument& document)
 
 // The page size in document units whose layout holds the whole content
 // and has the shape of the printer's page.
-QSizeF FittingPageSize(QTextDocument& copy, const QPrinter& printer)
+QSizeF FittingPageSize(QTextDocument& copy, const QPagedPaintDevice& printer)
 {
     const QSizeF printable = PrintableSize(printer);
     const double needed = LaidOutWidth(copy, printable);
@@ -63,14 +63,14 @@ QSizeF FittingPageSize(QTextDocument& copy, const QPrinter& printer)
 
 } // namespace
 
-double PageWidthScale(const QTextDocument& document, const QPrinter& printer)
+double PageWidthScale(const QTextDocument& document, const QPagedPaintDevice& printer)
 {
     std::unique_ptr<QTextDocument> copy = PrintCopy(document);
     const QSizeF page = FittingPageSize(*copy, printer);
     return std::min(1.0, PrintableSize(printer).width() / page.width());
 }
 
-void PrintFittingPageWidth(const QTextDocument& document, QPrinter* printer)
+void PrintFittingPageWidth(const QTextDocument& document, QPagedPaintDevice* printer)
 {
     if (!printer)
         return;

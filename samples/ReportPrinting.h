@@ -5,12 +5,13 @@
 // being cut at the page's edge. A page that fits is printed at its own size.
 // Page breaks fall between lines and table rows, as on screen.
 
-class QPrinter;
+class QPagedPaintDevice;
 class QTextDocument;
 
-// Prints the document into the printer; the document itself is not changed.
-void PrintFittingPageWidth(const QTextDocument& document, QPrinter* printer);
+// Prints the document onto the pages of a printer or a PDF writer; the
+// document itself is not changed.
+void PrintFittingPageWidth(const QTextDocument& document, QPagedPaintDevice* printer);
 
 // How much the content of the document is shrunk to fit the printer's
 // page width: 1 when it fits.
-double PageWidthScale(const QTextDocument& document, const QPrinter& printer);
+double PageWidthScale(const QTextDocument& document, const QPagedPaintDevice& printer);
