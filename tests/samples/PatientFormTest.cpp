@@ -369,8 +369,12 @@ TEST_F(PatientFormTest, ABirthDateTypedInAnyAcceptedFormIsStoredAsTheSameDay)
                              QStringLiteral(" 1980-2-1 "), DateText(QDate(1980, 2, 1))};
     for (const QString& text : typed) {
         SCOPED_TRACE(text.toStdString());
-        Db().Execute(QStringLiteral("UPDATE PATIENTEN SET Geburtsdatum = NULL"));
-        Doc().GetPatientRecordset()->Requery();
+        // The date is emptied through the form first, so that each typed
+        // text is a change the form writes.
+        Click(form, 2210);
+        Type(form, 2100, QString());
+        Click(form, 2252);
+        ASSERT_TRUE(Stored(1, QStringLiteral("Geburtsdatum")).isNull());
         Boxes().Clear();
         Click(form, 2210);
         Type(form, 2100, text);
