@@ -87,10 +87,23 @@ void CAOI4::Serialize(CArchive& ar)
 {
     CAOI::Serialize(ar);
     m_Polygon.Serialize(ar);
-    if (ar.IsLoading()) {
-        m_nArea = 0;
-        m_ScanPolygon.RemoveAll();
-        if (!m_Polygon.IsEmpty())
-            m_ScanPolygon.Create(m_Polygon);
-    }
+    if (!ar.IsLoading())
+        return;
+    m_nArea = 0;
+    m_ScanPolygon.RemoveAll();
+    const CBoundingRect& box = m_Polygon.GetBoundingRect();
+    if (!m_Polygon.IsEmpty() && (box.left < -kMaxAOIExtent || box.top < -kMaxAOIExtent ||
+                                 box.right > kMaxAOIExtent || box.bottom > kMaxAOIExtent))
+        throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
+                                QStringLiteral("polygon point beyond %1").arg(kMaxAOIExtent));
+    if (!m_Polygon.IsEmpty())
+        m_ScanPolygon.Create(m_Polygon);
+    // Every row of the stored box must be a row of the polygon, or the
+    // region's area and inside test would run off its scan table.
+    if (m_nHeight > 0 && (m_ScanPolygon.IsEmpty() || box.top > 0 ||
+                          m_nHeight - 1 - box.top >= m_ScanPolygon.GetRowCount()))
+        throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
+                                QStringLiteral("polygon region of %1 rows with a polygon of %2")
+                                    .arg(m_nHeight)
+                                    .arg(m_ScanPolygon.IsEmpty() ? 0 : m_ScanPolygon.GetRowCount()));
 }
