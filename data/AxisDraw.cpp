@@ -10,12 +10,16 @@
 
 namespace {
 constexpr int kMaxDecade = 308;
+constexpr double kMaxTickNumber = 1e9;
 } // namespace
 
 QString CAxis::TickText(double t, double value, const CData* data, const QStringList* texts, bool* present) const
 {
     *present = true;
-    const int k = int(std::trunc(t / m_dResolution));
+    // The tick's number; a resolution that a damaged file made tiny (or a
+    // tick beyond every number) gives a number no label or point has.
+    const double tick = std::trunc(t / m_dResolution);
+    const int k = std::fabs(tick) < kMaxTickNumber ? int(tick) : -1;
     if (texts) {
         if (k >= 0 && k < texts->size())
             return texts->at(k);
