@@ -249,6 +249,15 @@ double CAxis::CalcFirstTick() const
     return std::fmod(std::trunc(m_dMin * m_dResolution), stepUnits) / m_dResolution;
 }
 
+int CAxis::TickLimit() const
+{
+    // Ticks closer than a pixel cannot be told apart: an axis whose step a
+    // damaged file made far finer than its pixels measures and draws at most
+    // one a pixel (one a pixel of a large screen before its layout).
+    constexpr int kUnlaidPixels = 4096;
+    return std::min(kMaxAxisTicks, (m_nLength > 0 ? m_nLength : kUnlaidPixels) + 2);
+}
+
 double CAxis::TickStart(double step) const
 {
     double t0 = std::trunc((m_dMin - m_dFirstTick) * m_dResolution);
@@ -374,7 +383,8 @@ void CAxis::CalcSize(CDC* dc, const LOGFONT* font, double lo, double hi)
     if (!(std::abs(step * m_dResolution) > 0) || !std::isfinite(step))
         return;
     const double t0 = TickStart(step);
-    for (int i = 0; i < kMaxAxisTicks; ++i) {
+    const int maxTicks = TickLimit();
+    for (int i = 0; i < maxTicks; ++i) {
         const double v = (t0 + i * step * m_dResolution) / m_dResolution;
         if (CompareToRange(v, m_dMin, m_dMax) == 2)
             break;

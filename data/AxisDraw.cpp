@@ -6,6 +6,7 @@
 #include "data/DC.h"
 #include "data/Data.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -105,7 +106,8 @@ void CAxis::DrawLinear(CDC* dc, const LOGFONT* labelFont, COLORREF colour, const
     const double minorSpacing = step / (m_nMinorTicks + 1);
     const double middleSpacing = step / (m_nMiddleTicks + 1);
     bool endReached = false;
-    for (int i = 0; i < kMaxAxisTicks; ++i) {
+    const int maxTicks = TickLimit();
+    for (int i = 0; i < maxTicks; ++i) {
         double t = t0 + i * stepUnits;
         double v = t / m_dResolution + m_dTickShift;
         bool last = false;
@@ -190,7 +192,8 @@ void CAxis::DrawGrid(CDC* dc, const LOGPEN& majorPen, const LOGPEN& minorPen, in
     const double t0 = TickStart(step);
     const double end = std::trunc((m_dMax - m_dTickShift) * m_dResolution);
     const double minorSpacing = step / (m_nMinorGrid + 1);
-    for (int i = 0; i < kMaxAxisTicks; ++i) {
+    const int maxTicks = TickLimit();
+    for (int i = 0; i < maxTicks; ++i) {
         const double t = t0 + i * stepUnits;
         if (step > 0 ? t >= end : t <= end)
             break;
