@@ -49,11 +49,6 @@ void WriteSeed(const QString& harness, const QString& name, const QByteArray& by
     fuzzsupport::WriteSeedFile(g_root, harness, name, bytes);
 }
 
-QByteArray ReadWhole(const QString& path)
-{
-    return fuzzsupport::ReadWholeFile(path);
-}
-
 QString Scratch(const QString& name)
 {
     return fuzzsupport::ScratchFolder() + QLatin1Char('/') + name;
@@ -92,7 +87,7 @@ void RegionSeeds()
     doc.AddAOI(std::move(par));
     doc.SaveAOIFile(Scratch(QStringLiteral("all.AOI")));
     WriteSeed(QStringLiteral("region_file"), QStringLiteral("seed-every-shape.AOI"),
-              ReadWhole(Scratch(QStringLiteral("all.AOI"))));
+              fuzzsupport::ReadWholeFile(Scratch(QStringLiteral("all.AOI"))));
 
     // One parallelogram whose corners lie far apart: once gigabytes of edge
     // points built while reading.
@@ -102,7 +97,7 @@ void RegionSeeds()
     single->SetCorners({{300, 300}, {320, 300}, {330, 320}});
     one.AddAOI(std::move(single));
     one.SaveAOIFile(Scratch(QStringLiteral("par.AOI")));
-    QByteArray far = ReadWhole(Scratch(QStringLiteral("par.AOI")));
+    QByteArray far = fuzzsupport::ReadWholeFile(Scratch(QStringLiteral("par.AOI")));
     far.replace(far.size() - 32, 32,
                 Int32(0) + Int32(0) + Int32(2000000000) + Int32(0) + Int32(2000000000) + Int32(2000000000) +
                     Int32(0) + Int32(2000000000));
@@ -115,7 +110,7 @@ void RegionSeeds()
     polygon->SetPolygon(CRPolygon(std::vector<CPoint>{{10, 10}, {30, 10}, {30, 20}, {10, 20}}));
     tall.AddAOI(std::move(polygon));
     tall.SaveAOIFile(Scratch(QStringLiteral("poly.AOI")));
-    QByteArray taller = ReadWhole(Scratch(QStringLiteral("poly.AOI")));
+    QByteArray taller = fuzzsupport::ReadWholeFile(Scratch(QStringLiteral("poly.AOI")));
     taller.replace(31, 4, Int32(40));
     WriteSeed(QStringLiteral("region_file"), QStringLiteral("repro-polygon-taller.AOI"), taller);
 }
@@ -127,7 +122,7 @@ void ClassesSeeds()
     classes.AddClass(QStringLiteral("Tail defect"));
     classes.LearnFeatureValue(12.5, 0, 1);
     classes.SaveFile(Scratch(QStringLiteral("seed.classes")));
-    const QByteArray bytes = ReadWhole(Scratch(QStringLiteral("seed.classes")));
+    const QByteArray bytes = fuzzsupport::ReadWholeFile(Scratch(QStringLiteral("seed.classes")));
     WriteSeed(QStringLiteral("classes_file"), QStringLiteral("seed-two-classes.classes"), bytes);
     WriteSeed(QStringLiteral("classes_file"), QStringLiteral("repro-cut.classes"), bytes.left(bytes.size() / 2));
 }
@@ -167,7 +162,7 @@ void ChartSeeds()
         chart.AddData(CVariant(values), c);
     }
     chart.Save(Scratch(QStringLiteral("seed.cht")));
-    const QByteArray current = ReadWhole(Scratch(QStringLiteral("seed.cht")));
+    const QByteArray current = fuzzsupport::ReadWholeFile(Scratch(QStringLiteral("seed.cht")));
     WriteSeed(QStringLiteral("chart_file"), QStringLiteral("seed-two-curves.cht"), current);
     // Cut after the header: the first update of a line-data window once
     // ended the program with this.
@@ -198,7 +193,7 @@ void ObjectTableSeeds()
     doc.m_bAutoDelete = FALSE;
     doc.OnNewDocument();
     doc.OnSaveDocument(Scratch(QStringLiteral("table.xml")));
-    const QByteArray bytes = ReadWhole(Scratch(QStringLiteral("table.xml")));
+    const QByteArray bytes = fuzzsupport::ReadWholeFile(Scratch(QStringLiteral("table.xml")));
     WriteSeed(QStringLiteral("object_table"), QStringLiteral("seed-table.xml"), bytes);
     WriteSeed(QStringLiteral("object_table"), QStringLiteral("repro-cut.xml"), bytes.left(bytes.size() / 2));
 }
@@ -213,7 +208,7 @@ QByteArray StoreBytes(const QString& file, const QString& root)
     store.SetProfile(QStringLiteral("Night"));
     store.SelectProfile(QStringLiteral("ORVAN"));
     store.ReadWrite(CArchive::store);
-    return ReadWhole(Scratch(file));
+    return fuzzsupport::ReadWholeFile(Scratch(file));
 }
 
 void ProfileStoreSeeds()
@@ -280,7 +275,7 @@ void AviSeeds()
     CSeedAVI avi;
     avi.WriteImageFiles(Scratch(QStringLiteral("seq.avi")), images);
     WriteSeed(QStringLiteral("avi_frame_count"), QStringLiteral("seed-three-frames.avi"),
-              ReadWhole(Scratch(QStringLiteral("seq.avi"))));
+              fuzzsupport::ReadWholeFile(Scratch(QStringLiteral("seq.avi"))));
 
     // 100000 nested "rec " lists (1.2 MB): once a call per level.
     const auto le32 = [](quint32 v) { return Int32(qint32(v)); };

@@ -249,6 +249,8 @@ TEST_F(AOIFileTest, StoredGeometryNoFrameHoldsIsDamage)
         {"negative-corners.AOI", withCorners(-2000000000, 5)},
         {"corners-beyond-a-frame.AOI", withCorners(65536, 5)},
         {"polygon-taller.AOI", withInt(polygon, 31, 11 + 5)},
+        // Polygon rows are image rows of 0 to 65535.
+        {"polygon-above-the-frame.AOI", withInt(polygon, 23, -5)},
         {"huge-x.AOI", withInt(rect, 19, 2147483000)},
         {"negative-y.AOI", withInt(rect, 23, -2147483000)},
         {"huge-width.AOI", withInt(rect, 27, 2147483000)},
