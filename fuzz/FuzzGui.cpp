@@ -2,6 +2,13 @@
 
 #include <QApplication>
 
+// The system's font configuration keeps its cache until the process ends;
+// that is not a leak of the readers under test.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 namespace fuzzsupport {
 
 void EnsureGuiApplication()

@@ -224,6 +224,11 @@ TEST_F(AOIFileTest, StoredGeometryNoFrameHoldsIsDamage)
     auto poly = std::make_unique<CAOI4>();
     poly->SetPolygon(CRPolygon(std::vector<CPoint>{{10, 10}, {30, 10}, {30, 20}, {20, 15}, {10, 20}}));
     const QByteArray polygon = saved(std::move(poly), "poly.AOI");
+    auto oval = std::make_unique<CAOIEllipse>();
+    oval->SetFromCorners(200, 200, 260, 230);
+    const int ovalHeight = oval->m_nHeight;
+    // "CAOIEllipse" is six characters longer than "CAOI4": its height is at 37.
+    const QByteArray ellipse = saved(std::move(oval), "oval.AOI");
     const QByteArray rect = FixtureRect57();
 
     const auto int32 = [](qint32 v) {
@@ -251,6 +256,7 @@ TEST_F(AOIFileTest, StoredGeometryNoFrameHoldsIsDamage)
         {"polygon-taller.AOI", withInt(polygon, 31, 11 + 5)},
         // Polygon rows are image rows of 0 to 65535.
         {"polygon-above-the-frame.AOI", withInt(polygon, 23, -5)},
+        {"ellipse-taller.AOI", withInt(ellipse, 37, ovalHeight + 5)},
         {"huge-x.AOI", withInt(rect, 19, 2147483000)},
         {"negative-y.AOI", withInt(rect, 23, -2147483000)},
         {"huge-width.AOI", withInt(rect, 27, 2147483000)},
@@ -260,7 +266,7 @@ TEST_F(AOIFileTest, StoredGeometryNoFrameHoldsIsDamage)
     for (const Case& c : cases)
         ExpectRefused(c.name, c.bytes, true);
     // The files as written still load.
-    for (const char* name : {"par.AOI", "poly.AOI"}) {
+    for (const char* name : {"par.AOI", "poly.AOI", "oval.AOI"}) {
         CAOIDoc loaded;
         loaded.SetImageSize(640, 480, TRUE);
         EXPECT_TRUE(loaded.LoadAOIFile(Path(name))) << name;
