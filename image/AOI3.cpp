@@ -170,4 +170,8 @@ void CAOI3::Serialize(CArchive& ar)
                                     QStringLiteral("parallelogram %1 x %2").arg(m_nWidth).arg(m_nHeight));
         BuildTable();
     }
+    // A box with rows but no spans for them (a width of 0) is damage too.
+    if (m_nHeight > 0 && int(m_table.size()) < m_nHeight)
+        throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
+                                QStringLiteral("parallelogram %1 x %2").arg(m_nWidth).arg(m_nHeight));
 }

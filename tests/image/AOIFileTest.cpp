@@ -253,6 +253,7 @@ TEST_F(AOIFileTest, StoredGeometryNoFrameHoldsIsDamage)
         {"far-corners.AOI", withCorners(2000000000, 2000000000)},
         {"negative-corners.AOI", withCorners(-2000000000, 5)},
         {"corners-beyond-a-frame.AOI", withCorners(65536, 5)},
+        {"parallelogram-without-width.AOI", withInt(parallelogram, 27, 0)},
         {"polygon-taller.AOI", withInt(polygon, 31, 11 + 5)},
         // Polygon rows are image rows of 0 to 65535.
         {"polygon-above-the-frame.AOI", withInt(polygon, 23, -5)},
