@@ -16,6 +16,7 @@
 #include "platform/archive/FileException.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/OpenFailure.h"
 #include "platform/image/DIB.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
@@ -127,6 +128,14 @@ void CObjDataDoc::Serialize(CArchive& ar)
     node->Close();
 }
 
+void CObjDataDoc::FailOpen(const QString& path, const std::exception& error)
+{
+    CGridDoc2::DeleteContents();
+    m_bOpenFailed = true;
+    const QString reason = OpenFailureReason(error);
+    ReportOpenFailure(reason, QStringLiteral("Failed to open document: %1\n%2").arg(path, reason), MB_ICONEXCLAMATION);
+}
+
 BOOL CObjDataDoc::OnOpenDocument(const QString& path)
 {
     ObjDataWaitCursor wait;
@@ -136,13 +145,9 @@ BOOL CObjDataDoc::OnOpenDocument(const QString& path)
         Serialize(ar);
         ar.Close();
     } catch (const CFileException& e) {
-        CGridDoc2::DeleteContents();
-        m_bOpenFailed = true;
-        ReportSaveLoadException(path, e, false);
+        FailOpen(path, e);
     } catch (const CArchiveException& e) {
-        CGridDoc2::DeleteContents();
-        m_bOpenFailed = true;
-        ReportSaveLoadException(path, e, false);
+        FailOpen(path, e);
     }
     SetModifiedFlag(FALSE);
     return TRUE;

@@ -20,6 +20,7 @@
 #include "data/GridDoc2.h"
 #include "platform/types/Rect.h"
 
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -114,6 +115,8 @@ private:
     CObjData* CurrentSegmented();
     BOOL HideOrShowCurrent(CRect& rect, bool hide);
     void DataChanged();
+    // Empties the table after a file it could not read and reports why.
+    void FailOpen(const QString& path, const std::exception& error);
 
     bool m_bOpenFailed = false;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -33,27 +34,55 @@ bool ReadFourCC(QFile& file, char* fourcc)
 }
 
 // Counts the complete video chunks in [begin, end) of a list's body;
-// "rec " lists inside are walked too.
+// "rec " lists inside are walked too. The walk keeps its own stack of the
+// lists it is in, so a file of deeply nested lists cannot exhaust the
+// program's stack.
 long CountVideoChunks(QFile& file, qint64 begin, qint64 end)
 {
+    struct Level {
+        qint64 resume; // where the enclosing list goes on after this one
+        qint64 end;    // the enclosing list's end
+    };
+    std::vector<Level> outer;
     long frames = 0;
     qint64 at = begin;
-    while (at + 8 <= end) {
-        if (!file.seek(at))
-            break;
+    // Ends the walk of the current list (as its end or a damaged chunk
+    // does) and goes on in the enclosing one; false at the outermost.
+    const auto leave = [&] {
+        if (outer.empty())
+            return false;
+        at = outer.back().resume;
+        end = outer.back().end;
+        outer.pop_back();
+        return true;
+    };
+    for (;;) {
         ChunkHeader chunk;
-        if (!ReadHeader(file, chunk))
-            break;
+        if (at + 8 > end || !file.seek(at) || !ReadHeader(file, chunk)) {
+            if (!leave())
+                break;
+            continue;
+        }
         const qint64 body = at + 8;
         const qint64 next = body + qint64(chunk.size) + (chunk.size & 1);
         if (IdIs(chunk.id, "LIST")) {
             char type[4];
-            if (!ReadFourCC(file, type))
-                break;
-            frames += CountVideoChunks(file, body + 4, std::min(body + qint64(chunk.size), end));
-        } else if (chunk.id[2] == 'd' && (chunk.id[3] == 'c' || chunk.id[3] == 'b')) {
-            if (body + qint64(chunk.size) > end)
-                break; // cut short
+            if (!ReadFourCC(file, type)) {
+                if (!leave())
+                    break;
+                continue;
+            }
+            outer.push_back({next, end});
+            end = std::min(body + qint64(chunk.size), end);
+            at = body + 4;
+            continue;
+        }
+        if (chunk.id[2] == 'd' && (chunk.id[3] == 'c' || chunk.id[3] == 'b')) {
+            if (body + qint64(chunk.size) > end) { // cut short
+                if (!leave())
+                    break;
+                continue;
+            }
             ++frames;
         }
         at = next;

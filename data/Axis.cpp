@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <limits>
 
 namespace {
@@ -21,15 +22,29 @@ constexpr sTimeStep kTimeSteps[] = {
     {86400, 4}, {172800, 2}, {432000, 2},
 };
 
+// Pixel offsets are held within a quarter of the int range, so that a
+// value far off the plot (or not a number) still gives an offset that can
+// be negated and added to an origin: such points lie off the plot anyway.
+constexpr int kPixelLimit = 1 << 29;
+
 int PixelsOf(double v)
 {
-    // Truncation after adding 0.5, held inside the int range.
+    // Truncation after adding 0.5.
     const double p = std::trunc(v + 0.5);
-    if (!(p > -2147483648.0))
-        return std::numeric_limits<int>::min();
-    if (p > 2147483647.0)
-        return std::numeric_limits<int>::max();
+    if (!(p > -kPixelLimit))
+        return -kPixelLimit;
+    if (p > kPixelLimit)
+        return kPixelLimit;
     return int(p);
+}
+
+// A whole number as a label, when a long long holds it.
+std::optional<long long> WholeNumber(double v)
+{
+    const double whole = std::trunc(v);
+    if (!(std::fabs(whole) < 9.2e18))
+        return std::nullopt;
+    return static_cast<long long>(whole);
 }
 
 
@@ -234,6 +249,15 @@ double CAxis::CalcFirstTick() const
     return std::fmod(std::trunc(m_dMin * m_dResolution), stepUnits) / m_dResolution;
 }
 
+int CAxis::TickLimit() const
+{
+    // Ticks closer than a pixel cannot be told apart: an axis whose step a
+    // damaged file made far finer than its pixels measures and draws at most
+    // one a pixel (one a pixel of a large screen before its layout).
+    constexpr int kUnlaidPixels = 4096;
+    return std::min(kMaxAxisTicks, (m_nLength > 0 ? m_nLength : kUnlaidPixels) + 2);
+}
+
 double CAxis::TickStart(double step) const
 {
     double t0 = std::trunc((m_dMin - m_dFirstTick) * m_dResolution);
@@ -265,10 +289,16 @@ QString CAxis::FormatLabel(double v, int* decimals) const
         int own = -1;
         return FormatDecimals(v / m_dDivisor, decimals ? decimals : &own);
     }
-    if (m_nAxisType == Integer)
-        return QString::number(static_cast<long long>(std::trunc(v / m_dDivisor)));
-
-    const long long ms = static_cast<long long>(std::trunc(1000 * v));
+    // A value no whole number holds (huge, not a number) is labelled as it
+    // is rather than converted.
+    if (m_nAxisType == Integer) {
+        const std::optional<long long> whole = WholeNumber(v / m_dDivisor);
+        return whole ? QString::number(*whole) : QString::number(v / m_dDivisor);
+    }
+    const std::optional<long long> wholeMs = WholeNumber(1000 * v);
+    if (!wholeMs)
+        return QString::number(v);
+    const long long ms = *wholeMs;
     long long seconds = 0;
     long long millis = 0;
     if (ms >= 1) {
@@ -353,7 +383,8 @@ void CAxis::CalcSize(CDC* dc, const LOGFONT* font, double lo, double hi)
     if (!(std::abs(step * m_dResolution) > 0) || !std::isfinite(step))
         return;
     const double t0 = TickStart(step);
-    for (int i = 0; i < kMaxAxisTicks; ++i) {
+    const int maxTicks = TickLimit();
+    for (int i = 0; i < maxTicks; ++i) {
         const double v = (t0 + i * step * m_dResolution) / m_dResolution;
         if (CompareToRange(v, m_dMin, m_dMax) == 2)
             break;

@@ -103,6 +103,8 @@ private:
     double CalcFirstTick() const;
     // Start of the tick loop in resolution units.
     double TickStart(double step) const;
+    // How many ticks the loops over them go through at most.
+    int TickLimit() const;
     QString TickText(double t, double value, const CData* data, const QStringList* texts, bool* present) const;
     void DrawLog(CDC* dc, const LOGFONT* labelFont, COLORREF colour, const sLabelOffsets& o);
     void DrawLinear(CDC* dc, const LOGFONT* labelFont, COLORREF colour, const sLabelOffsets& o, const CData* data,

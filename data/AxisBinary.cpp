@@ -21,7 +21,10 @@ void CAxisBinary::CalcSize(CDC* dc, const LOGFONT* font, double, double)
 
 int CAxisBinary::ValueToPixel(double v) const
 {
-    const int p = int(std::trunc(v)) * m_nLength;
+    // Values are 0 or 1; anything else (huge, not a number) stays near the axis.
+    const double whole = std::trunc(v);
+    const int step = whole > 2 ? 2 : whole < -2 ? -2 : whole == whole ? int(whole) : 0;
+    const int p = step * m_nLength;
     return GetStyle(AXIS_ORIENT_MASK) == AXIS_VERT_UP ? -p : p;
 }
 

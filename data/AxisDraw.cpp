@@ -12,6 +12,7 @@
 
 namespace {
 constexpr int kMaxDecade = 308;
+constexpr double kMaxTickNumber = 1e9;
 
 // A tick label waiting to be drawn: its text, where it is drawn and the
 // stretch of the axis it covers (pixels along the axis, from <= to).
@@ -104,7 +105,10 @@ private:
 QString CAxis::TickText(double t, double value, const CData* data, const QStringList* texts, bool* present) const
 {
     *present = true;
-    const int k = int(std::trunc(t / m_dResolution));
+    // The tick's number; a resolution that a damaged file made tiny (or a
+    // tick beyond every number) gives a number no label or point has.
+    const double tick = std::trunc(t / m_dResolution);
+    const int k = std::fabs(tick) < kMaxTickNumber ? int(tick) : -1;
     if (texts) {
         if (k >= 0 && k < texts->size())
             return texts->at(k);
@@ -190,7 +194,8 @@ void CAxis::DrawLinear(CDC* dc, const LOGFONT* labelFont, COLORREF colour, const
     const double minorSpacing = step / (m_nMinorTicks + 1);
     const double middleSpacing = step / (m_nMiddleTicks + 1);
     bool endReached = false;
-    for (int i = 0; i < kMaxAxisTicks; ++i) {
+    const int maxTicks = TickLimit();
+    for (int i = 0; i < maxTicks; ++i) {
         double t = t0 + i * stepUnits;
         double v = t / m_dResolution + m_dTickShift;
         bool last = false;
@@ -276,7 +281,8 @@ void CAxis::DrawGrid(CDC* dc, const LOGPEN& majorPen, const LOGPEN& minorPen, in
     const double t0 = TickStart(step);
     const double end = std::trunc((m_dMax - m_dTickShift) * m_dResolution);
     const double minorSpacing = step / (m_nMinorGrid + 1);
-    for (int i = 0; i < kMaxAxisTicks; ++i) {
+    const int maxTicks = TickLimit();
+    for (int i = 0; i < maxTicks; ++i) {
         const double t = t0 + i * stepUnits;
         if (step > 0 ? t >= end : t <= end)
             break;

@@ -3,6 +3,7 @@
 // checked in under fuzz/corpus/<harness>/ beside the reproducers of
 // findings; run it again when a writer changes.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/SeedFiles.h"
 #include "fuzz/StorableClasses.h"
 
 #include "app/profiles/OrvanProfiles.h"
@@ -29,16 +30,12 @@ QString g_root;
 
 void WriteSeed(const QString& harness, const QString& name, const QByteArray& bytes)
 {
-    QDir().mkpath(g_root + QLatin1Char('/') + harness);
-    QFile file(g_root + QLatin1Char('/') + harness + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+    fuzzsupport::WriteSeedFile(g_root, harness, name, bytes);
 }
 
 QByteArray ReadWhole(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return fuzzsupport::ReadWholeFile(path);
 }
 
 // A sample of each storable class with some content where it has any.

@@ -212,6 +212,12 @@ void CAOI::Serialize(CArchive& ar)
     m_nType = type;
     LONG x = 0, y = 0, w = 0, h = 0;
     ar >> x >> y >> w >> h;
+    // Clipping a region to a frame with a border may leave a negative size,
+    // so sizes are bounded like positions.
+    const auto outside = [](LONG v) { return v < -kMaxAOIExtent || v > kMaxAOIExtent; };
+    if (outside(x) || outside(y) || outside(w) || outside(h))
+        throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
+                                QStringLiteral("region %1 x %2 at %3, %4").arg(w).arg(h).arg(x).arg(y));
     m_x = x;
     m_y = y;
     m_nWidth = w;

@@ -54,6 +54,12 @@ enum : int {
 // The scan progress of a finished scan, in per mille.
 constexpr int AOI_SCAN_DONE = 1000;
 
+// The largest extent a frame can have (images up to 65535 pixels a side).
+// A stored region's size lies within it and its position, and every stored
+// corner or point, within that distance of the frame's origin; a file
+// beyond that is damaged, never a reason to build gigantic tables.
+constexpr int kMaxAOIExtent = 65535;
+
 class CAOI : public CObject {
     DECLARE_DYNAMIC(CAOI)
 public:

@@ -154,15 +154,24 @@ void CAOI3::Serialize(CArchive& ar)
             ar << LONG(p.x) << LONG(p.y);
         return;
     }
+    // The corners are relative to the box; corners far apart would make the
+    // edges millions of points long, so each lies within what a frame holds.
     for (CPoint& p : m_pt) {
         LONG x = 0, y = 0;
         ar >> x >> y;
+        if (x < 0 || y < 0 || x > kMaxAOIExtent || y > kMaxAOIExtent)
+            throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
+                                    QStringLiteral("parallelogram corner %1, %2").arg(x).arg(y));
         p = CPoint(x, y);
     }
     if (m_nWidth != 0 && m_nHeight != 0) {
-        if (m_nWidth < 0 || m_nHeight < 0 || m_nWidth > 65535 || m_nHeight > 65535)
+        if (m_nWidth < 0 || m_nHeight < 0)
             throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
                                     QStringLiteral("parallelogram %1 x %2").arg(m_nWidth).arg(m_nHeight));
         BuildTable();
     }
+    // A box with rows but no spans for them (a width of 0) is damage too.
+    if (m_nHeight > 0 && int(m_table.size()) < m_nHeight)
+        throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
+                                QStringLiteral("parallelogram %1 x %2").arg(m_nWidth).arg(m_nHeight));
 }

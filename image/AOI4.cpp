@@ -87,10 +87,31 @@ void CAOI4::Serialize(CArchive& ar)
 {
     CAOI::Serialize(ar);
     m_Polygon.Serialize(ar);
-    if (ar.IsLoading()) {
-        m_nArea = 0;
-        m_ScanPolygon.RemoveAll();
-        if (!m_Polygon.IsEmpty())
-            m_ScanPolygon.Create(m_Polygon);
+    if (!ar.IsLoading())
+        return;
+    m_nArea = 0;
+    m_ScanPolygon.RemoveAll();
+    const CBoundingRect& box = m_Polygon.GetBoundingRect();
+    if (!m_Polygon.IsEmpty() && (box.left < -kMaxAOIExtent || box.top < -kMaxAOIExtent ||
+                                 box.right > kMaxAOIExtent || box.bottom > kMaxAOIExtent))
+        throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
+                                QStringLiteral("polygon point beyond %1").arg(kMaxAOIExtent));
+    if (!m_Polygon.IsEmpty())
+        m_ScanPolygon.Create(m_Polygon);
+    // Every row of the stored box must be a row of the polygon, or the
+    // region's area and inside test would run off its scan table; rows are
+    // image rows of 0 to 65535.
+    if (m_nHeight > 0 && (m_ScanPolygon.IsEmpty() || box.top > 0 ||
+                          m_nHeight - 1 - box.top >= m_ScanPolygon.GetRowCount() || m_y < 0 ||
+                          m_y + m_nHeight - 1 > 65535))
+        throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
+                                QStringLiteral("polygon region of %1 rows with a polygon of %2")
+                                    .arg(m_nHeight)
+                                    .arg(m_ScanPolygon.IsEmpty() ? 0 : m_ScanPolygon.GetRowCount()));
+    // And each row holds a span, as every row of a traced outline does.
+    for (int y = m_y; y < m_y + m_nHeight; ++y) {
+        if (SpanIndex(0, y) < 0)
+            throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
+                                    QStringLiteral("polygon row %1 without a span").arg(y));
     }
 }

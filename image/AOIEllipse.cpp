@@ -213,4 +213,11 @@ void CAOIEllipse::Serialize(CArchive& ar)
         m_dAngle = 0.0;
         SetAngle(angle);
     }
+    // Every row of the stored box must be a row of the ellipse, or its area
+    // and inside test would run off the spans.
+    if (m_nHeight > 0 && !HasRow(m_y + m_nHeight - 1))
+        throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
+                                QStringLiteral("ellipse region of %1 rows with %2 rows of spans")
+                                    .arg(m_nHeight)
+                                    .arg(m_Spans.GetSize() / 2));
 }

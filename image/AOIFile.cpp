@@ -3,6 +3,7 @@
 #include "image/AOIDoc.h"
 #include "platform/archive/Archive.h"
 #include "platform/framework/WinApp.h"
+#include "platform/archive/FileException.h"
 #include "platform/msgbox/MessageBox.h"
 
 #include <QFile>
@@ -123,8 +124,10 @@ BOOL CAOIDoc::LoadAOIFile(const QString& path)
         ar >> version;
         if (!ReadRegionSet(ar, version, set))
             return FALSE;
-    } catch (const CArchiveException& e) {
-        AfxMessageBox(e.GetErrorMessage(), MB_ICONEXCLAMATION);
+    } catch (const std::exception& e) {
+        // Damaged files, and files whose stored sizes ask for more memory
+        // than there is, leave the regions as they were.
+        ReportSaveLoadException(path, e, false);
         return FALSE;
     }
     m_arrAOI = std::move(set);

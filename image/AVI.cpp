@@ -334,7 +334,10 @@ void CAVI::WriteImageFiles(const QString& aviPath, const QStringList& imageFiles
     if (mjpeg) {
         header.biCompression = FourCC("MJPG");
         header.biBitCount = 24;
-        header.biSizeImage = first.GetWidth() * first.GetHeight() * 3;
+        // Counted in 64 bits: a large 8-bit first image makes three times its
+        // pixels more than an int holds; the header field holds at most 4 GB.
+        header.biSizeImage =
+            DWORD(std::min<quint64>(quint64(first.GetWidth()) * quint64(first.GetHeight()) * 3, 0xFFFFFFFFull));
         header.biClrUsed = 0;
         format.assign(reinterpret_cast<const BYTE*>(&header),
                       reinterpret_cast<const BYTE*>(&header) + sizeof(header));

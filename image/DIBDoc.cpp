@@ -12,6 +12,7 @@
 #include "data/HistDlg.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/OpenFailure.h"
 #include "platform/variant/SafeArray.h"
 #include "platform/variant/Variant.h"
 #include "image/AOIDoc.h"
@@ -100,7 +101,9 @@ BOOL CDIBDoc::OnOpenDocument(const QString& path)
     const BOOL ok = target->Read(path);
     SetModifiedFlag(FALSE);
     if (!ok) {
-        ShowMessageBox(QStringLiteral("Couldn't load Image: %1").arg(path), {}, MB_OK | MB_ICONINFORMATION);
+        const QString reason = target->GetLastError().isEmpty() ? QStringLiteral("The file is not an image it can read.")
+                                                                : target->GetLastError();
+        ReportOpenFailure(reason, QStringLiteral("Couldn't load Image: %1").arg(path), MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
     if (!m_bVideoDoc)

@@ -39,6 +39,16 @@ QString MorphologyImageName(long id)
     return QStringLiteral("Morphology%1.jpg").arg(id);
 }
 
+// The row's MorphologyID as the number of its image; 0 (no image of its
+// own) for a value no row number can be (not a number, negative, huge).
+long ImageNumberOf(const CVariant& id)
+{
+    double number = 0;
+    if (!id.ToDouble(number) || !(number >= 0 && number <= 2147483647.0))
+        return 0;
+    return long(number);
+}
+
 QString SampleFolderOf(long patient, long spermiogram)
 {
     return GetSampleApp().GetImageFolder() + QStringLiteral("%1_%2/").arg(patient).arg(spermiogram);
@@ -182,11 +192,8 @@ void CDBMorphology::DoDataExchange(CDataExchange* pDX)
             m_nHead = short(GetFieldInt(m_pRecordset, QStringLiteral("AnomalyHead")));
             m_nMidpiece = short(GetFieldInt(m_pRecordset, QStringLiteral("AnomalyMidpiece")));
             m_nTail = short(GetFieldInt(m_pRecordset, QStringLiteral("AnomalyTail")));
-            if (const CVariant id = m_pRecordset->GetValue(QStringLiteral("MorphologyID")); !id.IsEmpty()) {
-                double number = 0;
-                id.ToDouble(number);
-                m_nImageNumber = long(number);
-            }
+            if (const CVariant id = m_pRecordset->GetValue(QStringLiteral("MorphologyID")); !id.IsEmpty())
+                m_nImageNumber = ImageNumberOf(id);
             m_nAberrant = m_nHead + m_nMidpiece + m_nTail;
             m_strImageFile = MorphologyImageName(m_nImageNumber);
         } else {
@@ -238,11 +245,8 @@ void CDBMorphology::AddMorphologyRow(short normal, short pathological, short hea
         m_pRecordset->PutValue(QStringLiteral("AnomalyTail"), CVariant(tail));
         m_pRecordset->Update();
         // The new row is current with its MorphologyID.
-        if (const CVariant id = m_pRecordset->GetValue(QStringLiteral("MorphologyID")); !id.IsEmpty()) {
-            double number = 0;
-            id.ToDouble(number);
-            m_nImageNumber = long(number);
-        }
+        if (const CVariant id = m_pRecordset->GetValue(QStringLiteral("MorphologyID")); !id.IsEmpty())
+            m_nImageNumber = ImageNumberOf(id);
     } catch (const CComError& e) {
         if (m_pRecordset)
             m_pRecordset->CancelUpdate();

@@ -23,16 +23,25 @@ bool ReadBoundedLine(QFile& file, QByteArray& line)
     return line.size() < kLineBuffer;
 }
 
-// Leading blanks skipped, digits read, anything behind them ignored.
+// The largest count of one class a file may hold.
+constexpr long kMaxCount = 2147483647;
+
+// Leading blanks skipped, digits read, anything behind them ignored; digits
+// beyond what a long holds read as -1.
 long LeadingInt(const QByteArray& field)
 {
     const QByteArray t = field.trimmed();
     qsizetype end = 0;
     if (end < t.size() && (t[end] == '-' || t[end] == '+'))
         ++end;
+    const qsizetype digits = end;
     while (end < t.size() && t[end] >= '0' && t[end] <= '9')
         ++end;
-    return t.left(end).toLong();
+    if (end == digits)
+        return 0;
+    bool ok = false;
+    const long value = t.left(end).toLong(&ok);
+    return ok ? value : -1;
 }
 
 } // namespace
@@ -56,8 +65,15 @@ bool ReadMorphologyResult(const QString& path, MorphologyPercentages& morphology
         if (fields.size() < 3)
             continue;
         const long cls = LeadingInt(fields[0]);
-        if (cls >= 1 && cls <= 6)
-            counts[cls] = LeadingInt(fields[2]);
+        if (cls < 1 || cls > 6)
+            continue;
+        // A count is a number of cells: a negative one, or one beyond what
+        // an analyser counts, makes the file damaged (and the percentages
+        // of the others meaningless).
+        const long count = LeadingInt(fields[2]);
+        if (count < 0 || count > kMaxCount)
+            return false;
+        counts[cls] = count;
     }
     const double s4 = double(counts[1]) + counts[2] + counts[3] + counts[4];
     const double s6 = s4 + counts[5] + counts[6];

@@ -17,5 +17,6 @@ QString MorphologyResultPath(const QString& imageFolder, long patientId, int spe
 // Reads the file into the percentages: normal, head, midpiece and tail of
 // their sum rounded together to 100, anomaly their defects' sum,
 // leukocytes and round cells of all six counts (whole part). False, and
-// nothing changed, when the file cannot be opened or lacks the header.
+// nothing changed, when the file cannot be opened, lacks the header or holds
+// a count below 0 or above 2147483647 (a damaged file).
 bool ReadMorphologyResult(const QString& path, MorphologyPercentages& morphology);

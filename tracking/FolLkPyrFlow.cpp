@@ -46,6 +46,29 @@ bool NextLinePiece(const QByteArray& data, qsizetype& pos, int limit, QByteArray
     return true;
 }
 
+// The largest distance of a start position from the frame's origin.
+constexpr long kMaxStartCoordinate = 65535;
+
+// The leading integer of a field as atoi reads it (blanks, a sign, digits;
+// 0 for text); false when it lies beyond kMaxStartCoordinate.
+bool StartCoordinate(const QByteArray& field, int& value)
+{
+    qsizetype i = 0;
+    while (i < field.size() && (field[i] == ' ' || field[i] == '\t' || field[i] == '\r' || field[i] == '\n' ||
+                                field[i] == '\v' || field[i] == '\f'))
+        ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '-' || field[i] == '+'))
+        negative = field[i++] == '-';
+    long magnitude = 0;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (field[i] - '0');
+        if (magnitude > kMaxStartCoordinate)
+            return false;
+    }
+    value = int(negative ? -magnitude : magnitude);
+    return true;
+}
 } // namespace
 
 cv::Rect CFolLkPyrFlow::RegionRect() const
@@ -263,9 +286,14 @@ int CFolLkPyrFlow::ReadStartPositions(const QString& path)
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() < 2)
             continue;
-        // Leading digits as an integer, 0 for text.
-        const int x = std::atoi(fields[0].constData());
-        const int y = std::atoi(fields[1].constData());
+        // Leading digits as an integer, 0 for text; a position no frame
+        // holds makes the file damaged, and nothing of it is taken.
+        int x = 0;
+        int y = 0;
+        if (!StartCoordinate(fields[0], x) || !StartCoordinate(fields[1], y)) {
+            m_nCount = 0;
+            return 0;
+        }
         m_CurPts[std::size_t(m_nCount++)] = cv::Point2f(float(x - m_nRoiX), float(y - m_nRoiY));
     }
     return m_nCount;

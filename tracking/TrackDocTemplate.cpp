@@ -1,5 +1,6 @@
 #include "tracking/TrackDocTemplate.h"
 
+#include "platform/framework/OpenFailure.h"
 #include "platform/msgbox/MessageBox.h"
 #include "tracking/OrvanDoc.h"
 
@@ -8,6 +9,7 @@ CDocument* CTrackDocTemplate::OpenDocumentFile(const QString& path, BOOL makeVis
     COrvanDoc::ClearLastOpenFailure();
     CDocument* doc = CMultiDocTemplate::OpenDocumentFile(path, makeVisible);
     if (!doc && !path.isEmpty() && !COrvanDoc::LastOpenFailure().isEmpty())
-        AfxMessageBox(QStringLiteral("%1\n%2").arg(path, COrvanDoc::LastOpenFailure()), MB_ICONEXCLAMATION);
+        ReportOpenFailure(COrvanDoc::LastOpenFailure(),
+                          QStringLiteral("%1\n%2").arg(path, COrvanDoc::LastOpenFailure()), MB_ICONEXCLAMATION);
     return doc;
 }

@@ -1,5 +1,6 @@
 #include "app/profiles/OrvanProfiles.h"
 
+#include "platform/archive/FileException.h"
 #include "platform/msgbox/MessageBox.h"
 
 #include <QFileInfo>
@@ -115,7 +116,16 @@ BOOL COrvanProfiles::SelectProfile(const QString& name, BOOL quiet)
     const QString classesPath = ProfileFilePath(current.m_strClassesProfile, name);
     if (classesPath.isEmpty())
         return FALSE;
-    if (!m_pClasses->LoadFile(classesPath)) {
+    // A damaged classes file is reported whether or not the selection is
+    // quiet; the class list stays empty.
+    BOOL classesRead = FALSE;
+    try {
+        classesRead = m_pClasses->LoadFile(classesPath);
+    } catch (const std::exception& e) {
+        ReportSaveLoadException(classesPath, e, false);
+        return FALSE;
+    }
+    if (!classesRead) {
         if (!quiet)
             AfxMessageBox(QStringLiteral("Classes profile %1 not found").arg(current.m_strClassesProfile));
         return FALSE;

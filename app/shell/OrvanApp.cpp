@@ -20,6 +20,7 @@
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/OpenFailure.h"
 #include "platform/framework/View.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/strings/StringTable.h"
@@ -407,14 +408,33 @@ CDocument* COrvanApp::OpenDocumentFile(const QString& path)
             return nullptr;
         }
     }
-    CDocument* doc = CWinApp::OpenDocumentFile(path);
+    // A file that cannot be opened gives one message, naming the file and the
+    // reason: what the document and its windows say about it is kept until
+    // the open ends, and whatever it throws stops here.
+    COpenFailureScope failures;
+    CDocument* doc = nullptr;
+    try {
+        doc = CWinApp::OpenDocumentFile(path);
+        // An opened chart file is configurable again.
+        if (auto* lineData = dynamic_cast<CLineDataDoc*>(doc))
+            lineData->SetSource(1, m_pLineDataEngine, m_SRC.GetTemplate(0), m_pImageTemplate);
+    } catch (const std::exception& e) {
+        failures.Add(OpenFailureReason(e));
+    }
+    // A document that opened only in part (an empty window for a file it
+    // could not read) closes: nothing stays open of a file that failed.
+    if (doc && failures.Failed()) {
+        doc->OnCloseDocument();
+        doc = nullptr;
+    }
     if (!doc) {
-        AfxMessageBox(LoadStringResource(IDS_CANNOT_OPEN_FILE));
+        RemoveFromRecentFileList(path);
+        QString text = LoadStringResource(IDS_CANNOT_OPEN_FILE) + QLatin1Char('\n') + path;
+        if (failures.Failed())
+            text += QLatin1Char('\n') + failures.Reason();
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
         return nullptr;
     }
-    // An opened chart file is configurable again.
-    if (auto* lineData = dynamic_cast<CLineDataDoc*>(doc))
-        lineData->SetSource(1, m_pLineDataEngine, m_SRC.GetTemplate(0), m_pImageTemplate);
     return doc;
 }
 

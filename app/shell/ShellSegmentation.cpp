@@ -19,11 +19,9 @@ void CShellSegmentation::SetFormParameterAndModel(double parameter, double model
 
 BOOL CShellSegmentation::LoadFile(const QString& path)
 {
-    try {
-        return m_bv.m_Classes.LoadFile(path);
-    } catch (const std::exception&) {
-        return FALSE;
-    }
+    // A damaged file's error goes to the profile selection, which names the
+    // file and the reason.
+    return m_bv.m_Classes.LoadFile(path);
 }
 
 CShellEngineUi::~CShellEngineUi()

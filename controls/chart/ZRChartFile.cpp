@@ -8,6 +8,7 @@
 #include "controls/chart/ZRChartCtrl.h"
 
 #include "platform/archive/Archive.h"
+#include "platform/framework/OpenFailure.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/object/RuntimeClass.h"
 
@@ -73,11 +74,11 @@ void CZRChartCtrl::Load(const QString& pathName)
 {
     QFile file(pathName);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessageBox(QStringLiteral("Cannot open file!"));
+        ReportOpenFailure(file.errorString(), QStringLiteral("Cannot open file!"), MB_OK);
         return;
     }
     if (file.size() == 0) {
-        ShowMessageBox(QStringLiteral("Wrong File Size"));
+        ReportOpenFailure(QStringLiteral("Wrong File Size"), QStringLiteral("Wrong File Size"), MB_OK);
         return;
     }
     const Layout layout = PeekLayout(file);
@@ -145,6 +146,11 @@ void CZRChartCtrl::ReadLegacy(CArchive& ar)
     qint64 start = 0;
     qint64 end = 0;
     ar >> timeFlag >> start >> end;
+    // Seconds since 1970; beyond the year 9999 a stored time is damage.
+    constexpr qint64 kLatestTime = 253402300799;
+    if (start < -kLatestTime || start > kLatestTime || end < -kLatestTime || end > kLatestTime)
+        throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
+                                QStringLiteral("stored times %1 to %2").arg(start).arg(end));
     QString name;
     if (version == 4) {
         BYTE unused = 0;

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <new>
+
 CFileException::CFileException(Cause cause, const QString& fileName, const QString& detail)
     : m_cause(cause), m_strFileName(fileName), m_strDetail(detail), m_what(GetErrorMessage().toStdString())
 {
@@ -59,17 +61,22 @@ QString CFileException::GetErrorMessage() const
     return text;
 }
 
+QString FileErrorText(const std::exception& error)
+{
+    if (const auto* fe = dynamic_cast<const CFileException*>(&error))
+        return fe->GetErrorMessage();
+    if (const auto* ae = dynamic_cast<const CArchiveException*>(&error))
+        return ae->GetErrorMessage();
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return QStringLiteral("The file asks for more memory than there is.");
+    return error.what() && *error.what() ? QString::fromUtf8(error.what()) : QString();
+}
+
 void ReportSaveLoadException(const QString& path, const std::exception& error, bool saving)
 {
     QString text = saving ? QStringLiteral("Failed to save document: %1").arg(path)
                           : QStringLiteral("Failed to open document: %1").arg(path);
-    QString detail;
-    if (const auto* fe = dynamic_cast<const CFileException*>(&error))
-        detail = fe->GetErrorMessage();
-    else if (const auto* ae = dynamic_cast<const CArchiveException*>(&error))
-        detail = ae->GetErrorMessage();
-    else if (error.what() && *error.what())
-        detail = QString::fromUtf8(error.what());
+    const QString detail = FileErrorText(error);
     if (!detail.isEmpty())
         text += QStringLiteral("\n") + detail;
     AfxMessageBox(text, MB_ICONEXCLAMATION);

@@ -39,6 +39,12 @@ private:
     std::string m_what;
 };
 
+// The text of an error of reading or writing a file: the system's file and
+// archive errors give their message, a failed allocation says that the file
+// asks for more memory than there is, any other error its own text (empty
+// when it has none).
+QString FileErrorText(const std::exception& error);
+
 // Shows the failed-to-open (loading) or failed-to-save (storing) message for
 // the file, with the error's own text when it is one of the system's file or
 // archive errors.

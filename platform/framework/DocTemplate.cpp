@@ -3,8 +3,10 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/MDIFrameWnd.h"
+#include "platform/framework/OpenFailure.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
+#include "platform/msgbox/MessageBox.h"
 
 #include <QFileInfo>
 
@@ -176,17 +178,32 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path, BOOL makeVis
     CDocument* doc = CreateNewDocument();
     if (!doc)
         return nullptr;
-    CMDIChildWnd* frame = CreateNewFrame(doc);
-    const BOOL ok = frame && (path.isEmpty() ? doc->OnNewDocument() : doc->OnOpenDocument(path));
-    if (!ok) {
-        // Closes the frame and deletes the document (when it deletes itself).
-        doc->OnCloseDocument();
-        return nullptr;
+    // Whatever the document or its first update throws (a damaged file, a
+    // file asking for more memory than there is) ends here: the half-made
+    // document and its window close and the reason is reported.
+    QString failure;
+    try {
+        CMDIChildWnd* frame = CreateNewFrame(doc);
+        const BOOL ok = frame && (path.isEmpty() ? doc->OnNewDocument() : doc->OnOpenDocument(path));
+        if (ok) {
+            if (path.isEmpty())
+                SetDefaultTitle(doc);
+            else
+                doc->SetPathName(path);
+            InitialUpdateFrame(frame, doc, makeVisible);
+            return doc;
+        }
+    } catch (const std::exception& e) {
+        failure = OpenFailureReason(e);
+    } catch (...) {
+        failure = QStringLiteral("The file could not be read.");
     }
-    if (path.isEmpty())
-        SetDefaultTitle(doc);
-    else
-        doc->SetPathName(path);
-    InitialUpdateFrame(frame, doc, makeVisible);
-    return doc;
+    // Closes the frame and deletes the document (when it deletes itself).
+    doc->OnCloseDocument();
+    if (!failure.isEmpty()) {
+        if (CWinApp* app = AfxGetApp(); app && !path.isEmpty())
+            app->RemoveFromRecentFileList(path);
+        ReportOpenFailure(failure, QStringLiteral("Failed to open document.\n%1").arg(failure), MB_ICONEXCLAMATION);
+    }
+    return nullptr;
 }

@@ -4,6 +4,7 @@
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/OpenFailure.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
 #include "platform/msgbox/MessageBox.h"
@@ -95,8 +96,8 @@ BOOL CDocument::OnOpenDocument(const QString& path)
         ar.Close();
     } catch (const std::exception& e) {
         DeleteContents();
-        AfxMessageBox(QStringLiteral("Failed to open document.\n%1").arg(QString::fromUtf8(e.what())),
-                      MB_ICONEXCLAMATION);
+        const QString reason = OpenFailureReason(e);
+        ReportOpenFailure(reason, QStringLiteral("Failed to open document.\n%1").arg(reason), MB_ICONEXCLAMATION);
         return FALSE;
     }
     return TRUE;

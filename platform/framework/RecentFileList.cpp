@@ -26,6 +26,12 @@ void CRecentFileList::Remove(int index)
         m_files.removeAt(index);
 }
 
+void CRecentFileList::Remove(const QString& path)
+{
+    if (!path.isEmpty())
+        m_files.removeAll(QFileInfo(path).absoluteFilePath());
+}
+
 void CRecentFileList::ReadList(const CWinApp& app)
 {
     m_files.clear();

@@ -23,6 +23,8 @@ public:
     // there; the oldest falls off the end.
     void Add(const QString& path);
     void Remove(int index);
+    // Removes the entry of the path (same absolute path), if there is one.
+    void Remove(const QString& path);
 
     void ReadList(const CWinApp& app);
     void WriteList(CWinApp& app) const;

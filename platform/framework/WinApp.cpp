@@ -127,6 +127,12 @@ void CWinApp::AddToRecentFileList(const QString& path)
         m_pRecentFileList->Add(path);
 }
 
+void CWinApp::RemoveFromRecentFileList(const QString& path)
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->Remove(path);
+}
+
 void CWinApp::AddDocTemplate(CDocTemplate* docTemplate)
 {
     if (docTemplate && std::ranges::find(m_templates, docTemplate) == m_templates.end())
@@ -265,9 +271,11 @@ void CWinApp::OnOpenRecentFile(UINT id)
     const int index = int(id - ID_FILE_MRU_FILE1);
     if (!m_pRecentFileList || index >= m_pRecentFileList->GetCount())
         return;
-    // A file that no longer opens leaves the list.
-    if (!OpenDocumentFile((*m_pRecentFileList)[index]))
-        m_pRecentFileList->Remove(index);
+    // A file that no longer opens leaves the list (by its path: the open
+    // may have dropped it already).
+    const QString path = (*m_pRecentFileList)[index];
+    if (!OpenDocumentFile(path))
+        m_pRecentFileList->Remove(path);
 }
 
 void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)

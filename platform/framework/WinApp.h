@@ -59,6 +59,8 @@ public:
     // Writes it back (called by ExitInstance).
     void SaveStdProfileSettings();
     virtual void AddToRecentFileList(const QString& path);
+    // A file that cannot be opened leaves the list.
+    void RemoveFromRecentFileList(const QString& path);
     CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
 
     // Document templates: a registered template belongs to the application.

@@ -62,3 +62,34 @@ TEST(AviFrameCount, OtherFilesAreNotCounted)
     EXPECT_EQ(CountAviFrames(text), -1);
     EXPECT_EQ(CountAviFrames(dir.filePath(QStringLiteral("missing.avi"))), -1);
 }
+
+// Lists nested deeper than any stack of calls would hold (3.6 MB of nested
+// "rec " lists) are walked without recursion; the frames inside and after
+// the nest count.
+TEST(AviFrameCount, DeeplyNestedListsAreWalkedWithoutExhaustingTheStack)
+{
+    const auto le32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((v >> (8 * i)) & 0xff);
+        return b;
+    };
+    constexpr quint32 kLevels = 300000;
+    const QByteArray frame = QByteArray("00dc") + le32(4) + QByteArray("abcd");
+    QByteArray nest;
+    nest.reserve(qsizetype(kLevels) * 12 + 12);
+    for (quint32 j = kLevels; j >= 1; --j)
+        nest += QByteArray("LIST") + le32(12 * j + 4) + QByteArray("rec ");
+    nest += frame;
+    const QByteArray after = QByteArray("00db") + le32(4) + QByteArray("efgh");
+    const QByteArray movi = QByteArray("LIST") + le32(quint32(4 + nest.size() + after.size())) + "movi" + nest + after;
+    const QByteArray riff = QByteArray("RIFF") + le32(quint32(4 + movi.size())) + "AVI " + movi;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nested.avi"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(riff);
+    file.close();
+    EXPECT_EQ(CountAviFrames(path), 2);
+}

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -191,6 +192,36 @@ TEST_F(ChartFileFixture, DamagedFilesRaiseArchiveErrors)
     WriteAll(PathOf("other.cht"), other);
     EXPECT_THROW(chart->Load(PathOf("other.cht")), CArchiveException);
     EXPECT_EQ(chart->GetDataItemCount(), 0);
+}
+
+// Stored times of the legacy layout beyond any date (their difference
+// would overflow) make the file damaged.
+TEST_F(ChartFileFixture, LegacyTimesBeyondAnyDateAreDamage)
+{
+    const struct {
+        const char* file;
+        qint64 start;
+        qint64 end;
+    } cases[] = {
+        {"wide.cht", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()},
+        {"late.cht", 0, 253402300800},
+        {"early.cht", -253402300800, 0},
+    };
+    for (const auto& c : cases) {
+        WriteAll(PathOf(c.file), Store([&](CArchive& ar) {
+                     ar << WORD(5) << WORD(1) << c.start << c.end << QStringLiteral("Run") << WORD(1) << WORD(0);
+                     WriteCurveAndAttributes(ar, QStringLiteral("x"));
+                 }));
+        EXPECT_THROW(chart->Load(PathOf(c.file)), CArchiveException) << c.file;
+    }
+    // The latest date still reads.
+    WriteAll(PathOf("last.cht"), Store([](CArchive& ar) {
+                 ar << WORD(5) << WORD(0) << qint64(0) << qint64(253402300799) << QStringLiteral("Run") << WORD(1)
+                    << WORD(0);
+                 WriteCurveAndAttributes(ar, QStringLiteral("x"));
+             }));
+    chart->Load(PathOf("last.cht"));
+    EXPECT_EQ(chart->GetDataItemCount(), 1);
 }
 
 TEST_F(ChartFileFixture, FailedSaveLeavesTheOldFileIntact)

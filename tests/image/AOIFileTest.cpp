@@ -49,6 +49,19 @@ protected:
         m_doc.SetImageSize(640, 480, TRUE);
     }
     QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    // The file is refused, the one region the document holds (10,10)-(20,20)
+    // stays, and when reported one message names the file.
+    void ExpectRefused(const char* name, const QByteArray& bytes, bool reported)
+    {
+        MessageBoxRecorder::Instance().Clear();
+        WriteAll(Path(name), bytes);
+        EXPECT_FALSE(m_doc.LoadAOIFile(Path(name))) << name;
+        ASSERT_EQ(m_doc.GetAOICount(), 1) << name;
+        EXPECT_EQ(m_doc.GetAOI(0)->GetRect(), CRect(10, 10, 20, 20)) << name;
+        EXPECT_EQ(MessageBoxRecorder::Instance().Count(), reported ? 1 : 0) << name;
+        if (reported)
+            EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(Path(name))) << name;
+    }
 
     QTemporaryDir m_dir;
     CWinApp m_app;
@@ -185,17 +198,82 @@ TEST_F(AOIFileTest, UnreadableFilesLeaveTheRegionsAlone)
         {"v13.AOI", version13, false},
         {"empty.AOI", QByteArray(), false},
     };
-    for (const Case& c : cases) {
-        MessageBoxRecorder::Instance().Clear();
-        WriteAll(Path(c.name), c.bytes);
-        EXPECT_FALSE(m_doc.LoadAOIFile(Path(c.name))) << c.name;
-        ASSERT_EQ(m_doc.GetAOICount(), 1) << c.name;
-        EXPECT_EQ(m_doc.GetAOI(0)->GetRect(), CRect(10, 10, 20, 20)) << c.name;
-        EXPECT_EQ(MessageBoxRecorder::Instance().Count(), c.reported ? 1 : 0) << c.name;
-        if (c.reported)
-            EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(Path(c.name))) << c.name;
-    }
+    for (const Case& c : cases)
+        ExpectRefused(c.name, c.bytes, c.reported);
     EXPECT_FALSE(m_doc.LoadAOIFile(Path("missing.AOI")));
+}
+
+// Stored sizes, positions and corners that no frame holds, or a polygon
+// region taller than its polygon, make the file damaged: it is refused at
+// once with a message naming it, before any table is built from them.
+TEST_F(AOIFileTest, StoredGeometryNoFrameHoldsIsDamage)
+{
+    // One region of each kind, written by the program. Offsets in the file:
+    // x 19, y 23, width 27, height 31; a parallelogram's corners are its
+    // last 32 bytes.
+    const auto saved = [&](std::unique_ptr<CAOI> region, const char* name) {
+        CAOIDoc doc;
+        doc.SetImageSize(640, 480, TRUE);
+        EXPECT_TRUE(doc.AddAOI(std::move(region)));
+        EXPECT_TRUE(doc.SaveAOIFile(Path(name)));
+        return ReadAll(Path(name));
+    };
+    auto par = std::make_unique<CAOI3>();
+    par->SetCorners({{300, 300}, {320, 300}, {330, 320}});
+    const QByteArray parallelogram = saved(std::move(par), "par.AOI");
+    auto poly = std::make_unique<CAOI4>();
+    poly->SetPolygon(CRPolygon(std::vector<CPoint>{{10, 10}, {30, 10}, {30, 20}, {20, 15}, {10, 20}}));
+    const QByteArray polygon = saved(std::move(poly), "poly.AOI");
+    auto oval = std::make_unique<CAOIEllipse>();
+    oval->SetFromCorners(200, 200, 260, 230);
+    const int ovalHeight = oval->m_nHeight;
+    // "CAOIEllipse" is six characters longer than "CAOI4": its height is at 37.
+    const QByteArray ellipse = saved(std::move(oval), "oval.AOI");
+    const QByteArray rect = FixtureRect57();
+
+    const auto int32 = [](qint32 v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((quint32(v) >> (8 * i)) & 0xff);
+        return b;
+    };
+    const auto withInt = [&](QByteArray bytes, qsizetype at, qint32 v) { return bytes.replace(at, 4, int32(v)); };
+    // Corners (0,0) (a,0) (a,b) (0,b) in place of the stored ones.
+    const auto withCorners = [&](qint32 a, qint32 b) {
+        QByteArray corners = int32(0) + int32(0) + int32(a) + int32(0) + int32(a) + int32(b) + int32(0) + int32(b);
+        QByteArray bytes = parallelogram;
+        return bytes.replace(bytes.size() - 32, 32, corners);
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        // 109 bytes that once asked for gigabytes of edge points.
+        {"far-corners.AOI", withCorners(2000000000, 2000000000)},
+        {"negative-corners.AOI", withCorners(-2000000000, 5)},
+        {"corners-beyond-a-frame.AOI", withCorners(65536, 5)},
+        {"parallelogram-without-width.AOI", withInt(parallelogram, 27, 0)},
+        {"polygon-taller.AOI", withInt(polygon, 31, 11 + 5)},
+        // Polygon rows are image rows of 0 to 65535.
+        {"polygon-above-the-frame.AOI", withInt(polygon, 23, -5)},
+        {"ellipse-taller.AOI", withInt(ellipse, 37, ovalHeight + 5)},
+        {"huge-x.AOI", withInt(rect, 19, 2147483000)},
+        {"negative-y.AOI", withInt(rect, 23, -2147483000)},
+        {"huge-width.AOI", withInt(rect, 27, 2147483000)},
+        {"huge-height.AOI", withInt(rect, 31, 70000)},
+    };
+    m_doc.AddAOI(std::make_unique<CAOI2>(CRect(10, 10, 20, 20)));
+    for (const Case& c : cases)
+        ExpectRefused(c.name, c.bytes, true);
+    // The files as written still load.
+    for (const char* name : {"par.AOI", "poly.AOI", "oval.AOI"}) {
+        CAOIDoc loaded;
+        loaded.SetImageSize(640, 480, TRUE);
+        EXPECT_TRUE(loaded.LoadAOIFile(Path(name))) << name;
+        ASSERT_EQ(loaded.GetAOICount(), 1) << name;
+        EXPECT_GT(loaded.GetAOI(0)->GetArea(), 0) << name;
+    }
 }
 
 TEST_F(AOIFileTest, SavingWithoutChangesLeavesTheFileButWritesTheColour)

@@ -151,6 +151,35 @@ TEST_F(MorphologyFileTest, ForeignOrMissingFileChangesNothing)
     EXPECT_EQ(m.leukocytes, 3);
 }
 
+// Counts no analyser gives (negative, beyond 2147483647, beyond a long) make
+// the file damaged: nothing changes, so the report keeps the stored values
+// instead of percentages of billions that wrap to INT_MIN.
+TEST_F(MorphologyFileTest, CountsOutOfRangeMakeTheFileDamaged)
+{
+    const QByteArray header("Torvex VEDI Morphology Analyser Export File\n");
+    const struct {
+        const char* name;
+        QByteArray lines;
+    } cases[] = {
+        {"trillion", "1\tn\t1000000000001\n2\th\t-1000000000000\n"},
+        {"negative", "1\tn\t60\n5\tl\t-3\n"},
+        {"above int", "6\tr\t2147483648\n"},
+        {"beyond long", "1\tn\t99999999999999999999999\n"},
+    };
+    for (const auto& c : cases) {
+        MorphologyPercentages m;
+        m.normal = 11;
+        m.leukocytes = 3;
+        EXPECT_FALSE(ReadMorphologyResult(Write(header + c.lines), m)) << c.name;
+        EXPECT_EQ(m.normal, 11) << c.name;
+        EXPECT_EQ(m.leukocytes, 3) << c.name;
+    }
+    // The largest count still reads, as 100 per cent.
+    MorphologyPercentages m;
+    ASSERT_TRUE(ReadMorphologyResult(Write(header + "1\tn\t2147483647\n"), m));
+    EXPECT_EQ(m.normal, 100);
+}
+
 class ReportDatabaseTest : public SamplesTest {};
 
 TEST_F(ReportDatabaseTest, MorphologyRowsAndTextsOfTheSample)

@@ -189,6 +189,10 @@ TEST(FolLkPyrFlow, StartPositionFile)
         {"# Torvex Tracking Import File v2\n30\t40\textra\n", {{20, 20}}},
         {"Tracking Import\n100\t200\n", {}},
         {longHeader, {}}, // the phrase reaches past the 59 characters read
+        // A position no frame holds makes the file damaged: nothing is taken.
+        {"Torvex Tracking Import File\n1\t2\n-2147483648\t5\n", {}},
+        {"Torvex Tracking Import File\n100\t99999999999999999999\n", {}},
+        {"Torvex Tracking Import File\n65535\t-65535\n", {{65525, -65555}}},
     };
     int k = 0;
     for (const Case& c : cases) {

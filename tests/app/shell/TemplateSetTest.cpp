@@ -105,7 +105,10 @@ TEST_F(ShellFixture, FileThatCannotBeOpenedIsReported)
 {
     Start();
     EXPECT_EQ(m_app->OpenDocumentFile(DataRoot() + QStringLiteral("missing.png")), nullptr);
-    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Cannot open file! "));
+    // One message, naming the file.
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().startsWith(QStringLiteral("Cannot open file! \n")));
+    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(DataRoot() + QStringLiteral("missing.png")));
     EXPECT_TRUE(Frame()->GetChildFrames().isEmpty());
 }
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using charttest::MeasuringDC;
 
 namespace {
@@ -164,6 +166,43 @@ TEST(Axis, LabelTexts)
     CAxis divided = HorizontalAxis(CAxis::Integer, 0, 1000);
     divided.m_dDivisor = 10;
     EXPECT_EQ(divided.FormatLabel(250, nullptr), "25");
+}
+
+// Values from a damaged chart file (huge, infinite, not a number) give a
+// label and a pixel offset without undefined conversions: labels as the
+// number is, offsets held far off the plot but safe to negate and add.
+TEST(Axis, ValuesNoWholeNumberHoldsAreLabelledAndPlacedSafely)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        CAxis::AxisType type;
+        double value;
+        const char* text;
+    } cases[] = {
+        {CAxis::Integer, 1e300, "1e+300"},
+        {CAxis::Integer, -1e19, "-1e+19"},
+        {CAxis::Integer, inf, "inf"},
+        {CAxis::Integer, nan, "nan"},
+        {CAxis::Time, 1e300, "1e+300"},
+        {CAxis::Time, -inf, "-inf"},
+        {CAxis::Time, nan, "nan"},
+    };
+    for (const auto& c : cases) {
+        CAxis axis = HorizontalAxis(c.type, 0, 100);
+        int decimals = -1;
+        EXPECT_EQ(axis.FormatLabel(c.value, &decimals), QString::fromLatin1(c.text)) << c.text;
+    }
+    CAxis axis = HorizontalAxis(CAxis::Decimal, 0, 100);
+    axis.CalcScale(400, 300);
+    for (double v : {1e300, -1e300, inf, -inf, nan}) {
+        const int p = axis.ValueToPixel(v);
+        EXPECT_LE(p, 1 << 29) << v;
+        EXPECT_GE(p, -(1 << 29)) << v;
+        EXPECT_GE(axis.m_nOrgX + p, -(1 << 30)) << v;
+    }
+    EXPECT_GT(axis.ValueToPixel(1e300), 0);
+    EXPECT_LT(axis.ValueToPixel(-1e300), 0);
 }
 
 TEST(Axis, CompareToRangeFollowsTheAxisDirection)
