@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
         CArchive ar(&bytes, CArchive::load);
-        sTrackFileContent content = CTrackFile::Read(ar, 5);
+        sTrackFileContent content = CTrackFile::Read(ar, 5, 40);
         (void)content;
     } catch (const CArchiveException&) {
     }
