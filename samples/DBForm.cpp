@@ -593,7 +593,7 @@ void CDBForm::OnDeletePatient()
     if (!doc || !HasRows())
         return;
     if (AfxMessageBox(QStringLiteral("You are going to delete a dataset!\nThis operation cannot be reversed!"),
-                      MB_OKCANCEL) != IDOK)
+                      MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)
         return;
     const RecordsetPtr rs = doc->GetPatientRecordset();
     try {

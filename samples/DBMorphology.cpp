@@ -358,7 +358,7 @@ void CDBMorphology::OnDeleteImage()
     const QString question =
         all ? QStringLiteral("Do you really want to delete all datasets?\nThis operation cannot be reversed!")
             : QStringLiteral("You are going to delete a dataset!\nThis operation cannot be reversed!");
-    if (AfxMessageBox(question, MB_OKCANCEL) != IDOK)
+    if (AfxMessageBox(question, MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)
         return;
     DeleteRowsThenFiles(
         m_pRecordset, all,

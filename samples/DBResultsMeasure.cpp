@@ -206,13 +206,13 @@ void CDBResults::OnDeleteResult()
         return;
     long toDelete = 0;
     if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
-        if (AfxMessageBox(LoadStringResource(IDS_DELETE_ALL_DATASETS), MB_OKCANCEL) != IDOK)
+        if (AfxMessageBox(LoadStringResource(IDS_DELETE_ALL_DATASETS), MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)
             return;
         toDelete = count;
         if (count > 1)
             OnRecordFirst();
     } else {
-        if (AfxMessageBox(LoadStringResource(IDS_DELETE_DATASET), MB_OKCANCEL) != IDOK)
+        if (AfxMessageBox(LoadStringResource(IDS_DELETE_DATASET), MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)
             return;
         toDelete = 1;
     }

@@ -433,6 +433,15 @@ TEST_F(PatientFormTest, DeletingAPatientDeletesThatPatientsMorphology)
     CDBForm* form = OpenForm(Doc());
     Choose(form, 6);
     ASSERT_EQ(Doc().GetCurrentPatientID(), 7);
+    // The question defaults to Cancel: Enter deletes nothing.
+    form->ExecuteCommand(45290);
+    ASSERT_EQ(Boxes().Count(), 1);
+    EXPECT_EQ(Boxes().Requests().back().type & MB_DEFMASK, unsigned(MB_DEFBUTTON2));
+    EXPECT_EQ(Stored(7, QStringLiteral("Nachname")), QVariant(QStringLiteral("P7")));
+    for (const QString& file : {files[0], files[2]})
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    Boxes().Clear();
+    Boxes().QueueAnswer(IDOK);
     form->ExecuteCommand(45290);
     EXPECT_EQ(Boxes().Count(), 1);
     EXPECT_TRUE(Stored(7, QStringLiteral("Nachname")) == QVariant(QStringLiteral("<no row>")));
@@ -660,6 +669,7 @@ TEST_P(PatientFormSharedTest, DeletingAPatientUnderALockKeepsEverythingThenDelet
     CLockHolder other;
     other.Hold({QStringLiteral("PATIENTEN"), QStringLiteral("MORPHOLOGY"), QStringLiteral("ReportTexte"),
                 QStringLiteral("RESULTS")});
+    Boxes().QueueAnswer(IDOK);
     form->ExecuteCommand(45290);
     ASSERT_EQ(Boxes().Count(), 2) << "the question, then the error";
     EXPECT_TRUE(Boxes().LastText().contains(QLatin1String("locked"))) << Boxes().LastText().toStdString();
@@ -672,6 +682,7 @@ TEST_P(PatientFormSharedTest, DeletingAPatientUnderALockKeepsEverythingThenDelet
     EXPECT_EQ(Doc().GetCurrentPatientID(), id) << "the patient is still the current one";
     EXPECT_EQ(qobject_cast<QComboBox*>(Control(form, 2094))->count(), 2);
 
+    Boxes().QueueAnswer(IDOK);
     form->ExecuteCommand(45290);
     EXPECT_EQ(Boxes().Count(), 3) << Boxes().LastText().toStdString();
     EXPECT_EQ(Count(QStringLiteral("PATIENTEN"), mine), 0);
