@@ -6,6 +6,7 @@
 #include "platform/msgbox/MessageBox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -223,6 +224,10 @@ void CAOI::Serialize(CArchive& ar)
     m_nWidth = w;
     m_nHeight = h;
     ar >> m_dAngle;
+    // A turn is drawn through sine and cosine into pixel positions; a value
+    // that is not a number has no position.
+    if (!std::isfinite(m_dAngle))
+        throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(), QStringLiteral("region angle"));
     if (schema >= 3)
         ar >> m_wValue;
     if (schema == 3) {

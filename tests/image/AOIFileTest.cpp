@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 QByteArray FixtureRect57()
@@ -238,6 +240,10 @@ TEST_F(AOIFileTest, StoredGeometryNoFrameHoldsIsDamage)
         return b;
     };
     const auto withInt = [&](QByteArray bytes, qsizetype at, qint32 v) { return bytes.replace(at, 4, int32(v)); };
+    // The angle, a double after the height.
+    const auto withAngle = [](QByteArray bytes, qsizetype at, double v) {
+        return bytes.replace(at, 8, QByteArray(reinterpret_cast<const char*>(&v), 8));
+    };
     // Corners (0,0) (a,0) (a,b) (0,b) in place of the stored ones.
     const auto withCorners = [&](qint32 a, qint32 b) {
         QByteArray corners = int32(0) + int32(0) + int32(a) + int32(0) + int32(a) + int32(b) + int32(0) + int32(b);
@@ -258,6 +264,8 @@ TEST_F(AOIFileTest, StoredGeometryNoFrameHoldsIsDamage)
         // Polygon rows are image rows of 0 to 65535.
         {"polygon-above-the-frame.AOI", withInt(polygon, 23, -5)},
         {"ellipse-taller.AOI", withInt(ellipse, 37, ovalHeight + 5)},
+        {"ellipse-turned-by-no-number.AOI", withAngle(ellipse, 41, std::numeric_limits<double>::quiet_NaN())},
+        {"ellipse-turned-by-infinity.AOI", withAngle(ellipse, 41, std::numeric_limits<double>::infinity())},
         {"huge-x.AOI", withInt(rect, 19, 2147483000)},
         {"negative-y.AOI", withInt(rect, 23, -2147483000)},
         {"huge-width.AOI", withInt(rect, 27, 2147483000)},
