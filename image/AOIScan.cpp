@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <optional>
 
-
 namespace {
 
 // One image row: its first byte, width and bytes per pixel. A row outside

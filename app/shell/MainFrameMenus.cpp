@@ -1,12 +1,10 @@
 // The main frame's menu bar, toolbar buttons, icons and accelerator table.
 #include "app/shell/CommandIds.h"
 #include "app/shell/MainFrame.h"
+#include "platform/framework/Pictures.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
-#include <QPainter>
-#include <QStyle>
 
 namespace {
 
@@ -27,89 +25,53 @@ void AddItems(CMainFrame& frame, QMenu* menu, std::initializer_list<Item> items)
     }
 }
 
-// A small glyph for a command without a standard icon: its short name on a
-// coloured tile.
-QIcon GlyphIcon(const QString& glyph, QColor tile, int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(tile.darker(150));
-    p.setBrush(tile);
-    p.drawRoundedRect(QRectF(0.5, 0.5, size - 1.0, size - 1.0), 3, 3);
-    QFont font = QApplication::font();
-    font.setBold(true);
-    font.setPixelSize(glyph.size() > 2 ? size * 3 / 10 : size * 4 / 10);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
-}
-
+// The commands with a toolbar picture and their short texts.
 struct ToolInfo {
     UINT id;
-    const char* glyph;
     const char* text;
-    QStyle::StandardPixmap standard;
 };
 
 const ToolInfo kToolInfo[] = {
-    {ID_FILE_NEW, "N", "New", QStyle::SP_FileIcon},
-    {ID_FILE_OPEN, "O", "Open", QStyle::SP_DialogOpenButton},
-    {ID_FILE_SAVE, "S", "Save", QStyle::SP_DialogSaveButton},
-    {ID_EDIT_CUT, "Cut", "Cut", QStyle::SP_CustomBase},
-    {ID_EDIT_COPY, "Cp", "Copy", QStyle::SP_CustomBase},
-    {ID_EDIT_PASTE, "Pa", "Paste", QStyle::SP_CustomBase},
-    {ID_START_MEASUREMENT, "M", "Start Measurement", QStyle::SP_MediaPlay},
-    {ID_INIT_VIDEO, "IV", "Init Video", QStyle::SP_CustomBase},
-    {ID_SNAPSHOT, "Sn", "Snapshot", QStyle::SP_CustomBase},
-    {ID_LIVE_VIDEO, "Lv", "Continuous grabbing", QStyle::SP_CustomBase},
-    {ID_RECORD_VIDEO, "Rec", "Record Sequence", QStyle::SP_CustomBase},
-    {ID_TRACKS_ALL, "All", "All Tracks", QStyle::SP_CustomBase},
-    {ID_TRACKS_PREV, "<", "Previous Track", QStyle::SP_CustomBase},
-    {ID_TRACKS_NEXT, ">", "Next Track", QStyle::SP_CustomBase},
-    {ID_TRACKS_DELETE, "X", "Delete Track", QStyle::SP_CustomBase},
-    {ID_ROI_RECTANGLE, "[]", "Rectangle region", QStyle::SP_CustomBase},
-    {ID_ROI_PARALLELOGRAM, "//", "Parallelogram region", QStyle::SP_CustomBase},
-    {ID_ROI_ELLIPSE, "()", "Ellipse region", QStyle::SP_CustomBase},
-    {ID_ROI_FREEHAND, "~", "Freehand region", QStyle::SP_CustomBase},
-    {ID_ROI_DELETE, "-R", "Delete region", QStyle::SP_CustomBase},
-    {ID_FILE_PRINT, "P", "Print", QStyle::SP_CustomBase},
-    {ID_HELP, "?", "Help", QStyle::SP_DialogHelpButton},
-    {ID_HELP_FINDER, "?!", "Help Finder", QStyle::SP_CustomBase},
-    {ID_SAMPLE_START, "Go", "Start", QStyle::SP_CustomBase},
-    {ID_WHO_THRESHOLDS, "WHO", "WHO Thresholds", QStyle::SP_CustomBase},
-    {ID_OPEN_DATABASE, "DB", "Open Database", QStyle::SP_CustomBase},
-    {ID_RECORD_FIRST, "|<", "First Record", QStyle::SP_MediaSkipBackward},
-    {ID_RECORD_PREV, "<", "Previous Record", QStyle::SP_MediaSeekBackward},
-    {ID_RECORD_NEXT, ">", "Next Record", QStyle::SP_MediaSeekForward},
-    {ID_RECORD_LAST, ">|", "Last Record", QStyle::SP_MediaSkipForward},
-    {ID_ADD_RECORD, "+", "Add Record", QStyle::SP_CustomBase},
-    {ID_DELETE_RECORD, "-", "Delete Record", QStyle::SP_CustomBase},
-    {ID_PATIENT_DATA, "Pat", "Patient Data", QStyle::SP_CustomBase},
-    {ID_SPERMIOGRAM_INFO, "Inf", "Spermiogram Info", QStyle::SP_CustomBase},
-    {ID_SPERMIOGRAM_DATA, "Dat", "Spermiogram Data", QStyle::SP_CustomBase},
-    {ID_MORPHOLOGY_IMAGES, "Mor", "Morphology Images", QStyle::SP_CustomBase},
-    {ID_NATIVE_SAMPLE, "Nat", "Native Sample", QStyle::SP_CustomBase},
-    {ID_PROCESSED_SAMPLE, "Pro", "Processed Sample", QStyle::SP_CustomBase},
-    {ID_PRINT_REPORT, "Rpt", "Print Report", QStyle::SP_CustomBase},
+    {ID_FILE_NEW, "New"},
+    {ID_FILE_OPEN, "Open"},
+    {ID_FILE_SAVE, "Save"},
+    {ID_EDIT_CUT, "Cut"},
+    {ID_EDIT_COPY, "Copy"},
+    {ID_EDIT_PASTE, "Paste"},
+    {ID_START_MEASUREMENT, "Start Measurement"},
+    {ID_INIT_VIDEO, "Init Video"},
+    {ID_SNAPSHOT, "Snapshot"},
+    {ID_LIVE_VIDEO, "Continuous grabbing"},
+    {ID_RECORD_VIDEO, "Record Sequence"},
+    {ID_TRACKS_ALL, "All Tracks"},
+    {ID_TRACKS_PREV, "Previous Track"},
+    {ID_TRACKS_NEXT, "Next Track"},
+    {ID_TRACKS_DELETE, "Delete Track"},
+    {ID_ROI_RECTANGLE, "Rectangle region"},
+    {ID_ROI_PARALLELOGRAM, "Parallelogram region"},
+    {ID_ROI_ELLIPSE, "Ellipse region"},
+    {ID_ROI_FREEHAND, "Freehand region"},
+    {ID_ROI_DELETE, "Delete region"},
+    {ID_FILE_PRINT, "Print"},
+    {ID_HELP, "Help"},
+    {ID_HELP_FINDER, "Help Finder"},
+    {ID_SAMPLE_START, "Start"},
+    {ID_WHO_THRESHOLDS, "WHO Thresholds"},
+    {ID_OPEN_DATABASE, "Open Database"},
+    {ID_RECORD_FIRST, "First Record"},
+    {ID_RECORD_PREV, "Previous Record"},
+    {ID_RECORD_NEXT, "Next Record"},
+    {ID_RECORD_LAST, "Last Record"},
+    {ID_ADD_RECORD, "Add Record"},
+    {ID_DELETE_RECORD, "Delete Record"},
+    {ID_PATIENT_DATA, "Patient Data"},
+    {ID_SPERMIOGRAM_INFO, "Spermiogram Info"},
+    {ID_SPERMIOGRAM_DATA, "Spermiogram Data"},
+    {ID_MORPHOLOGY_IMAGES, "Morphology Images"},
+    {ID_NATIVE_SAMPLE, "Native Sample"},
+    {ID_PROCESSED_SAMPLE, "Processed Sample"},
+    {ID_PRINT_REPORT, "Print Report"},
 };
-
-QColor TileColor(UINT id)
-{
-    if (id >= ID_SAMPLE_START && id <= ID_MORPHOLOGY_IMAGES)
-        return QColor(0x2e, 0x7d, 0x32);
-    if (id >= ID_RECORD_FIRST && id <= ID_RECORD_PREV)
-        return QColor(0x2e, 0x7d, 0x32);
-    if (id >= ID_INIT_VIDEO && id <= ID_IMAGE_INTEGRATION)
-        return QColor(0xc6, 0x28, 0x28);
-    if (id >= ID_TRACKS_ALL && id <= ID_TRACKS_PROPERTIES)
-        return QColor(0x6a, 0x1b, 0x9a);
-    if (id >= ID_ROI_RECTANGLE && id <= ID_ROI_DELETE)
-        return QColor(0xef, 0x6c, 0x00);
-    return QColor(0x15, 0x65, 0xc0);
-}
 
 } // namespace
 
@@ -289,20 +251,13 @@ const std::vector<UINT>& DatabaseToolbarButtons()
 
 void DescribeToolbarCommands(CMainFrame& frame)
 {
-    QStyle* style = QApplication::style();
     for (const ToolInfo& info : kToolInfo) {
         QAction* action = frame.CommandAction(info.id);
         // Commands that have a menu item keep its text.
         if (action->text() == QString::number(info.id))
             action->setText(QString::fromUtf8(info.text));
         action->setToolTip(QString::fromUtf8(info.text));
-        const int size = info.id >= ID_SAMPLE_START || (info.id >= ID_RECORD_FIRST && info.id <= ID_RECORD_PREV)
-                             ? 32
-                             : 19;
-        QIcon icon = info.standard != QStyle::SP_CustomBase ? style->standardIcon(info.standard) : QIcon();
-        if (icon.isNull())
-            icon = GlyphIcon(QString::fromUtf8(info.glyph), TileColor(info.id), size);
-        action->setIcon(icon);
+        action->setIcon(CommandPicture(info.id));
     }
 }
 
