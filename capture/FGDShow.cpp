@@ -2,7 +2,7 @@
 
 #include "capture/FGFrameBufferMIL.h"
 #include "capture/LiveWnd.h"
-#include "data/DC.h"
+#include "data/engine/DC.h"
 #include "platform/image/DIB.h"
 #include "platform/image/ImageView.h"
 #include "platform/messages/WindowMessages.h"

@@ -4,8 +4,8 @@
 // tracking, feature-following and WHO threshold settings.
 
 #include "platform/object/Object.h"
-#include "tracking/WhoThresholds.h"
-#include "tracking/FolParams.h"
+#include "tracking/tracks/WhoThresholds.h"
+#include "tracking/tracks/FolParams.h"
 
 #include <QString>
 

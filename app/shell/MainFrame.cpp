@@ -4,7 +4,7 @@
 #include "app/shell/ComboBoxToolBar.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/OrvanApp.h"
-#include "data/GridView2.h"
+#include "data/windows/GridView2.h"
 #include "platform/framework/ShellSeams.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/ControlId.h"

@@ -6,7 +6,7 @@
 #include "app/shell/CommandIds.h"
 #include "app/shell/OrvanApp.h"
 
-#include "data/GridDoc2.h"
+#include "data/windows/GridDoc2.h"
 #include "script/ScriptEngine.h"
 
 #include "platform/framework/CmdUI.h"

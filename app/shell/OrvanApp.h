@@ -11,10 +11,10 @@
 #include "app/shell/SRC.h"
 #include "app/shell/ShellLiveImage.h"
 #include "app/shell/ShellSampleApp.h"
-#include "image/AOIDoc.h"
+#include "image/engine/AOIDoc.h"
 #include "platform/framework/ShellSeams.h"
 #include "platform/framework/WinApp.h"
-#include "tracking/WhoThresholds.h"
+#include "tracking/tracks/WhoThresholds.h"
 
 #include <QString>
 

@@ -2,13 +2,13 @@
 // Measure > New, File > Open Database, System > Options and Help > About.
 #include "app/shell/OrvanApp.h"
 
-#include "analysis/LineDataDoc.h"
+#include "analysis/linedata/windows/LineDataDoc.h"
 #include "app/shell/AboutDlg.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/DIBMultiDocTemplate.h"
 #include "app/shell/MainFrame.h"
-#include "image/DIBDoc.h"
-#include "image/DIBView.h"
+#include "image/windows/DIBDoc.h"
+#include "image/windows/DIBView.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/DocTemplate.h"

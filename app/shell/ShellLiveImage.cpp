@@ -1,7 +1,7 @@
 #include "app/shell/ShellLiveImage.h"
 
 #include "app/shell/OrvanApp.h"
-#include "image/DIBDoc.h"
+#include "image/windows/DIBDoc.h"
 
 ILineDataLive* CShellLiveImage::For(CDocTemplate* imageTemplate)
 {

@@ -5,7 +5,7 @@
 // again on every call, so a video window closed during a measurement is
 // never touched.
 
-#include "analysis/LineDataStep.h"
+#include "analysis/linedata/engine/LineDataStep.h"
 
 class CDocTemplate;
 

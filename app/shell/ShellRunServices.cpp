@@ -2,13 +2,13 @@
 
 #include "app/shell/MainFrame.h"
 #include "app/shell/OrvanApp.h"
-#include "analysis/BV.h"
+#include "analysis/engine/BV.h"
 #include "capture/Grabbix.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/ShellSeams.h"
 #include "platform/framework/View.h"
 #include "platform/messages/WindowMessages.h"
-#include "tracking/RunServices.h"
+#include "tracking/windows/RunServices.h"
 
 void ConnectRunServices(CRunServices& services, COrvanApp& app, CBV& engine)
 {

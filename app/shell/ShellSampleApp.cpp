@@ -3,7 +3,7 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/OrvanApp.h"
 #include "platform/framework/View.h"
-#include "tracking/TrackingHost.h"
+#include "tracking/windows/TrackingHost.h"
 
 QString CShellSampleApp::GetCurrentProfileName() const
 {

@@ -3,7 +3,7 @@
 // folders, the image view, the segmentation engine, the grabber's profiles
 // and the database toolbar of the main frame.
 
-#include "samples/SampleApp.h"
+#include "samples/database/SampleApp.h"
 
 class COrvanApp;
 

@@ -2,7 +2,7 @@
 // The application's view of the segmentation engine: answers the shell's
 // segmentation seams over one CBV, so the engine needs no shell header.
 
-#include "analysis/BV.h"
+#include "analysis/engine/BV.h"
 #include "platform/framework/ShellSeams.h"
 #include "platform/profiles/ProfileServices.h"
 

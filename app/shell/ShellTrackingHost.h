@@ -5,7 +5,7 @@
 // settings, the settings-changed flag, the feature run time, the position
 // mode's form-parameter bits and the grabber's state.
 
-#include "tracking/TrackingHost.h"
+#include "tracking/windows/TrackingHost.h"
 
 class COrvanApp;
 

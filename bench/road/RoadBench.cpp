@@ -23,8 +23,8 @@
 // The engine starts as the program sets it up (its start-up form type and
 // the position mode of the default following settings) and the run takes
 // the application's default switches (automatic threshold on).
-#include "analysis/BV.h"
-#include "analysis/ObjDataDoc.h"
+#include "analysis/engine/BV.h"
+#include "analysis/windows/ObjDataDoc.h"
 #include "app/shell/OrvanApp.h"
 #include "bench/common/BenchMain.h"
 #include "capture/FGBoard.h"
@@ -33,9 +33,9 @@
 #include "platform/image/DIB.h"
 #include "platform/msgbox/MessageBox.h"
 #include "tools/discvideo/DiscVideo.h"
-#include "tracking/FolParams.h"
-#include "tracking/OrvanDoc.h"
-#include "tracking/RunServices.h"
+#include "tracking/tracks/FolParams.h"
+#include "tracking/windows/OrvanDoc.h"
+#include "tracking/windows/RunServices.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "controls/chart/LineChart.h"
 
-#include "data/DC.h"
-#include "data/DataFilter.h"
-#include "data/DataGroupAttrib.h"
-#include "data/Regression.h"
+#include "data/engine/DC.h"
+#include "data/engine/DataFilter.h"
+#include "data/engine/DataGroupAttrib.h"
+#include "data/engine/Regression.h"
 
 #include <QPainter>
 

@@ -14,7 +14,7 @@
 // stroke and one connecting line per column, so drawing time follows the
 // plot width rather than the number of values.
 
-#include "data/Chart.h"
+#include "data/engine/Chart.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include "controls/chart/ChartStrings.h"
 #include "controls/framework/ControlDraw.h"
 #include "controls/framework/ControlRegistry.h"
-#include "data/DC.h"
+#include "data/engine/DC.h"
 #include "platform/framework/ControlId.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/variant/SafeArray.h"

@@ -18,9 +18,9 @@
 
 #include "controls/chart/LineChart.h"
 #include "controls/framework/OleControl.h"
-#include "data/ChartHeader.h"
-#include "data/DataFilter.h"
-#include "data/DataGroupAttrib.h"
+#include "data/engine/ChartHeader.h"
+#include "data/engine/DataFilter.h"
+#include "data/engine/DataGroupAttrib.h"
 
 #include <QRect>
 

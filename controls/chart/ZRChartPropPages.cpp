@@ -2,7 +2,7 @@
 
 #include "controls/chart/ChartStrings.h"
 #include "controls/framework/StockPropPages.h"
-#include "data/ColButton.h"
+#include "data/engine/ColButton.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/msgbox/MessageBox.h"

@@ -4,7 +4,7 @@
 // (0, 0) .. (width, height) onto a rectangle, and the sunken 3-D frame of
 // 2 + 2 pixels along the control's edge.
 
-#include "data/DC.h"
+#include "data/engine/DC.h"
 
 class CSavedMapping {
 public:

@@ -1,7 +1,7 @@
 #include "controls/framework/OleControl.h"
 
 #include "controls/framework/DispatchException.h"
-#include "data/DC.h"
+#include "data/engine/DC.h"
 #include "platform/archive/ArchiveException.h"
 #include "platform/object/InvalidArgException.h"
 #include "platform/variant/SafeArray.h"

@@ -1,7 +1,7 @@
 #include "controls/framework/StockPropPages.h"
 
-#include "data/ColButton.h"
-#include "data/DrawUtils.h"
+#include "data/engine/ColButton.h"
+#include "data/engine/DrawUtils.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/DataExchange.h"
 

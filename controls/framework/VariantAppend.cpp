@@ -1,6 +1,6 @@
 #include "controls/framework/VariantAppend.h"
 
-#include "data/DataArray.h"
+#include "data/engine/DataArray.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/variant/SafeArray.h"
 

@@ -1,8 +1,8 @@
 #include "controls/hist/HistBarChart.h"
 
 #include "controls/hist/Histogram.h"
-#include "data/DC.h"
-#include "data/DataArray.h"
+#include "data/engine/DC.h"
+#include "data/engine/DataArray.h"
 
 #include <algorithm>
 #include <cmath>

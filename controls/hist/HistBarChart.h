@@ -9,7 +9,7 @@
 // covers x = i .. i + 1 on the x axis, so a Pareto-sorted histogram shows
 // its largest bin first.
 
-#include "data/BarChart.h"
+#include "data/engine/BarChart.h"
 
 class CDataArray;
 class CHistogram;

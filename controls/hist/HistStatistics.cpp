@@ -1,7 +1,7 @@
 #include "controls/hist/HistStatistics.h"
 
-#include "data/DataArray.h"
-#include "data/NormStat.h"
+#include "data/engine/DataArray.h"
+#include "data/engine/NormStat.h"
 
 #include <cmath>
 

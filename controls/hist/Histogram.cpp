@@ -1,6 +1,6 @@
 #include "controls/hist/Histogram.h"
 
-#include "data/DataArray.h"
+#include "data/engine/DataArray.h"
 #include "platform/object/InvalidArgException.h"
 
 #include <algorithm>

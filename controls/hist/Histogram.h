@@ -10,8 +10,8 @@
 // labels its bars through the category accessors (1 left edge, 2 centre,
 // 3 right edge of bin index).
 
-#include "data/CategorySource.h"
-#include "data/Data.h"
+#include "data/engine/CategorySource.h"
+#include "data/engine/Data.h"
 
 #include <vector>
 

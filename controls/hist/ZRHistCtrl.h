@@ -24,8 +24,8 @@
 #include "controls/framework/OleControl.h"
 #include "controls/hist/HistBarChart.h"
 #include "controls/hist/Histogram.h"
-#include "data/DataArray.h"
-#include "data/NormStat.h"
+#include "data/engine/DataArray.h"
+#include "data/engine/NormStat.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 // The live window: where it is made, what it shows, and overlay drawing
 // through the grabber's drawing context.
-#include "data/DC.h"
+#include "data/engine/DC.h"
 #include "platform/framework/ControlId.h"
 #include "tests/capture/GrabberFixture.h"
 

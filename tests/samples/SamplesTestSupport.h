@@ -5,10 +5,10 @@
 // a test application for the database document.
 
 #include "platform/framework/WinApp.h"
-#include "samples/DBDocADO.h"
-#include "samples/DBSchema.h"
-#include "samples/PrivateOdbcConfig.h"
-#include "samples/SampleApp.h"
+#include "samples/database/DBDocADO.h"
+#include "samples/database/DBSchema.h"
+#include "samples/odbcconfig/PrivateOdbcConfig.h"
+#include "samples/database/SampleApp.h"
 
 #include <QTemporaryDir>
 

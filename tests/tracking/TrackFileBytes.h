@@ -2,8 +2,8 @@
 // Track files of every stored layout built from bytes, as older versions of
 // the program wrote them: the head and the point records.
 
-#include "tests/data/Bytes.h"
-#include "tracking/TrackElement.h"
+#include "tests/common/Bytes.h"
+#include "tracking/tracks/TrackElement.h"
 
 #include <cstdint>
 

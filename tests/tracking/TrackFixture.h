@@ -3,9 +3,9 @@
 // puts the program-wide frame interval, reading mode and calibration back
 // to their defaults around every test.
 
-#include "data/BaseObj.h"
-#include "tracking/Track.h"
-#include "tracking/TrackContext.h"
+#include "data/engine/BaseObj.h"
+#include "tracking/tracks/Track.h"
+#include "tracking/tracks/TrackContext.h"
 
 #include <gtest/gtest.h>
 

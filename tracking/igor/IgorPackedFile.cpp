@@ -1,7 +1,7 @@
 #include "tracking/igor/IgorPackedFile.h"
 
-#include "tracking/IgorExport.h"
-#include "tracking/Track.h"
+#include "tracking/igor/IgorExport.h"
+#include "tracking/tracks/Track.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -4,8 +4,8 @@
 #include "tests/app/shell/ShellTestSupport.h"
 
 #include "controls/chart/ZRChartCtrl.h"
-#include "data/ChartDoc.h"
-#include "data/ChartView.h"
+#include "data/windows/ChartDoc.h"
+#include "data/windows/ChartView.h"
 #include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/DocTemplate.h"

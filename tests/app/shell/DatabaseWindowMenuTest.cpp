@@ -7,9 +7,9 @@
 #include "app/shell/CommandIds.h"
 #include "platform/framework/ToolBar.h"
 #include "platform/msgbox/MessageBox.h"
-#include "samples/DBDocADO.h"
-#include "samples/DBTotalVw.h"
-#include "samples/PrivateOdbcConfig.h"
+#include "samples/database/DBDocADO.h"
+#include "samples/windows/DBTotalVw.h"
+#include "samples/odbcconfig/PrivateOdbcConfig.h"
 
 #include <QAction>
 #include <QFile>

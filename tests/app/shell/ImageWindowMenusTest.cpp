@@ -5,8 +5,8 @@
 #include "tests/app/shell/RoadFixture.h"
 #include "tests/platform/excel/XlsxReader.h"
 
-#include "data/GridDoc2.h"
-#include "image/DIBDocEx.h"
+#include "data/windows/GridDoc2.h"
+#include "image/windows/DIBDocEx.h"
 #include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/excel/ExcelApplication.h"
 #include "platform/image/DIB.h"

@@ -9,8 +9,8 @@
 
 #include "app/shell/CommandIds.h"
 #include "app/shell/MainFrame.h"
-#include "data/GridDoc2.h"
-#include "image/DIBDocEx.h"
+#include "data/windows/GridDoc2.h"
+#include "image/windows/DIBDocEx.h"
 #include "platform/image/DIB.h"
 #include "script/EditDlg.h"
 #include "script/ScriptEngine.h"

@@ -14,8 +14,8 @@
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/image/DIB.h"
 #include "platform/msgbox/MessageBox.h"
-#include "tracking/Track.h"
-#include "tracking/TrackElement.h"
+#include "tracking/tracks/Track.h"
+#include "tracking/tracks/TrackElement.h"
 
 #include <QFile>
 #include <QImage>

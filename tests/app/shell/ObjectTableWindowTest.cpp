@@ -3,11 +3,11 @@
 // a table window.
 #include "tests/app/shell/ShellTestSupport.h"
 
-#include "analysis/ObjDataDoc.h"
-#include "analysis/ObjDataII.h"
-#include "data/GridFrame.h"
-#include "data/GridView2.h"
-#include "data/MyListCtrl.h"
+#include "analysis/windows/ObjDataDoc.h"
+#include "analysis/engine/ObjDataII.h"
+#include "data/windows/GridFrame.h"
+#include "data/windows/GridView2.h"
+#include "data/windows/MyListCtrl.h"
 #include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/FrameworkIds.h"

@@ -14,16 +14,16 @@
 #include "capture/FGDShow.h"
 #include "capture/FGDlg.h"
 #include "capture/FGParamId.h"
-#include "data/GridView2.h"
-#include "image/DIBDoc.h"
+#include "data/windows/GridView2.h"
+#include "image/windows/DIBDoc.h"
 #include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/msgbox/MessageBox.h"
-#include "samples/Select.h"
-#include "samples/SystemDlg.h"
-#include "tracking/Track.h"
-#include "tracking/WhoThresholds.h"
+#include "samples/dialogs/Select.h"
+#include "samples/dialogs/SystemDlg.h"
+#include "tracking/tracks/Track.h"
+#include "tracking/tracks/WhoThresholds.h"
 
 #include <QApplication>
 #include <QComboBox>

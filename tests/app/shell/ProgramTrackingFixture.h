@@ -4,14 +4,14 @@
 // segmentation engine, with the run services the tracking document calls.
 #include "tests/app/shell/ShellTestSupport.h"
 
-#include "analysis/BV.h"
+#include "analysis/engine/BV.h"
 #include "app/shell/ShellGrabber.h"
 #include "app/shell/ShellRunServices.h"
 #include "app/shell/ShellSegmentation.h"
 #include "capture/FGBoard.h"
 #include "capture/Grabbix.h"
-#include "tracking/OrvanDoc.h"
-#include "tracking/RunServices.h"
+#include "tracking/windows/OrvanDoc.h"
+#include "tracking/windows/RunServices.h"
 
 #include <QTemporaryDir>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // The application's one set of regions travels with the settings profiles.
 #include "tests/app/shell/ShellTestSupport.h"
 
-#include "image/AOIEllipse.h"
+#include "image/engine/AOIEllipse.h"
 
 #include <QFileInfo>
 

@@ -8,13 +8,13 @@
 #include "tools/discvideo/DiscVideo.h"
 #include "tests/app/shell/ProgramTrackingFixture.h"
 
-#include "analysis/BVImageEngine.h"
-#include "analysis/ObjDataDoc.h"
+#include "analysis/engine/BVImageEngine.h"
+#include "analysis/windows/ObjDataDoc.h"
 #include "app/shell/CommandIds.h"
-#include "data/GridView2.h"
-#include "data/MyListCtrl.h"
+#include "data/windows/GridView2.h"
+#include "data/windows/MyListCtrl.h"
 #include "platform/framework/MDIChildWnd.h"
-#include "samples/SetupDialogs.h"
+#include "samples/dialogs/SetupDialogs.h"
 
 #include "platform/framework/ControlId.h"
 

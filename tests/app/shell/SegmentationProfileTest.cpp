@@ -4,7 +4,7 @@
 // name, and closing writes "bv.xml" and the field mode.
 #include "tests/app/shell/ShellTestSupport.h"
 
-#include "analysis/BV.h"
+#include "analysis/engine/BV.h"
 #include "app/shell/ShellSegmentation.h"
 #include "platform/profile/PrivateProfile.h"
 

@@ -7,7 +7,7 @@
 #include "app/shell/CommandIds.h"
 #include "platform/framework/ControlId.h"
 #include "platform/msgbox/MessageBox.h"
-#include "samples/SystemDlg.h"
+#include "samples/dialogs/SystemDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>

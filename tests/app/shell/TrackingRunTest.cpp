@@ -4,7 +4,7 @@
 // track view shows the discs' tracks afterwards.
 #include "tests/app/shell/ProgramTrackingFixture.h"
 
-#include "analysis/BV.h"
+#include "analysis/engine/BV.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/ShellGrabber.h"
 #include "app/shell/ShellSegmentation.h"
@@ -13,12 +13,12 @@
 #include "capture/Grabbix.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/msgbox/MessageBox.h"
-#include "tracking/OrvanDoc.h"
-#include "tracking/RunServices.h"
-#include "tracking/Track.h"
-#include "image/AOI.h"
-#include "image/Net.h"
-#include "tracking/FolParams.h"
+#include "tracking/windows/OrvanDoc.h"
+#include "tracking/windows/RunServices.h"
+#include "tracking/tracks/Track.h"
+#include "image/engine/AOI.h"
+#include "image/engine/Net.h"
+#include "tracking/tracks/FolParams.h"
 #include "tools/discvideo/DiscVideo.h"
 
 #include <QFile>

@@ -10,16 +10,16 @@
 #include "app/shell/CommandIds.h"
 #include "capture/FGDShow.h"
 #include "capture/FGParamId.h"
-#include "data/Cross.h"
-#include "image/DIBDoc.h"
+#include "data/engine/Cross.h"
+#include "image/windows/DIBDoc.h"
 #include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/MDIChildWnd.h"
-#include "data/DC.h"
+#include "data/engine/DC.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
-#include "samples/Select.h"
-#include "samples/SystemDlg.h"
+#include "samples/dialogs/Select.h"
+#include "samples/dialogs/SystemDlg.h"
 
 #include <QApplication>
 #include <QImage>

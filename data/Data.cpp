@@ -1,3 +1,0 @@
-#include "data/Data.h"
-
-IMPLEMENT_DYNAMIC(CData, CBaseObj)

@@ -1,0 +1,3 @@
+#include "data/engine/Data.h"
+
+IMPLEMENT_DYNAMIC(CData, CBaseObj)

@@ -1,7 +1,0 @@
-#include "image/ImageFilterSettings.h"
-
-sImageFilterSettings& ImageFilterSettings()
-{
-    static sImageFilterSettings settings;
-    return settings;
-}

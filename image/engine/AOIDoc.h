@@ -1,0 +1,107 @@
+#pragma once
+// CAOIDoc: the application's one set of regions of interest: the regions the
+// user drew (in creation order; index + 1 is the number in the label), which
+// of them is active, the frame of the current image, a default work region,
+// the outline colours and the image axis. It is never opened through a
+// template: the settings profiles load and save it as the per-profile AOI
+// file (IRegionFile).
+//
+// A valid region belongs to the current channel and is not deactivated.
+// Regions outside the image frame are deactivated, never deleted.
+//
+// The AOI file: WORD version (15 written; 15, 14, 12 and 11 read), then the
+// regions as an object array. A file that cannot be read completely changes
+// nothing: it is read into a new set that replaces the regions only at the
+// end. Saving writes a new file and renames it over the old one.
+
+#include "image/engine/AOI2.h"
+#include "image/engine/ImageAxis.h"
+#include "platform/framework/Document.h"
+#include "platform/profiles/ProfileServices.h"
+
+#include <memory>
+#include <vector>
+
+class CChartLabel;
+class CDC;
+class CRPolygon;
+
+class CAOIDoc : public CDocument, public IRegionFile {
+    DECLARE_DYNCREATE(CAOIDoc)
+public:
+    CAOIDoc();
+    ~CAOIDoc() override;
+
+    // ---- access and selection ----
+    CAOI* GetAOI(int i) const;
+    int GetAOICount() const { return int(m_arrAOI.size()); }
+    // The active region when it is valid; else the frame (orFrame) or null.
+    CAOI* GetActiveAOI(BOOL orFrame);
+    int GetActiveIndex() const { return m_nActiveAOI; }
+    // i < count: i becomes active and the count is returned; else index 0
+    // and 0.
+    int SetActiveAOI(int i);
+    void ResetActiveAOI() { m_nActiveAOI = -1; }
+    int FindFirstValidAOI() const;
+    int FindLastValidAOI() const;
+    int FindNextValidAOI(int from) const;
+    // Next index whose region is not deactivated; -1 at the end.
+    void NextActiveAOI(int& i) const;
+    int GetChannel();
+    void SetChannel(int channel) { m_nChannel = channel; }
+    // The valid region with the smallest box that contains the point becomes
+    // active; TRUE when a region is active afterwards.
+    BOOL SelectAOIAt(int x, int y);
+
+    // ---- changing the set ----
+    // Takes the region; a rectangle, ellipse or ring outside the frame is
+    // moved in, any other is refused (FALSE, not taken).
+    BOOL AddAOI(CAOI* aoi);
+    BOOL AddAOI(std::unique_ptr<CAOI> aoi);
+    void AddPolygonAOI(const CRPolygon& polygon);
+    void RemoveAOI(int i);
+    void RemoveAllAOIs();
+
+    // ---- image frame ----
+    void SetImageSize(int width, int height, BOOL quiet = FALSE);
+    // The box of the region, or the centre half of the frame.
+    void SetDefaultAOI(const CAOI* aoi);
+    // Deactivates regions outside the frame ("AOI is outside and
+    // deactivated!" per region unless quiet) and re-activates those inside.
+    void CheckAOIsInside(BOOL quiet);
+    const CAOI2& GetImageFrame() const { return m_ImageFrame; }
+    const CAOI2& GetDefaultAOI() const { return m_DefaultAOI; }
+
+    // ---- drawing ----
+    // FALSE when there are no regions.
+    BOOL Draw(CDC* dc, CChartLabel* label);
+    void DrawImageAxis(CDC* dc);
+
+    // ---- storage ----
+    // FALSE when the file is missing, empty, of an unknown version or
+    // damaged (the archive error is shown, naming the file); the regions
+    // then stay as they were.
+    BOOL LoadAOIFile(const QString& path) override;
+    // Writes the file when the document or a region is modified; FALSE when
+    // it could not be written.
+    BOOL SaveAOIFile(const QString& path) override;
+    void Serialize(CArchive& ar) override;
+    // Any region modified.
+    bool IsAnyAOIModified() const;
+
+    BOOL m_bShowDefaultAOI = FALSE;
+    COLORREF m_OutlineColor = 255;
+    COLORREF m_ActiveOutlineColor = 255;
+    CImageAxis m_ImageAxis;
+    int m_nMarkerRow[2] = {-1, -1};
+
+private:
+    bool IsValid(const CAOI& aoi) const;
+    CRect FrameRect() const;
+
+    std::vector<std::unique_ptr<CAOI>> m_arrAOI;
+    CAOI2 m_ImageFrame;
+    CAOI2 m_DefaultAOI;
+    int m_nActiveAOI = 0;
+    int m_nChannel = 0;
+};

@@ -1,0 +1,7 @@
+#include "image/engine/ImageFilterSettings.h"
+
+sImageFilterSettings& ImageFilterSettings()
+{
+    static sImageFilterSettings settings;
+    return settings;
+}

@@ -1,0 +1,126 @@
+#include "samples/database/RecDateImportFile.h"
+
+#include "platform/types/Windows1252.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+
+// The raw text of record n (without CR, LF and quotes kept), for messages.
+QString RecordLine(const QByteArray& bytes, int n)
+{
+    int r = 0;
+    QByteArray line;
+    for (char c : bytes) {
+        if (c == '\r') {
+            if (r == n)
+                break;
+            ++r;
+            continue;
+        }
+        if (r == n && c != '\n')
+            line.append(c);
+    }
+    return DecodeWindows1252(line);
+}
+
+// A date as the user's default locale writes it in short form, the year
+// with four digits or as the locale gives it.
+bool ParseLocaleDate(const QString& text, QDate& date)
+{
+    const QLocale locale;
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    const QString fourDigit = QString(format).replace(twoDigitYear, QStringLiteral("yyyy"));
+    date = locale.toDate(text.trimmed(), fourDigit);
+    if (!date.isValid())
+        date = locale.toDate(text.trimmed(), format);
+    return date.isValid();
+}
+
+// The later column counts when a name occurs twice; -1 when absent.
+int Column(const QStringList& columns, const char* name)
+{
+    return columns.lastIndexOf(QString::fromUtf8(name));
+}
+
+} // namespace
+
+QStringList ReadRecDateRecord(const QByteArray& bytes, int n)
+{
+    QStringList fields;
+    QByteArray field;
+    int r = 0;
+    bool pending = false; // bytes since the last end of a record
+    for (char c : bytes) {
+        if (c == ';' || c == '\r') {
+            if (r == n)
+                fields << DecodeWindows1252(field);
+            field.clear();
+            pending = c == ';';
+            if (c == '\r' && ++r > n)
+                break;
+        } else if (c != '"' && c != '\n') {
+            field.append(c);
+            pending = true;
+        }
+    }
+    // The end of the file ends its last field.
+    if (r == n && pending)
+        fields << DecodeWindows1252(field);
+    return fields;
+}
+
+bool ReadRecDateImportFile(const QByteArray& bytes, RecDateRecord& record, ImportFileError& error)
+{
+    record = {};
+    error = {};
+    const QStringList columns = ReadRecDateRecord(bytes, 0);
+    const int surname = Column(columns, "Nachname");
+    const int firstName = Column(columns, "Vorname");
+    if (surname < 0 || firstName < 0)
+        return false;
+    const QStringList values = ReadRecDateRecord(bytes, 1);
+    if (!values.isEmpty()) {
+        const auto refuse = [&] {
+            error.line = 2;
+            error.text = RecordLine(bytes, 1);
+            return false;
+        };
+        if (values.size() != columns.size() || values[surname].isEmpty())
+            return refuse();
+        const int birth = Column(columns, "Geburtsdatum");
+        QDate date;
+        if (birth >= 0 && !values[birth].isEmpty() && !ParseLocaleDate(values[birth], date))
+            return refuse();
+    }
+    record.columns = columns;
+    record.values = values;
+    return true;
+}
+
+ImportedPatient RecDatePatient(const RecDateRecord& record)
+{
+    ImportedPatient p;
+    const auto value = [&](const char* name) -> std::optional<QString> {
+        const int i = Column(record.columns, name);
+        if (i < 0 || i >= record.values.size())
+            return std::nullopt;
+        return record.values[i];
+    };
+    if (const auto birth = value("Geburtsdatum"); birth && !birth->isEmpty()) {
+        QDate date;
+        if (ParseLocaleDate(*birth, date))
+            p.birthDate = date;
+    }
+    p.surname = value("Nachname");
+    p.city = value("Ort");
+    p.number = value("Patient_ID");
+    if (const auto plz = value("Plz"))
+        p.postcode = LeadingInt32(*plz);
+    p.street = value("Stra\xC3\x9F" "e");
+    p.phone = value("Telefon_privat");
+    p.firstName = value("Vorname");
+    return p;
+}

@@ -1,0 +1,239 @@
+#include "samples/reports/TemplateReport.h"
+
+#include "platform/archive/WholeFile.h"
+#include "platform/msgbox/MessageBox.h"
+#include "platform/types/Windows1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <memory>
+#include <stdexcept>
+
+QString EscapeHtmlText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&#39;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+CTemplateReport::CTemplateReport(int appendFlag) : m_nAppend(appendFlag) {}
+
+void CTemplateReport::AddTable(const QString& name, int columns)
+{
+    m_tables.append(CTemplateTableInfo{name, columns});
+}
+
+QString CTemplateReport::MakePlaceholder(const QString& key, const QString& subName) const
+{
+    if (subName.isEmpty())
+        return m_strBegin + key + m_strEnd;
+    return m_strBegin + key + QLatin1Char(' ') + subName + m_strEnd;
+}
+
+bool CTemplateReport::RemoveMarker(QString& text, const QString& marker)
+{
+    if (marker.isEmpty() || !text.contains(marker))
+        return false;
+    text.remove(marker);
+    return true;
+}
+
+int CTemplateReport::ReplaceValues(const ReportValueMap& values, QString& text) const
+{
+    QString out;
+    int count = 0;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype open = text.indexOf(m_strBegin, pos);
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(m_strEnd, open + m_strBegin.size());
+        if (close < 0)
+            break;
+        const QString key = text.mid(open + m_strBegin.size(), close - open - m_strBegin.size());
+        const auto it = values.constFind(key);
+        if (it == values.constEnd()) {
+            // Not a key: keep the opening delimiter and look again right
+            // behind it, so "{{NAME}" still finds "{NAME}".
+            out += text.mid(pos, open - pos + m_strBegin.size());
+            pos = open + m_strBegin.size();
+            continue;
+        }
+        out += text.mid(pos, open - pos);
+        out += EscapeHtmlText(it.value());
+        pos = close + m_strEnd.size();
+        ++count;
+    }
+    if (count == 0)
+        return 0;
+    out += text.mid(pos);
+    text = out;
+    return count;
+}
+
+int RemoveEmptyImages(QString& text)
+{
+    // An image element whose source is empty (quoted or not): the picture
+    // it stood for does not exist, and a browser would draw a broken one.
+    static const QRegularExpression empty(
+        QStringLiteral("<img\\b[^>]*\\ssrc\\s*=\\s*+(?:\"\\s*\"|'\\s*'|(?=/?>))[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
+    int count = 0;
+    for (QRegularExpressionMatch m = empty.match(text); m.hasMatch(); m = empty.match(text, m.capturedStart())) {
+        text.remove(m.capturedStart(), m.capturedLength());
+        ++count;
+    }
+    return count;
+}
+
+QString CTemplateReport::BuildTableRows(const QString& rowTemplate, const ReportRowProvider& rows, int tableIndex,
+                                        void* userData) const
+{
+    if (tableIndex < 0 || tableIndex >= m_tables.size())
+        throw std::out_of_range("table index");
+    QString result;
+    ReportValueMap row;
+    int include = 1;
+    for (int number = 0; rows(m_tables[tableIndex].m_strName, row, number, &include, userData); ++number) {
+        if (include == 1) {
+            QString line = rowTemplate;
+            ReplaceValues(row, line);
+            RemoveEmptyImages(line);
+            result += line + QLatin1Char('\n');
+        } else {
+            include = 1;
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// The template's lines: "\n" ends a line, a "\r" before it belongs to the
+// line end; a last line without "\n" still counts, an empty rest does not.
+QStringList TemplateLines(const QByteArray& bytes)
+{
+    QStringList lines = DecodeTextFile(bytes).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
+} // namespace
+
+int CTemplateReport::Generate(const ReportValueMap& values, const ReportRowProvider& rows, void* userData)
+{
+    if (m_strTemplateFile.isEmpty())
+        return NoTemplatePath;
+    if (m_strOutputFile.isEmpty())
+        return NoOutputPath;
+    QFile in(m_strTemplateFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return TemplateUnreadable;
+    // The page is written to a new file beside the output, which replaces
+    // it only once it is whole; in append mode the new file starts with the
+    // output's earlier contents.
+    QByteArray earlier;
+    if (m_nAppend && QFileInfo::exists(m_strOutputFile)) {
+        QFile old(m_strOutputFile);
+        if (!old.open(QIODevice::ReadOnly))
+            return OutputNotOpened;
+        earlier = old.readAll();
+        if (old.error() != QFileDevice::NoError)
+            return OutputNotOpened;
+    }
+    const std::unique_ptr<QFileDevice> out = OpenWholeFile(m_strOutputFile);
+    if (!out)
+        return m_nAppend ? OutputNotOpened : OutputNotCreated;
+
+    const QString beginTable = m_strBegin + QStringLiteral("BEGINTABLE");
+    const QString beginColumn = MakePlaceholder(QStringLiteral("BEGINCOLUMN"));
+    const QString endColumn = MakePlaceholder(QStringLiteral("ENDCOLUMN"));
+    const QString endTable = MakePlaceholder(QStringLiteral("ENDTABLE"));
+
+    QString page;
+    try {
+        const QByteArray bytes = in.readAll();
+        if (in.error() != QFileDevice::NoError)
+            return OutputNotCreated;
+        bool inTable = false, inColumn = false;
+        int table = -1;
+        QString rowTemplate, columnTemplate;
+        const auto plain = [&](QString line) {
+            ReplaceValues(values, line);
+            RemoveEmptyImages(line);
+            page += line + QLatin1Char('\n');
+        };
+        // The part of a table line after the column block: the end of the
+        // table writes the rows, anything else joins the row template.
+        const auto tableLine = [&](QString line) {
+            if (RemoveMarker(line, endTable)) {
+                inTable = false;
+                page += line + BuildTableRows(rowTemplate, rows, table, userData);
+                rowTemplate.clear();
+            } else {
+                rowTemplate += line;
+            }
+        };
+        for (QString line : TemplateLines(bytes)) {
+            if (!rows) {
+                plain(line);
+            } else if (!inTable) {
+                if (line.contains(beginTable)) {
+                    int found = -1;
+                    for (int i = 0; i < m_tables.size() && found < 0; ++i)
+                        if (line.contains(MakePlaceholder(QStringLiteral("BEGINTABLE"), m_tables[i].m_strName)))
+                            found = i;
+                    if (found >= 0) {
+                        RemoveMarker(line, MakePlaceholder(QStringLiteral("BEGINTABLE"), m_tables[found].m_strName));
+                        table = found;
+                        inTable = true;
+                    } else {
+                        AfxMessageBox(QStringLiteral("Invalid table in HTML template: %1").arg(line));
+                    }
+                }
+                plain(line);
+            } else if (!inColumn) {
+                if (RemoveMarker(line, beginColumn))
+                    inColumn = true;
+                tableLine(line);
+            } else if (RemoveMarker(line, endColumn)) {
+                inColumn = false;
+                for (int c = 0; c < m_tables.value(table).m_nColumns; ++c) {
+                    QString copy = columnTemplate;
+                    copy.replace(QLatin1String("VALUE"), QStringLiteral("VALUE%1").arg(c));
+                    copy.replace(QLatin1String("COLOR"), QStringLiteral("COLOR%1").arg(c));
+                    rowTemplate += copy;
+                }
+                columnTemplate.clear();
+                tableLine(line);
+            } else {
+                columnTemplate += line;
+            }
+        }
+    } catch (const std::exception&) {
+        return OutputNotCreated;
+    }
+
+    QByteArray encoded = page.toUtf8();
+    if (!encoded.isEmpty() && earlier.isEmpty())
+        encoded.prepend("\xEF\xBB\xBF");
+    if (!WriteWholeFile(*out, earlier + encoded))
+        return OutputNotCreated;
+    return Ok;
+}

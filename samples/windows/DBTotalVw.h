@@ -1,0 +1,96 @@
+#pragma once
+// The database window's one view: the patient, results and morphology forms
+// stacked on its left (one shown at a time) and the live-video pane on its
+// right, an image view "Video" (child id 2) on an image document of its own
+// into which live frames run and in which the morphology form shows stored
+// images. The results form is found by its class name "CDBResults"; until
+// that class exists its page stays empty.
+//
+// The pane's shrink-to-fit state is remembered per kind of form (motility:
+// patient and results forms; morphology) and written at close to section
+// "DBTotalVw", keys "ShrinkToFitMotil" and "ShrinkToFitMorph"; a switch
+// between the kinds sends the pane its direct-view command (45062) when the
+// remembered states differ. Closing leaves the document on the results form.
+//
+// Commands: Init Video (40000), Patient Data (45302), Spermiogram Data
+// (45301), Morphology Images (45303), Spermiogram Info (45286: the sample's
+// basic parameter texts in CReportText).
+
+#include "image/windows/BVFormView.h"
+#include "samples/database/DBForms.h"
+
+class CDBDocADO;
+class CDBForm;
+class CDBMorphology;
+class QFrame;
+
+// Where the frame, the placeholder and the video pane stand when the frame
+// is maximised in a main window of client size mainClient.
+struct DBTotalGeometry {
+    QRect frame;
+    QRect placeholder;
+    QRect pane;
+};
+DBTotalGeometry MaximisedTotalGeometry(const QSize& mainClient, int formsWidth);
+
+class CDBTotalVw : public CBVFormView, public IDBContainer {
+    Q_OBJECT
+    DECLARE_DYNCREATE(CDBTotalVw)
+
+public:
+    enum { IDD = 281 };
+    enum : UINT {
+        IDC_VIDEO_FRAME = 2331, ID_INIT_VIDEO = 40000, ID_PATIENT_DATA = 45302, ID_SPERMIOGRAM_DATA = 45301,
+        ID_MORPHOLOGY_IMAGES = 45303, ID_SPERMIOGRAM_INFO = 45286, ID_DIRECT_VIEW = 45062,
+        IDC_FIRST_SPERMIOGRAM = 2326,
+    };
+
+    CDBTotalVw();
+    ~CDBTotalVw() override;
+
+    void OnInitialUpdate() override;
+    BOOL CreateImageView(BOOL initGrabber) override;
+
+    void OnInitVideo();
+    void OnPatientData();
+    void OnSpermiogramData();
+    void OnMorphologyImages();
+    void OnSpermiogramInfo();
+    // Stores the pane's state and both states, leaves the document on the
+    // results form, lets go of the forms and closes the image document.
+    void OnDestroy();
+
+    // IDBContainer
+    CView* GetPatientForm() const override;
+    CView* GetResultsForm() const override { return m_pResultsForm; }
+    CView* GetMorphologyForm() const override;
+    CView* GetVideoView() const override;
+    CDocument* GetVideoDocument() const override;
+    bool LoadVideoImageFile(const QString& path) override;
+    CCmdTarget* GetVideoObjectData() const override;
+
+    CDBDocADO* GetDBDocument() const;
+    QFrame* GetVideoFrame() const { return m_pVideoFrame; }
+
+    CDBForm* m_pPatientForm = nullptr;
+    CView* m_pResultsForm = nullptr;
+    CDBMorphology* m_pMorphologyForm = nullptr;
+    int m_nFormsWidth = 366;
+    int m_nFormsHeight = 640;
+    BOOL m_bInitialized = FALSE;
+    BOOL m_bShrinkToFitMorph = FALSE;
+    BOOL m_bShrinkToFitMotil = FALSE;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BindCommands();
+    void ShowForm(CView* form);
+    BOOL PaneShrinkState() const;
+    void SendDirectView();
+    void PlaceVideo();
+    QFrame* m_pVideoFrame = nullptr;
+    bool m_bDestroyed = false;
+};

@@ -1,0 +1,349 @@
+// The region document: selection, adding, the frame check, and the AOI file
+// byte for byte, with old versions and damaged files.
+#include "image/engine/AOI3.h"
+#include "image/engine/AOI4.h"
+#include "image/engine/AOIDoc.h"
+#include "image/engine/AOIEllipse.h"
+#include "image/engine/AOIRing.h"
+#include "platform/framework/WinApp.h"
+#include "platform/image/DIB.h"
+#include "platform/msgbox/MessageBox.h"
+#include "tests/common/ArchiveBytes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+QByteArray FixtureRect57()
+{
+    return Hex("0F 00 01 00 FF FF 06 00 05 00") + QByteArray("CAOI2") +
+           Hex("01 80 02 00 0A 00 00 00 14 00 00 00 1E 00 00 00 28 00 00 00") + QByteArray(8, '\0') + Hex("01 00") +
+           QByteArray(12, '\0');
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class AOIFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_app.m_pszProfileName = m_dir.filePath("orvan32.ini");
+        MessageBoxRecorder::Instance().Install();
+        MessageBoxRecorder::Instance().Clear();
+        m_doc.SetImageSize(640, 480, TRUE);
+    }
+    QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    // The file is refused, the one region the document holds (10,10)-(20,20)
+    // stays, and when reported one message names the file.
+    void ExpectRefused(const char* name, const QByteArray& bytes, bool reported)
+    {
+        MessageBoxRecorder::Instance().Clear();
+        WriteAll(Path(name), bytes);
+        EXPECT_FALSE(m_doc.LoadAOIFile(Path(name))) << name;
+        ASSERT_EQ(m_doc.GetAOICount(), 1) << name;
+        EXPECT_EQ(m_doc.GetAOI(0)->GetRect(), CRect(10, 10, 20, 20)) << name;
+        EXPECT_EQ(MessageBoxRecorder::Instance().Count(), reported ? 1 : 0) << name;
+        if (reported)
+            EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(Path(name))) << name;
+    }
+
+    QTemporaryDir m_dir;
+    CWinApp m_app;
+    CAOIDoc m_doc;
+};
+
+TEST_F(AOIFileTest, OneRectangleIsTheFiftySevenByteFile)
+{
+    auto rect = std::make_unique<CAOI2>(CRect(10, 20, 40, 60));
+    ASSERT_TRUE(m_doc.AddAOI(std::move(rect)));
+    ASSERT_TRUE(m_doc.SaveAOIFile(Path("a.AOI")));
+    const QByteArray bytes = ReadAll(Path("a.AOI"));
+    EXPECT_EQ(bytes.size(), 57);
+    EXPECT_EQ(bytes.toHex(' '), FixtureRect57().toHex(' '));
+
+    CAOIDoc loaded;
+    ASSERT_TRUE(loaded.LoadAOIFile(Path("a.AOI")));
+    ASSERT_EQ(loaded.GetAOICount(), 1);
+    EXPECT_EQ(loaded.GetAOI(0)->GetRect(), CRect(10, 20, 40, 60));
+    EXPECT_TRUE(loaded.GetAOI(0)->IsKindOf(RUNTIME_CLASS(CAOI2)));
+}
+
+TEST_F(AOIFileTest, EveryShapeRoundTrips)
+{
+    auto ring = std::make_unique<CAOIRing>();
+    ring->SetFromCorners(100, 100, 140, 130);
+    auto ellipse = std::make_unique<CAOIEllipse>();
+    ellipse->SetFromCorners(200, 200, 260, 230);
+    ellipse->SetAngle(0.6);
+    auto poly = std::make_unique<CAOI4>();
+    poly->SetPolygon(CRPolygon(std::vector<CPoint>{{10, 10}, {30, 10}, {30, 20}, {20, 15}, {10, 20}}));
+    auto par = std::make_unique<CAOI3>();
+    par->SetCorners({{300, 300}, {320, 300}, {330, 320}});
+    auto patterned = std::make_unique<CAOI2>(CRect(50, 50, 60, 60));
+    auto image = std::make_unique<CDIB>();
+    image->InitDIB(3, 2, 24);
+    image->SetPixel(2, 1, RGB(1, 2, 3));
+    patterned->m_arrPatterns.push_back(std::move(image));
+    patterned->SetGrid(2, 3, 1);
+    patterned->m_arrWords = {7, 8};
+
+    std::vector<CAOI*> shapes{ring.get(), ellipse.get(), poly.get(), par.get(), patterned.get()};
+    for (CAOI* owned : {static_cast<CAOI*>(ring.release()), static_cast<CAOI*>(ellipse.release())})
+        ASSERT_TRUE(m_doc.AddAOI(owned));
+    ASSERT_TRUE(m_doc.AddAOI(std::move(poly)));
+    ASSERT_TRUE(m_doc.AddAOI(std::move(par)));
+    ASSERT_TRUE(m_doc.AddAOI(std::move(patterned)));
+    ASSERT_TRUE(m_doc.SaveAOIFile(Path("all.AOI")));
+
+    CAOIDoc loaded;
+    loaded.SetImageSize(640, 480, TRUE);
+    ASSERT_TRUE(loaded.LoadAOIFile(Path("all.AOI")));
+    ASSERT_EQ(loaded.GetAOICount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        CAOI& a = *shapes[std::size_t(i)];
+        CAOI& b = *loaded.GetAOI(i);
+        EXPECT_EQ(b.GetRuntimeClass(), a.GetRuntimeClass()) << i;
+        EXPECT_EQ(b.GetRect(), a.GetRect()) << i;
+        EXPECT_EQ(b.GetArea(), a.GetArea()) << i;
+        for (int y = a.m_y; y < a.m_y + a.m_nHeight; ++y) {
+            int xa = 0, xb = 0;
+            for (int n = 0; a.GetSpanStart(n, y, xa); ++n) {
+                ASSERT_TRUE(b.GetSpanStart(n, y, xb));
+                EXPECT_EQ(xa, xb) << i << " row " << y;
+                a.GetSpanEnd(n, y, xa);
+                b.GetSpanEnd(n, y, xb);
+                EXPECT_EQ(xa, xb) << i << " row " << y;
+            }
+        }
+    }
+    const CAOI& p = *loaded.GetAOI(4);
+    ASSERT_EQ(p.m_arrPatterns.size(), 1u);
+    EXPECT_EQ(p.m_arrPatterns[0]->GetPixel(2, 1), RGB(1, 2, 3));
+    ASSERT_NE(p.GetGrid(), nullptr);
+    EXPECT_EQ(p.GetGrid()->m_nBorder, 1);
+    EXPECT_EQ(p.m_arrWords, (std::vector<WORD>{7, 8}));
+    EXPECT_EQ(loaded.GetAOI(1)->m_dAngle, 0.6);
+}
+
+TEST_F(AOIFileTest, OldVersionsLoadAsTheirLayoutSays)
+{
+    CAOI2 a(CRect(1, 1, 5, 5));
+    CAOI2 b(CRect(2, 2, 9, 9));
+    const QByteArray v12 = Store([&](CArchive& ar) {
+        ar << WORD(12);
+        ar.WriteCount(0);
+        ar.WriteCount(2);
+        ar.WriteObject(&a);
+        ar.WriteObject(&b);
+        ar.WriteCount(0);
+        ar.WriteCount(0);
+        ar.WriteCount(1); // a dropped array that names a again
+        ar.WriteObject(&a);
+        ar.WriteCount(0);
+    });
+    WriteAll(Path("v12.AOI"), v12);
+    ASSERT_TRUE(m_doc.LoadAOIFile(Path("v12.AOI")));
+    ASSERT_EQ(m_doc.GetAOICount(), 2);
+    EXPECT_EQ(m_doc.GetAOI(0)->m_nChannel, 1);
+    EXPECT_EQ(m_doc.GetAOI(1)->GetRect(), CRect(2, 2, 9, 9));
+
+    const QByteArray v11 = Store([&](CArchive& ar) {
+        ar << WORD(11);
+        for (int k = 0; k < 4; ++k)
+            ar.WriteCount(0);
+        ar.WriteCount(1);
+        ar.WriteObject(&b);
+    });
+    WriteAll(Path("v11.AOI"), v11);
+    ASSERT_TRUE(m_doc.LoadAOIFile(Path("v11.AOI")));
+    EXPECT_EQ(m_doc.GetAOICount(), 0);
+}
+
+TEST_F(AOIFileTest, UnreadableFilesLeaveTheRegionsAlone)
+{
+    m_doc.AddAOI(std::make_unique<CAOI2>(CRect(10, 10, 20, 20)));
+    const QByteArray good = FixtureRect57();
+    QByteArray hugePattern = good;
+    // Schema 6 rectangle claiming one pattern of 60000 x 60000 x 3 bytes.
+    hugePattern.replace(45, 4, Hex("01 00 00 00"));
+    hugePattern.insert(49, Hex("60 EA 00 00 60 EA 00 00 03 00 00 00"));
+    QByteArray version13 = good;
+    version13[0] = 13;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"truncated.AOI", good.left(40), true},
+        {"badclass.AOI", QByteArray(good).replace("CAOI2", "CXYZ2"), true},
+        {"hugecount.AOI", QByteArray(good).replace(2, 2, Hex("FF 7F")), true},
+        {"pattern.AOI", hugePattern, true},
+        {"v13.AOI", version13, false},
+        {"empty.AOI", QByteArray(), false},
+    };
+    for (const Case& c : cases)
+        ExpectRefused(c.name, c.bytes, c.reported);
+    EXPECT_FALSE(m_doc.LoadAOIFile(Path("missing.AOI")));
+}
+
+// Stored sizes, positions and corners that no frame holds, or a polygon
+// region taller than its polygon, make the file damaged: it is refused at
+// once with a message naming it, before any table is built from them.
+TEST_F(AOIFileTest, StoredGeometryNoFrameHoldsIsDamage)
+{
+    // One region of each kind, written by the program. Offsets in the file:
+    // x 19, y 23, width 27, height 31; a parallelogram's corners are its
+    // last 32 bytes.
+    const auto saved = [&](std::unique_ptr<CAOI> region, const char* name) {
+        CAOIDoc doc;
+        doc.SetImageSize(640, 480, TRUE);
+        EXPECT_TRUE(doc.AddAOI(std::move(region)));
+        EXPECT_TRUE(doc.SaveAOIFile(Path(name)));
+        return ReadAll(Path(name));
+    };
+    auto par = std::make_unique<CAOI3>();
+    par->SetCorners({{300, 300}, {320, 300}, {330, 320}});
+    const QByteArray parallelogram = saved(std::move(par), "par.AOI");
+    auto poly = std::make_unique<CAOI4>();
+    poly->SetPolygon(CRPolygon(std::vector<CPoint>{{10, 10}, {30, 10}, {30, 20}, {20, 15}, {10, 20}}));
+    const QByteArray polygon = saved(std::move(poly), "poly.AOI");
+    auto oval = std::make_unique<CAOIEllipse>();
+    oval->SetFromCorners(200, 200, 260, 230);
+    const int ovalHeight = oval->m_nHeight;
+    // "CAOIEllipse" is six characters longer than "CAOI4": its height is at 37.
+    const QByteArray ellipse = saved(std::move(oval), "oval.AOI");
+    const QByteArray rect = FixtureRect57();
+
+    const auto int32 = [](qint32 v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((quint32(v) >> (8 * i)) & 0xff);
+        return b;
+    };
+    const auto withInt = [&](QByteArray bytes, qsizetype at, qint32 v) { return bytes.replace(at, 4, int32(v)); };
+    // The angle, a double after the height.
+    const auto withAngle = [](QByteArray bytes, qsizetype at, double v) {
+        return bytes.replace(at, 8, QByteArray(reinterpret_cast<const char*>(&v), 8));
+    };
+    // Corners (0,0) (a,0) (a,b) (0,b) in place of the stored ones.
+    const auto withCorners = [&](qint32 a, qint32 b) {
+        QByteArray corners = int32(0) + int32(0) + int32(a) + int32(0) + int32(a) + int32(b) + int32(0) + int32(b);
+        QByteArray bytes = parallelogram;
+        return bytes.replace(bytes.size() - 32, 32, corners);
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        // 109 bytes that once asked for gigabytes of edge points.
+        {"far-corners.AOI", withCorners(2000000000, 2000000000)},
+        {"negative-corners.AOI", withCorners(-2000000000, 5)},
+        {"corners-beyond-a-frame.AOI", withCorners(65536, 5)},
+        {"parallelogram-without-width.AOI", withInt(parallelogram, 27, 0)},
+        {"polygon-taller.AOI", withInt(polygon, 31, 11 + 5)},
+        // Polygon rows are image rows of 0 to 65535.
+        {"polygon-above-the-frame.AOI", withInt(polygon, 23, -5)},
+        {"ellipse-taller.AOI", withInt(ellipse, 37, ovalHeight + 5)},
+        {"ellipse-turned-by-no-number.AOI", withAngle(ellipse, 41, std::numeric_limits<double>::quiet_NaN())},
+        {"ellipse-turned-by-infinity.AOI", withAngle(ellipse, 41, std::numeric_limits<double>::infinity())},
+        {"huge-x.AOI", withInt(rect, 19, 2147483000)},
+        {"negative-y.AOI", withInt(rect, 23, -2147483000)},
+        {"huge-width.AOI", withInt(rect, 27, 2147483000)},
+        {"huge-height.AOI", withInt(rect, 31, 70000)},
+    };
+    m_doc.AddAOI(std::make_unique<CAOI2>(CRect(10, 10, 20, 20)));
+    for (const Case& c : cases)
+        ExpectRefused(c.name, c.bytes, true);
+    // The files as written still load.
+    for (const char* name : {"par.AOI", "poly.AOI", "oval.AOI"}) {
+        CAOIDoc loaded;
+        loaded.SetImageSize(640, 480, TRUE);
+        EXPECT_TRUE(loaded.LoadAOIFile(Path(name))) << name;
+        ASSERT_EQ(loaded.GetAOICount(), 1) << name;
+        EXPECT_GT(loaded.GetAOI(0)->GetArea(), 0) << name;
+    }
+}
+
+TEST_F(AOIFileTest, SavingWithoutChangesLeavesTheFileButWritesTheColour)
+{
+    WriteAll(Path("keep.AOI"), QByteArray("old contents"));
+    m_doc.m_OutlineColor = RGB(0, 255, 0);
+    ASSERT_TRUE(m_doc.SaveAOIFile(Path("keep.AOI")));
+    EXPECT_EQ(ReadAll(Path("keep.AOI")), QByteArray("old contents"));
+    EXPECT_EQ(m_app.GetProfileInt("AOI", "Color", 0), int(RGB(0, 255, 0)));
+
+    m_doc.m_OutlineColor = 0;
+    WriteAll(Path("b.AOI"), FixtureRect57());
+    ASSERT_TRUE(m_doc.LoadAOIFile(Path("b.AOI")));
+    EXPECT_EQ(m_doc.m_OutlineColor, RGB(0, 255, 0));
+}
+
+TEST_F(AOIFileTest, FailedSaveKeepsTheOldFileAndSaysSo)
+{
+    m_doc.AddAOI(std::make_unique<CAOI2>(CRect(10, 10, 20, 20)));
+    EXPECT_FALSE(m_doc.SaveAOIFile(Path("no/such/folder/x.AOI")));
+}
+
+TEST_F(AOIFileTest, SelectionActiveRegionAndFrameCheck)
+{
+    EXPECT_EQ(m_doc.GetActiveAOI(TRUE), &m_doc.GetImageFrame());
+    EXPECT_EQ(m_doc.GetActiveAOI(FALSE), nullptr);
+    m_doc.AddAOI(std::make_unique<CAOI2>(CRect(10, 10, 300, 250)));
+    m_doc.AddAOI(std::make_unique<CAOI2>(CRect(50, 50, 80, 80)));
+    m_doc.AddAOI(std::make_unique<CAOI2>(CRect(300, 300, 400, 400)));
+    EXPECT_EQ(m_doc.GetActiveIndex(), 2);
+    EXPECT_TRUE(m_doc.SelectAOIAt(60, 60));
+    EXPECT_EQ(m_doc.GetActiveIndex(), 1);
+    EXPECT_TRUE(m_doc.SelectAOIAt(5, 5)); // nothing there: stays
+    EXPECT_EQ(m_doc.GetActiveIndex(), 1);
+    EXPECT_EQ(m_doc.SetActiveAOI(5), 0);
+    EXPECT_EQ(m_doc.GetActiveIndex(), 0);
+
+    // A rectangle reaching the right edge is clipped to keep a margin; a
+    // polygon outside the frame is refused.
+    auto edge = std::make_unique<CAOI2>(CRect(600, 10, 640, 20));
+    ASSERT_TRUE(m_doc.AddAOI(std::move(edge)));
+    EXPECT_EQ(m_doc.GetAOI(3)->GetRect(), CRect(599, 10, 639, 20));
+    auto poly = std::make_unique<CAOI4>();
+    poly->SetPolygon(CRPolygon(std::vector<CPoint>{{600, 10}, {700, 10}, {700, 40}}));
+    EXPECT_FALSE(m_doc.AddAOI(std::move(poly)));
+    EXPECT_EQ(m_doc.GetAOICount(), 4);
+
+    // A smaller frame deactivates (not deletes) and says so per region.
+    m_doc.SetImageSize(320, 240, FALSE);
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 3);
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("AOI is outside and deactivated!"));
+    EXPECT_TRUE(m_doc.GetAOI(0)->m_bDeactivated);
+    EXPECT_FALSE(m_doc.GetAOI(1)->m_bDeactivated);
+    EXPECT_EQ(m_doc.GetActiveAOI(FALSE), m_doc.GetAOI(1));
+    EXPECT_EQ(m_doc.GetDefaultAOI().GetRect(), CRect(80, 60, 240, 180));
+    m_doc.SetImageSize(640, 480, TRUE);
+    EXPECT_FALSE(m_doc.GetAOI(0)->m_bDeactivated);
+
+    m_doc.RemoveAOI(3);
+    EXPECT_EQ(m_doc.GetAOICount(), 3);
+    EXPECT_EQ(m_doc.GetActiveIndex(), 2);
+    EXPECT_TRUE(m_doc.IsModified());
+}
+
+} // namespace

@@ -1,0 +1,12 @@
+#include "tracking/tracks/TrackContext.h"
+
+sTrackContext& TrackContext()
+{
+    static sTrackContext context;
+    return context;
+}
+
+void ResetTrackContext()
+{
+    TrackContext() = sTrackContext{};
+}
