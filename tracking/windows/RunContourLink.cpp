@@ -6,7 +6,7 @@
 
 #include "capture/FGBoard.h"
 #include "image/engine/AOI.h"
-#include "platform/devices/link/DeviceLink.h"
+#include "platform/devices/contract/DeviceLink.h"
 #include "platform/framework/ShellSeams.h"
 #include "tracking/engine/FolDocI.h"
 #include "tracking/engine/FolObj.h"

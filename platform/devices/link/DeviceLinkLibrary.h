@@ -8,7 +8,7 @@
 // loaded without a link. The link object is released exactly once, before
 // the library is unloaded, and never when CreateClass failed.
 
-#include "platform/devices/link/DeviceLink.h"
+#include "platform/devices/contract/DeviceLink.h"
 
 #include <QString>
 

@@ -10,7 +10,7 @@
 // the one log of the loaded library. Reset() forgets everything and makes
 // the next link objects answer IsReady with ready.
 
-#include "platform/devices/link/DeviceLink.h"
+#include "platform/devices/contract/DeviceLink.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 // once with the link's version and no CreateClass, once with CreateClass but
 // an older version (which must never be called).
 
-#include "platform/devices/link/DeviceLink.h"
+#include "platform/devices/contract/DeviceLink.h"
 
 extern "C" __attribute__((visibility("default"))) int DeviceLinkVersion()
 {
