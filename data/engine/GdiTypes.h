@@ -1,7 +1,7 @@
 #pragma once
 // The pen, brush and font records the chart library keeps in its settings
 // and chart files, with the style codes they carry. They are painted through
-// CDC (data/DC.h), which turns them into Qt pens, brushes and fonts.
+// CDC (data/engine/DC.h), which turns them into Qt pens, brushes and fonts.
 
 #include "platform/image/Device.h" // R2_NOT, R2_COPYPEN
 #include "platform/types/WinTypes.h"
