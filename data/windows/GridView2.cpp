@@ -349,9 +349,14 @@ bool CGridView2::RefillRows(LPARAM hint)
         rebuilt = true;
     }
     m_dSums.fill(0.0);
-    m_shownSumTitles.clear();
-    for (const int column : m_shownColumns)
-        m_shownSumTitles.insert(doc->m_Titles[column]);
+    m_objectSumShown.fill(false);
+    m_trackSumShown.fill(false);
+    for (const int column : m_shownColumns) {
+        if (const qsizetype s = ObjectSumTitles().indexOf(doc->m_Titles[column]); s >= 0)
+            m_objectSumShown[std::size_t(s)] = true;
+        if (const qsizetype s = TrackSumTitles().indexOf(doc->m_Titles[column]); s >= 0)
+            m_trackSumShown[std::size_t(s)] = true;
+    }
     if (doc->GetMode() == 0)
         FillObjectRows();
     else
@@ -392,14 +397,16 @@ int CGridView2::FillSpecial(int row, int number, const CBaseObj& obj, const Spec
 
 void CGridView2::AddSums(const CBaseObj& obj)
 {
-    const QStringList& titles = obj.m_ID == kViewTrackKind ? TrackSumTitles() : ObjectSumTitles();
+    const bool track = obj.m_ID == kViewTrackKind;
+    const QStringList& titles = track ? TrackSumTitles() : ObjectSumTitles();
+    const std::array<bool, kSums>& shown = track ? m_trackSumShown : m_objectSumShown;
     // Without an installed source the cells are summed: the object's column
     // titles are asked once for all summed titles.
     QStringList columns;
     bool haveColumns = false;
     for (int s = 0; s < int(titles.size()); ++s) {
         // Only the shown columns get a summary cell.
-        if (!m_shownSumTitles.contains(titles[s]))
+        if (!shown[std::size_t(s)])
             continue;
         // An ellipse adds its area and its colour only.
         if (obj.m_ID == kViewEllipseKind && s >= 1 && s <= 4)

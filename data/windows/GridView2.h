@@ -31,7 +31,6 @@
 #include "platform/framework/View.h"
 #include "platform/kit/PersistentFrame.h"
 
-#include <QSet>
 #include <QStyledItemDelegate>
 
 #include <array>
@@ -117,8 +116,11 @@ private:
     // Returns the rows written.
     int FillSpecial(int row, int number, const CBaseObj& obj, const SpecialRows& special);
     void AddSums(const CBaseObj& obj);
-    // The titles of the shown columns, so sums nobody sees are not computed.
-    QSet<QString> m_shownSumTitles;
+    // By sum slot, whether a column of that summary title is shown (objects'
+    // slots, tracks' slots), so sums nobody sees are not computed. Set once
+    // per refill: the rows only look their slots up.
+    std::array<bool, kSums> m_objectSumShown{};
+    std::array<bool, kSums> m_trackSumShown{};
     void AddObjectSummary();
     void AddTrackSummary();
     void OnRowSelected(int row);

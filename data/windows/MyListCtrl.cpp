@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace {
 int g_sortColumn = 0;
@@ -45,7 +46,15 @@ void CMyListCtrl::SetRowCount(int n)
     if (n <= int(m_rows.size()))
         return;
     if (m_bRefilling) {
-        m_rows.resize(std::size_t(n));
+        m_rows.reserve(std::size_t(n));
+        for (std::size_t r = m_rows.size(); r < std::size_t(n); ++r) {
+            if (r < m_spareRows.size()) {
+                m_rows.push_back(std::move(m_spareRows[r]));
+                m_rows.back().stale = true;
+            } else {
+                m_rows.emplace_back();
+            }
+        }
         return;
     }
     beginInsertRows({}, int(m_rows.size()), n - 1);
@@ -64,38 +73,67 @@ void CMyListCtrl::SetColumns(const QStringList& titles)
     endResetModel();
 }
 
-void CMyListCtrl::SetCellText(int row, int column, const QString& text)
+CMyListCtrl::Row& CMyListCtrl::WritableRow(int row)
+{
+    Row& r = m_rows[std::size_t(row)];
+    if (r.stale) {
+        r.stale = false;
+        r.colour = 0;
+        r.cells.clear();
+    }
+    return r;
+}
+
+template <typename Text>
+void CMyListCtrl::StoreCellText(int row, int column, Text&& text)
 {
     if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= MaxColumns)
         return;
-    QStringList& cells = m_rows[std::size_t(row)].cells;
+    QStringList& cells = WritableRow(row).cells;
     if (cells.size() <= column) {
-        cells.reserve(std::max(GetColumnCount(), column + 1));
-        while (cells.size() <= column)
+        // A row taken over from the previous table has its room already.
+        if (const qsizetype room = std::max(GetColumnCount(), column + 1); cells.capacity() < room)
+            cells.reserve(room);
+        while (cells.size() < column)
             cells.append(QString());
+        // A row is mostly filled left to right: the text lands at the end.
+        cells.append(std::forward<Text>(text));
+    } else {
+        cells[column] = std::forward<Text>(text);
     }
-    cells[column] = text;
     if (!m_bRefilling && column < GetColumnCount())
         emit dataChanged(index(row, column), index(row, column));
+}
+
+void CMyListCtrl::SetCellText(int row, int column, const QString& text)
+{
+    StoreCellText(row, column, text);
+}
+
+void CMyListCtrl::SetCellText(int row, int column, QString&& text)
+{
+    StoreCellText(row, column, std::move(text));
 }
 
 void CMyListCtrl::SetRowColour(int row, COLORREF colour)
 {
     if (row >= 0 && row < int(m_rows.size()))
-        m_rows[std::size_t(row)].colour = colour;
+        WritableRow(row).colour = colour;
 }
 
 COLORREF CMyListCtrl::GetRowColour(int row) const
 {
-    return row >= 0 && row < int(m_rows.size()) ? m_rows[std::size_t(row)].colour : 0;
+    if (row < 0 || row >= int(m_rows.size()) || m_rows[std::size_t(row)].stale)
+        return 0;
+    return m_rows[std::size_t(row)].colour;
 }
 
 QString CMyListCtrl::GetCellText(int row, int column) const
 {
     if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= MaxColumns)
         return QStringLiteral("NULL");
-    const QStringList& cells = m_rows[std::size_t(row)].cells;
-    return column < cells.size() ? cells[column] : QString();
+    const Row& r = m_rows[std::size_t(row)];
+    return !r.stale && column < r.cells.size() ? r.cells[column] : QString();
 }
 
 void CMyListCtrl::Reset()
@@ -117,7 +155,8 @@ void CMyListCtrl::BeginRefill()
         return;
     beginResetModel();
     m_bRefilling = true;
-    m_rows.clear();
+    m_spareRows.clear();
+    m_spareRows.swap(m_rows);
     m_nCurRow = 0;
 }
 
@@ -126,6 +165,12 @@ void CMyListCtrl::EndRefill()
     if (!m_bRefilling)
         return;
     m_bRefilling = false;
+    // Rows the new table did not take over; the vector's buffer stays for
+    // the next refill.
+    m_spareRows.clear();
+    for (std::size_t r = 0; r < m_rows.size(); ++r)
+        if (m_rows[r].stale)
+            WritableRow(int(r));
     endResetModel();
 }
 

@@ -34,6 +34,7 @@ public:
     void SetColumns(const QStringList& titles);
     int GetColumnCount() const { return int(m_titles.size()); }
     void SetCellText(int row, int column, const QString& text);
+    void SetCellText(int row, int column, QString&& text);
     void SetRowColour(int row, COLORREF colour);
     COLORREF GetRowColour(int row) const;
     // "NULL" outside the stored rows and columns.
@@ -52,7 +53,9 @@ public:
     // A refill replaces the whole table under one model reset: between
     // BeginRefill and EndRefill the rows are dropped and no per-cell or
     // per-row notices are sent. The view's column widths and selection are
-    // gone after EndRefill; the caller sets them again.
+    // gone after EndRefill; the caller sets them again. The dropped rows'
+    // storage is handed to the new rows, so a refill of a table of the same
+    // size allocates nothing but the new cell texts.
     void BeginRefill();
     void EndRefill();
     bool IsRefilling() const { return m_bRefilling; }
@@ -73,8 +76,22 @@ private:
     struct Row {
         COLORREF colour = 0;
         QStringList cells;
+        // Taken over from the previous table and not yet written: reads as
+        // empty; its old cells are dropped on the first write.
+        bool stale = false;
     };
+    // The row for writing: a stale row becomes empty (no colour, no
+    // cells), keeping its cell list's capacity.
+    Row& WritableRow(int row);
+    template <typename Text>
+    void StoreCellText(int row, int column, Text&& text);
     std::vector<Row> m_rows;
+    // Inside a refill, the rows dropped by BeginRefill: SetRowCount takes
+    // them over as stale rows, so a new row costs no allocation of its own,
+    // and each row's old cells are freed just before its new ones are made
+    // (the heap reuses the freed blocks at once instead of being emptied
+    // and grown again).
+    std::vector<Row> m_spareRows;
     QStringList m_titles;
     int m_nCurRow = 0;
     int m_nCurCol = 0;

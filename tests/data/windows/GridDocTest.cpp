@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // A one-row object with the columns Index, Area[Units], Form.
@@ -185,6 +188,84 @@ TEST(MyListCtrl, SortsNumbersThenTextsStablyWithSummaryPinned)
     EXPECT_EQ(list.GetCellText(6, 1), QStringLiteral("Sum"));
     EXPECT_EQ(list.GetCellText(7, 1), QStringLiteral("NULL"));
     EXPECT_EQ(list.GetCellText(0, 25), QStringLiteral("NULL"));
+}
+
+// A refill takes the rows of the table before it over: what was written in
+// those rows earlier must not show through the new table, whatever the new
+// rows write.
+TEST(MyListCtrl, RefillShowsOnlyWhatTheNewTableWrote)
+{
+    struct Case {
+        const char* what;
+        int rows;                  // rows of the new table
+        std::function<void(CMyListCtrl&)> fill;
+        QStringList column1;       // the new table's column 1, top to bottom
+        std::vector<COLORREF> colours;
+    };
+    const std::vector<Case> cases = {
+        {"same size, every cell", 3,
+         [](CMyListCtrl& l) {
+             for (int r = 0; r < 3; ++r) {
+                 l.SetCellText(r, 0, QString::number(r + 1));
+                 l.SetCellText(r, 1, QStringLiteral("n%1").arg(r));
+             }
+         },
+         {"n0", "n1", "n2"}, {0, 0, 0}},
+        {"fewer rows", 1, [](CMyListCtrl& l) { l.SetCellText(0, 1, QStringLiteral("only")); }, {"only"}, {0}},
+        {"first column only", 2,
+         [](CMyListCtrl& l) {
+             l.SetCellText(0, 0, QStringLiteral("1"));
+             l.SetCellText(1, 0, QStringLiteral("2"));
+         },
+         {"", ""}, {0, 0}},
+        {"rows left unwritten", 3, [](CMyListCtrl& l) { l.SetCellText(1, 1, QStringLiteral("middle")); },
+         {"", "middle", ""}, {0, 0, 0}},
+        {"colour before cells", 2,
+         [](CMyListCtrl& l) {
+             l.SetRowColour(0, 0x00FF00);
+             l.SetCellText(0, 1, QStringLiteral("green"));
+             l.SetCellText(1, 2, QStringLiteral("third column"));
+         },
+         {"green", ""}, {0x00FF00, 0}},
+        {"more rows", 5,
+         [](CMyListCtrl& l) {
+             for (int r = 0; r < 5; ++r)
+                 l.SetCellText(r, 1, QString::number(r * 10));
+         },
+         {"0", "10", "20", "30", "40"}, {0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMyListCtrl list;
+        list.SetColumns({QStringLiteral("Index"), QStringLiteral("V"), QStringLiteral("W")});
+        for (int refill = 0; refill < 2; ++refill) {
+            // The table before: four rows, every cell and colour set.
+            list.BeginRefill();
+            list.SetRowCount(4);
+            for (int r = 0; r < 4; ++r) {
+                list.SetRowColour(r, 0xFF0000 + COLORREF(r));
+                for (int k = 0; k < 3; ++k)
+                    list.SetCellText(r, k, QStringLiteral("old %1/%2").arg(r).arg(k));
+            }
+            list.EndRefill();
+        }
+        list.BeginRefill();
+        list.SetRowCount(c.rows);
+        c.fill(list);
+        list.EndRefill();
+        ASSERT_EQ(list.GetRowCount(), c.rows);
+        QStringList column1;
+        std::vector<COLORREF> colours;
+        for (int r = 0; r < c.rows; ++r) {
+            column1 << list.data(list.index(r, 1), Qt::DisplayRole).toString();
+            colours.push_back(COLORREF(list.data(list.index(r, 1), CMyListCtrl::RowColourRole).toUInt()));
+            for (int k = 0; k < 3; ++k)
+                EXPECT_FALSE(list.GetCellText(r, k).startsWith(QStringLiteral("old"))) << r << "/" << k;
+        }
+        EXPECT_EQ(column1, c.column1);
+        EXPECT_EQ(colours, c.colours);
+        EXPECT_EQ(list.GetCellText(c.rows, 1), QStringLiteral("NULL"));
+    }
 }
 
 namespace {
