@@ -54,41 +54,6 @@ struct VirtualTests {
     bool InRangeGrey(BYTE g) const { return t->IsInRangeGrey(g) != FALSE; }
 };
 
-// The same tests inline on the limits, with the mode fixed at compile time.
-template <int Mode>
-struct LimitTests {
-    BYTE lo[3]; // red, green, blue
-    BYTE hi[3];
-    COLORREF mark;
-    explicit LimitTests(const sSegThresLimits& l)
-        : lo{GetRValue(l.lower), GetGValue(l.lower), GetBValue(l.lower)},
-          hi{GetRValue(l.upper), GetGValue(l.upper), GetBValue(l.upper)}, mark(l.mark)
-    {
-    }
-    static bool Channel(int v, int low, int high)
-    {
-        if constexpr (Mode == 0)
-            return v <= low;
-        else if constexpr (Mode == 1)
-            return v >= high;
-        else
-            return v >= low && v <= high;
-    }
-    bool InRange(COLORREF c) const
-    {
-        const bool all = Channel(int(c & 0xFF), lo[0], hi[0]) && Channel(int((c >> 8) & 0xFF), lo[1], hi[1]) &&
-                         Channel(int((c >> 16) & 0xFF), lo[2], hi[2]);
-        return Mode == 3 ? !all : all;
-    }
-    bool Mark(COLORREF c) const { return c == mark; }
-    bool InRangeGrey(BYTE g) const
-    {
-        const bool in = Channel(g, lo[1], hi[1]);
-        return Mode == 3 ? !in : in;
-    }
-    bool MarkGrey(BYTE g) const { return g == GetGValue(mark); }
-};
-
 // Calls f with the fastest form of the threshold's tests.
 template <typename F>
 BOOL WithTests(const ISegThresTests* threshold, F&& f)
@@ -96,10 +61,10 @@ BOOL WithTests(const ISegThresTests* threshold, F&& f)
     sSegThresLimits limits;
     if (threshold->GetLimits(limits)) {
         switch (limits.mode) {
-        case 0: return f(LimitTests<0>(limits));
-        case 1: return f(LimitTests<1>(limits));
-        case 2: return f(LimitTests<2>(limits));
-        case 3: return f(LimitTests<3>(limits));
+        case 0: return f(SegThresModeTests<0>(limits));
+        case 1: return f(SegThresModeTests<1>(limits));
+        case 2: return f(SegThresModeTests<2>(limits));
+        case 3: return f(SegThresModeTests<3>(limits));
         default: break;
         }
     }
@@ -123,14 +88,14 @@ public:
 };
 
 template <bool Grey, int Mode>
-class PixelBlockTests<Grey, LimitTests<Mode>> {
+class PixelBlockTests<Grey, SegThresModeTests<Mode>> {
     using Pattern = CPixelBlockPattern<Grey ? 1 : 3>;
     // Bits per pixel in the pixel masks of Pattern.
     static constexpr int kStride = Grey ? 1 : 3;
 
 public:
     static constexpr bool kAvailable = true;
-    explicit PixelBlockTests(const LimitTests<Mode>& t)
+    explicit PixelBlockTests(const SegThresModeTests<Mode>& t)
         : m_lower(Make(t.lo[0], t.lo[1], t.lo[2])), m_upper(Make(t.hi[0], t.hi[1], t.hi[2])),
           m_mark(Make(GetRValue(t.mark), GetGValue(t.mark), GetBValue(t.mark))),
           // A colour pixel holds no fourth byte, so a mark with one never matches.
@@ -141,7 +106,7 @@ public:
     {
     }
     // Whether these are the block tests of those limits.
-    bool For(const LimitTests<Mode>& t) const
+    bool For(const SegThresModeTests<Mode>& t) const
     {
         return std::equal(t.lo, t.lo + 3, m_limits.lo) && std::equal(t.hi, t.hi + 3, m_limits.hi) &&
                t.mark == m_limits.mark;
@@ -192,9 +157,32 @@ public:
     }
 
 private:
+    // Whether some byte of the block passes the threshold's test of its
+    // channel: a pixel passes only then (outside the band: one byte outside
+    // is enough).
+    bool MayPass(const BYTE* block) const
+    {
+        if constexpr (Mode == 0)
+            return m_lower.AnyByteAtMost(block);
+        else if constexpr (Mode == 1)
+            return m_upper.AnyByteAtLeast(block);
+        else if constexpr (Mode == 2)
+            return Pattern::AnyByteWithin(block, m_lower, m_upper);
+        else
+            return Pattern::AnyByteOutside(block, m_lower, m_upper);
+    }
     // The block's marks and passing pixels; false when it has neither.
     bool Classify(const BYTE* block, uint64_t& mark, uint64_t& pass) const
     {
+        // Most blocks of a frame are background where no byte passes: one
+        // test of all their bytes settles them.
+        if (!MayPass(block)) {
+            pass = 0;
+            if (m_bMarkPasses)
+                return false;
+            mark = m_bMarkPossible ? m_mark.PixelsEqual(block) : 0;
+            return mark != 0;
+        }
         if constexpr (Mode == 0)
             pass = Pattern::PixelsWithAllBytes(m_lower.BytesAtMost(block));
         else if constexpr (Mode == 1)
@@ -221,7 +209,7 @@ private:
     Pattern m_mark;
     bool m_bMarkPossible;
     bool m_bMarkPasses;
-    LimitTests<Mode> m_limits;
+    SegThresModeTests<Mode> m_limits;
 };
 
 // The block tests of a threshold's limits, made once and kept while the
