@@ -66,7 +66,7 @@ void CBV::EscapeMarkColor(Device* image, CAOI* aoi, const CSegThres& threshold)
             BYTE* p = image->GetPixelAddr(s.x0, y);
             for (int x = s.x0; x < s.x1; ++x, ++p) {
                 // Blocks without the mark value are passed over whole.
-                while (x + kPixelBlock <= s.x1 && !markBlock.PixelsEqual(p)) {
+                while (x + kPixelBlock <= s.x1 && !markBlock.AnyByteEqual(p)) {
                     x += kPixelBlock;
                     p += kPixelBlock;
                 }
@@ -83,7 +83,10 @@ void CBV::EscapeMarkColor(Device* image, CAOI* aoi, const CSegThres& threshold)
     for (int y = s.y0; y < s.y1; ++y) {
         BYTE* p = image->GetPixelAddr(s.x0, y);
         for (int x = s.x0; x < s.x1; ++x, p += bytes) {
-            while (blocks && x + kPixelBlock <= s.x1 && !markBlock.PixelsEqual(p)) {
+            // A block none of whose bytes has its channel's mark value is
+            // settled by one test; only the others need the pixel mask.
+            while (blocks && x + kPixelBlock <= s.x1 &&
+                   (!markBlock.AnyByteEqual(p) || !markBlock.PixelsEqual(p))) {
                 x += kPixelBlock;
                 p += 3 * kPixelBlock;
             }

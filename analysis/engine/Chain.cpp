@@ -45,25 +45,6 @@ void CChain::SetSize(int n)
     m_codes.resize(std::size_t(n), 0);
 }
 
-BYTE CChain::GetAt(int i) const
-{
-    if (i < 0 || i >= GetSize())
-        AfxThrowInvalidArgException("chain code index out of range");
-    return m_codes[std::size_t(i)];
-}
-
-void CChain::SetAt(int i, BYTE code)
-{
-    ElementAt(i) = code;
-}
-
-BYTE& CChain::ElementAt(int i)
-{
-    if (i < 0 || i >= GetSize())
-        AfxThrowInvalidArgException("chain code index out of range");
-    return m_codes[std::size_t(i)];
-}
-
 int CChain::Add(BYTE code)
 {
     m_codes.push_back(code);

@@ -14,6 +14,7 @@
 // the codes as a byte array (element count, one byte per code).
 
 #include "image/engine/ChainCodeView.h"
+#include "platform/object/InvalidArgException.h"
 #include "platform/object/Object.h"
 #include "platform/types/Rect.h"
 #include "platform/types/WinTypes.h"
@@ -44,9 +45,20 @@ public:
     // New codes are 0.
     void SetSize(int n);
     void RemoveAll() { m_codes.clear(); }
-    BYTE GetAt(int i) const;
-    void SetAt(int i, BYTE code);
-    BYTE& ElementAt(int i);
+    // Inline: the tracer writes a code per step.
+    BYTE GetAt(int i) const
+    {
+        if (i < 0 || i >= GetSize())
+            AfxThrowInvalidArgException("chain code index out of range");
+        return m_codes[std::size_t(i)];
+    }
+    void SetAt(int i, BYTE code) { ElementAt(i) = code; }
+    BYTE& ElementAt(int i)
+    {
+        if (i < 0 || i >= GetSize())
+            AfxThrowInvalidArgException("chain code index out of range");
+        return m_codes[std::size_t(i)];
+    }
     BYTE operator[](int i) const { return GetAt(i); }
     int Add(BYTE code);
     const BYTE* GetData() const { return m_codes.data(); }

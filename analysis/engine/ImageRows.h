@@ -30,6 +30,9 @@ public:
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
+    int Bytes() const { return m_bytes; }
+    // Whether the rows are read through their addresses.
+    bool Addressable() const { return m_origin != nullptr; }
 
     // Address of pixel (x, y); nullptr outside the surface.
     BYTE* Addr(int x, int y) const
@@ -50,6 +53,14 @@ public:
             return 0;
         if (m_bytes == 1)
             return COLORREF(p[0]) * 0x010101u;
+        return COLORREF(p[2]) | (COLORREF(p[1]) << 8) | (COLORREF(p[0]) << 16);
+    }
+    // Colour of a pixel known to lie inside an addressable surface of 3 or
+    // 4 bytes per pixel, without the tests Colour makes: for walks that
+    // keep inside the surface by their own bounds.
+    COLORREF ColourInside(int x, int y) const
+    {
+        const BYTE* p = m_origin + std::ptrdiff_t(y) * m_stride + std::ptrdiff_t(x) * m_bytes;
         return COLORREF(p[2]) | (COLORREF(p[1]) << 8) | (COLORREF(p[0]) << 16);
     }
     // The first byte of pixel (x, y); false outside the surface.

@@ -1,11 +1,14 @@
 #include "analysis/engine/Kontur.h"
 
+#include "analysis/engine/ImageRows.h"
 #include "analysis/engine/SegThres.h"
 #include "image/engine/AOI.h"
 #include "image/engine/LineRaster.h"
+#include "platform/image/DIB.h"
 #include "platform/image/Device.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 IMPLEMENT_DYNAMIC(CKontur, CSegObj)
 
@@ -93,6 +96,21 @@ void CKontur::MarkContourGrey(BYTE value)
 void CKontur::DrawContourToImage(COLORREF value)
 {
     const int n = PaintablePoints();
+    // A plain image is painted through its row addresses by its own pixel
+    // rule: every trace of a count paints its contour, and a virtual call
+    // per pixel cost more than the write.
+    if (typeid(*m_pImage) == typeid(CDIB)) {
+        const CImageRows rows(m_pImage);
+        if (rows.Addressable()) {
+            const int bytes = rows.Bytes();
+            for (int i = 0; i < n; ++i) {
+                const CPoint& p = m_Polygon[i];
+                if (BYTE* addr = rows.Addr(p.x, p.y))
+                    CDIB::StorePixel(addr, bytes, value);
+            }
+            return;
+        }
+    }
     for (int i = 0; i < n; ++i)
         m_pImage->SetPixel(m_Polygon[i], value);
 }

@@ -54,6 +54,19 @@ void WalkContour(CKontur8& k, int x, int y, int dir, int step, int maxCount, Acc
         delta[std::size_t(c)] = CPoint(d.x * step, d.y * step);
     }
     const int capacity = k.m_Chain.GetSize();
+    // The count and the closed flag are kept in locals while the walk runs
+    // (a code byte written per step could alias the tracer's members and
+    // force them to be read again) and reach the tracer on every way out.
+    struct Counters {
+        CKontur8& k;
+        int count;
+        BOOL closed;
+        ~Counters()
+        {
+            k.m_nCount = count;
+            k.m_bClosed = closed;
+        }
+    } c{k, k.m_nCount, k.m_bClosed};
     const CPoint start(x, y);
     CPoint cur = start;
     CPoint first; // point 1, the first move
@@ -72,30 +85,30 @@ void WalkContour(CKontur8& k, int x, int y, int dir, int step, int maxCount, Acc
         }
         if (!found) {
             // An isolated pixel.
-            ++k.m_nCount;
-            k.m_bClosed = TRUE;
+            ++c.count;
+            c.closed = TRUE;
             return;
         }
-        if (k.m_bClosed && (k.m_nCount < 2 || next == first))
+        if (c.closed && (c.count < 2 || next == first))
             return;
-        k.m_Chain.ElementAt(k.m_nCount) = BYTE(nd);
-        ++k.m_nCount;
-        k.m_Polygon.StoreAt(k.m_nCount, next);
-        if (k.m_nCount == 1)
+        k.m_Chain.ElementAt(c.count) = BYTE(nd);
+        ++c.count;
+        k.m_Polygon.StoreAt(c.count, next);
+        if (c.count == 1)
             first = next;
         appended(next);
         d = nd;
         cur = next;
         if (next == start) {
             returned();
-            if (k.m_bClosed)
+            if (c.closed)
                 return;
-            k.m_bClosed = TRUE;
+            c.closed = TRUE;
             continue;
         }
-        if (maxCount != 0 && k.m_nCount == maxCount)
+        if (maxCount != 0 && c.count == maxCount)
             return;
-        if (k.m_nCount >= capacity - 1) {
+        if (c.count >= capacity - 1) {
             OverflowBeep();
             ++k.m_nOverflows;
             return;
@@ -117,34 +130,6 @@ void CheckSource(const CKontur8& k)
         AfxThrowInvalidArgException("a trace needs an image, a region and a threshold");
 }
 
-// Region membership and border along a trace. A plain rectangle region
-// answers inline from its bounds; every other shape asks the region.
-class RegionTests {
-public:
-    explicit RegionTests(const CAOI& aoi)
-        : m_aoi(aoi), m_rect(typeid(aoi) == typeid(CAOI2)), m_x0(aoi.m_x), m_x1(aoi.m_x + aoi.m_nWidth - 1),
-          m_y0(aoi.m_y), m_y1(aoi.m_y + aoi.m_nHeight - 1)
-    {
-    }
-    bool Inside(int x, int y) const
-    {
-        if (m_rect)
-            return x >= m_x0 && x <= m_x1 && y >= m_y0 && y <= m_y1;
-        return m_aoi.PtInAOI(x, y) != FALSE;
-    }
-    bool OnEdge(int x, int y) const
-    {
-        if (m_rect)
-            return y == m_y0 || y == m_y1 || x == m_x0 || x == m_x1;
-        return m_aoi.IsOnEdge(x, y) != FALSE;
-    }
-
-private:
-    const CAOI& m_aoi;
-    bool m_rect;
-    int m_x0, m_x1, m_y0, m_y1;
-};
-
 // The reset every trace starts with.
 void BeginWalk(CKontur8& k, int x, int y)
 {
@@ -154,6 +139,103 @@ void BeginWalk(CKontur8& k, int x, int y)
     k.m_Chain.m_ptStart = CPoint(x, y);
     k.m_Polygon.ResetBounds();
     k.m_Polygon.StoreAt(0, CPoint(x, y));
+}
+
+// Membership and border of a plain rectangle region, from its bounds.
+struct RectRegion {
+    int x0, x1, y0, y1; // inclusive
+    explicit RectRegion(const CAOI& aoi)
+        : x0(aoi.m_x), x1(aoi.m_x + aoi.m_nWidth - 1), y0(aoi.m_y), y1(aoi.m_y + aoi.m_nHeight - 1)
+    {
+    }
+    bool Inside(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+    bool OnEdge(int x, int y) const { return y == y0 || y == y1 || x == x0 || x == x1; }
+    // Whether the region lies inside an image of that size.
+    bool Within(int width, int height) const { return x0 >= 0 && y0 >= 0 && x1 < width && y1 < height; }
+};
+
+bool IsRect(const CAOI& aoi)
+{
+    return typeid(aoi) == typeid(CAOI2);
+}
+
+// Region membership and border along a trace. A plain rectangle region
+// answers inline from its bounds; every other shape asks the region.
+class RegionTests {
+public:
+    explicit RegionTests(const CAOI& aoi) : m_aoi(aoi), m_isRect(IsRect(aoi)), m_rect(aoi) {}
+    bool Inside(int x, int y) const
+    {
+        if (m_isRect)
+            return m_rect.Inside(x, y);
+        return m_aoi.PtInAOI(x, y) != FALSE;
+    }
+    bool OnEdge(int x, int y) const
+    {
+        if (m_isRect)
+            return m_rect.OnEdge(x, y);
+        return m_aoi.IsOnEdge(x, y) != FALSE;
+    }
+
+private:
+    const CAOI& m_aoi;
+    bool m_isRect;
+    RectRegion m_rect;
+};
+
+// The pixels of a rectangle region inside an addressable colour image: a
+// walk that keeps inside the region needs no test of the image's bounds.
+struct PixelsInside {
+    const CImageRows& rows;
+    COLORREF Colour(int x, int y) const { return rows.ColourInside(x, y); }
+};
+
+// The object test of a trace on the threshold's limits, its mode fixed at
+// compile time.
+template <int Mode>
+struct ModeObjectTest {
+    SegThresModeTests<Mode> tests;
+    bool IsMark(COLORREF c) const { return tests.Mark(c); }
+    bool Colour(COLORREF c) const { return tests.Mark(c) || tests.InRange(c); }
+};
+
+// The colour trace's walk over any pixel source, region and object test:
+// the mean colour of the contour's pixels that are not the mark, the count
+// of those that are, the last pixel read and the border contact.
+template <class Pixels, class Region, class Test>
+void WalkColour(CKontur8& k, int x, int y, int maxCount, const Pixels& pixels, const Region& aoi, const Test& test)
+{
+    BeginWalk(k, x, y);
+    k.m_crLast = pixels.Colour(x, y);
+    unsigned sum[3] = {GetRValue(k.m_crLast), GetGValue(k.m_crLast), GetBValue(k.m_crLast)};
+    unsigned n = 1;
+    k.m_nBorderState = 2;
+
+    auto accept = [&](const CPoint& p) {
+        if (!aoi.Inside(p.x, p.y))
+            return false;
+        const COLORREF c = pixels.Colour(p.x, p.y);
+        k.m_crLast = c;
+        if (!test.Colour(c))
+            return false;
+        if (aoi.OnEdge(p.x, p.y))
+            k.m_nBorderState = 1;
+        return true;
+    };
+    auto appended = [&](const CPoint&) {
+        if (test.IsMark(k.m_crLast)) {
+            ++k.m_nMarkPixels;
+        } else {
+            sum[0] += GetRValue(k.m_crLast);
+            sum[1] += GetGValue(k.m_crLast);
+            sum[2] += GetBValue(k.m_crLast);
+            ++n;
+        }
+    };
+    auto returned = [&] {
+        k.m_crMean = (((sum[2] / n) & 0xFF) << 16) | (((sum[1] / n) & 0xFF) << 8) | ((sum[0] / n) & 0xFF);
+    };
+    WalkContour(k, x, y, 1, k.m_nStep, maxCount, accept, appended, returned);
 }
 
 } // namespace
@@ -203,40 +285,24 @@ void CKontur8::Trace(int x, int y, BOOL paint, int maxCount)
     CheckSized(*this);
     CheckSource(*this);
     const CImageRows pixels(m_pImage);
-    const ObjectTest test(m_pThres);
-    const RegionTests aoi(*m_pAOI);
-
-    BeginWalk(*this, x, y);
-    m_crLast = pixels.Colour(x, y);
-    unsigned sum[3] = {GetRValue(m_crLast), GetGValue(m_crLast), GetBValue(m_crLast)};
-    unsigned n = 1;
-    m_nBorderState = 2;
-
-    auto accept = [&](const CPoint& p) {
-        if (!aoi.Inside(p.x, p.y))
-            return false;
-        const COLORREF c = pixels.Colour(p.x, p.y);
-        m_crLast = c;
-        if (!test.Colour(c))
-            return false;
-        if (aoi.OnEdge(p.x, p.y))
-            m_nBorderState = 1;
-        return true;
-    };
-    auto appended = [&](const CPoint&) {
-        if (test.IsMark(m_crLast)) {
-            ++m_nMarkPixels;
-        } else {
-            sum[0] += GetRValue(m_crLast);
-            sum[1] += GetGValue(m_crLast);
-            sum[2] += GetBValue(m_crLast);
-            ++n;
+    // The common case — a rectangle inside a colour image, a threshold that
+    // hands out its limits — walks with every test inline; the walk is the
+    // count's largest cost after the scan.
+    const RectRegion rect(*m_pAOI);
+    sSegThresLimits limits;
+    if (IsRect(*m_pAOI) && rect.Within(pixels.Width(), pixels.Height()) && rect.Inside(x, y) &&
+        pixels.Addressable() && pixels.Bytes() >= 3 && m_pThres->GetLimits(limits)) {
+        const PixelsInside inside{pixels};
+        switch (limits.mode) {
+        case 0: WalkColour(*this, x, y, maxCount, inside, rect, ModeObjectTest<0>{SegThresModeTests<0>(limits)}); break;
+        case 1: WalkColour(*this, x, y, maxCount, inside, rect, ModeObjectTest<1>{SegThresModeTests<1>(limits)}); break;
+        case 2: WalkColour(*this, x, y, maxCount, inside, rect, ModeObjectTest<2>{SegThresModeTests<2>(limits)}); break;
+        case 3: WalkColour(*this, x, y, maxCount, inside, rect, ModeObjectTest<3>{SegThresModeTests<3>(limits)}); break;
+        default: WalkColour(*this, x, y, maxCount, pixels, RegionTests(*m_pAOI), ObjectTest(m_pThres)); break;
         }
-    };
-    auto returned = [&] {
-        m_crMean = (((sum[2] / n) & 0xFF) << 16) | (((sum[1] / n) & 0xFF) << 8) | ((sum[0] / n) & 0xFF);
-    };
-    WalkContour(*this, x, y, 1, m_nStep, maxCount, accept, appended, returned);
+    } else {
+        WalkColour(*this, x, y, maxCount, pixels, RegionTests(*m_pAOI), ObjectTest(m_pThres));
+    }
     if (paint == 1)
         DrawContourToImage(m_pThres->m_crMark);
 }

@@ -2,11 +2,28 @@
 
 #include "analysis/engine/Kontur8.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace {
-constexpr int kDx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
-constexpr int kDy[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+// The step of every code byte: codes 0 .. 7 by direction, any other byte
+// one step east. A table for all 256 bytes lets the sums below run without
+// a branch per code (a step with dx or dy 0 adds 0 to the sums of that
+// coordinate).
+struct Step {
+    std::int8_t dx;
+    std::int8_t dy;
+    std::int8_t diagonal;
+};
+constexpr std::array<Step, 256> kSteps = [] {
+    constexpr int dx[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+    constexpr int dy[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+    std::array<Step, 256> steps{};
+    for (int c = 0; c < 256; ++c)
+        steps[std::size_t(c)] = c < 8 ? Step{std::int8_t(dx[c]), std::int8_t(dy[c]), std::int8_t(c & 1)} : Step{1, 0, 0};
+    return steps;
+}();
 } // namespace
 
 void CKontur8::MeasureChainCode()
@@ -26,7 +43,6 @@ void CKontur8::MeasureChainCode()
     // 64-bit sums: the moments of a large object pass the 32-bit range.
     std::int64_t x = start.x / step;
     std::int64_t y = start.y / step;
-    int straight = 0;
     int diagonal = 0;
     std::int64_t a = 0;
     std::int64_t sx = 0;
@@ -34,22 +50,16 @@ void CKontur8::MeasureChainCode()
     const int n = std::min(m_nCount, m_Chain.GetSize());
     const BYTE* codes = m_Chain.GetData();
     for (int i = 0; i < n; ++i) {
-        const int c = codes[i] & 7;
-        const int dx = codes[i] < 8 ? kDx[c] : 1; // any other code steps east
-        const int dy = codes[i] < 8 ? kDy[c] : 0;
-        if (codes[i] < 8 && (c & 1))
-            ++diagonal;
-        else
-            ++straight;
-        if (dx != 0) {
-            a += -dx * (2 * y + dy);
-            sy += -dx * (3 * y * y + 3 * y * dy + dy * dy);
-        }
-        if (dy != 0)
-            sx += -dy * (3 * x * x + 3 * x * dx + dx * dx);
+        const Step s = kSteps[codes[i]];
+        const std::int64_t dx = s.dx, dy = s.dy;
+        diagonal += s.diagonal;
+        a += -dx * (2 * y + dy);
+        sy += -dx * (3 * y * y + 3 * y * dy + dy * dy);
+        sx += -dy * (3 * x * x + 3 * x * dx + dx * dx);
         x += dx;
         y += dy;
     }
+    const int straight = std::max(n, 0) - diagonal;
     if (a != 0) {
         m_nCenterY = int(double(sy) / double(3 * a) * step);
         m_nCenterX = int(-double(sx) / double(3 * a) * step);

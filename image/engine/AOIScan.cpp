@@ -13,6 +13,7 @@
 #include "platform/image/Device.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 namespace {
@@ -53,41 +54,6 @@ struct VirtualTests {
     bool InRangeGrey(BYTE g) const { return t->IsInRangeGrey(g) != FALSE; }
 };
 
-// The same tests inline on the limits, with the mode fixed at compile time.
-template <int Mode>
-struct LimitTests {
-    BYTE lo[3]; // red, green, blue
-    BYTE hi[3];
-    COLORREF mark;
-    explicit LimitTests(const sSegThresLimits& l)
-        : lo{GetRValue(l.lower), GetGValue(l.lower), GetBValue(l.lower)},
-          hi{GetRValue(l.upper), GetGValue(l.upper), GetBValue(l.upper)}, mark(l.mark)
-    {
-    }
-    static bool Channel(int v, int low, int high)
-    {
-        if constexpr (Mode == 0)
-            return v <= low;
-        else if constexpr (Mode == 1)
-            return v >= high;
-        else
-            return v >= low && v <= high;
-    }
-    bool InRange(COLORREF c) const
-    {
-        const bool all = Channel(int(c & 0xFF), lo[0], hi[0]) && Channel(int((c >> 8) & 0xFF), lo[1], hi[1]) &&
-                         Channel(int((c >> 16) & 0xFF), lo[2], hi[2]);
-        return Mode == 3 ? !all : all;
-    }
-    bool Mark(COLORREF c) const { return c == mark; }
-    bool InRangeGrey(BYTE g) const
-    {
-        const bool in = Channel(g, lo[1], hi[1]);
-        return Mode == 3 ? !in : in;
-    }
-    bool MarkGrey(BYTE g) const { return g == GetGValue(mark); }
-};
-
 // Calls f with the fastest form of the threshold's tests.
 template <typename F>
 BOOL WithTests(const ISegThresTests* threshold, F&& f)
@@ -95,10 +61,10 @@ BOOL WithTests(const ISegThresTests* threshold, F&& f)
     sSegThresLimits limits;
     if (threshold->GetLimits(limits)) {
         switch (limits.mode) {
-        case 0: return f(LimitTests<0>(limits));
-        case 1: return f(LimitTests<1>(limits));
-        case 2: return f(LimitTests<2>(limits));
-        case 3: return f(LimitTests<3>(limits));
+        case 0: return f(SegThresModeTests<0>(limits));
+        case 1: return f(SegThresModeTests<1>(limits));
+        case 2: return f(SegThresModeTests<2>(limits));
+        case 3: return f(SegThresModeTests<3>(limits));
         default: break;
         }
     }
@@ -106,52 +72,130 @@ BOOL WithTests(const ISegThresTests* threshold, F&& f)
 }
 
 // Most of a frame is background: no pixel there is a mark or passes the
-// threshold. A scan at step 1 jumps over blocks of pixels where no byte could
-// make a pixel pass or be the mark, and tests pixel by pixel only where a
-// block holds a candidate. Through the threshold's own virtual tests nothing
-// is skipped.
+// threshold. A scan at step 1 reads the pixels 16 at a time: one test of a
+// block gives the masks of its marks and of its passing pixels, a quiet block
+// is passed over whole and the run state walks a busy one bit by bit instead
+// of pixel by pixel. Through the threshold's own virtual tests there are no
+// blocks.
 template <bool Grey, typename Tests>
-class QuietBlocks {
+class PixelBlockTests {
 public:
-    explicit QuietBlocks(const Tests&) {}
+    static constexpr bool kAvailable = false;
+    explicit PixelBlockTests(const Tests&) {}
     bool For(const Tests&) const { return true; }
-    bool Quiet(const BYTE*) const { return false; }
+    bool FindStart(const BYTE*, bool&, int&) const { return false; }
+    bool FindFirst(const BYTE*, int&) const { return false; }
 };
 
 template <bool Grey, int Mode>
-class QuietBlocks<Grey, LimitTests<Mode>> {
+class PixelBlockTests<Grey, SegThresModeTests<Mode>> {
     using Pattern = CPixelBlockPattern<Grey ? 1 : 3>;
+    // Bits per pixel in the pixel masks of Pattern.
+    static constexpr int kStride = Grey ? 1 : 3;
 
 public:
-    explicit QuietBlocks(const LimitTests<Mode>& t)
+    static constexpr bool kAvailable = true;
+    explicit PixelBlockTests(const SegThresModeTests<Mode>& t)
         : m_lower(Make(t.lo[0], t.lo[1], t.lo[2])), m_upper(Make(t.hi[0], t.hi[1], t.hi[2])),
           m_mark(Make(GetRValue(t.mark), GetGValue(t.mark), GetBValue(t.mark))),
           // A colour pixel holds no fourth byte, so a mark with one never matches.
-          m_bMarkPossible(Grey || (t.mark >> 24) == 0), m_limits(t)
+          m_bMarkPossible(Grey || (t.mark >> 24) == 0),
+          // A mark that passes the threshold lies among the passing pixels: a
+          // block without passing pixels then needs no mark test.
+          m_bMarkPasses(Grey ? t.InRangeGrey(GetGValue(t.mark)) : t.InRange(t.mark)), m_limits(t)
     {
     }
     // Whether these are the block tests of those limits.
-    bool For(const LimitTests<Mode>& t) const
+    bool For(const SegThresModeTests<Mode>& t) const
     {
         return std::equal(t.lo, t.lo + 3, m_limits.lo) && std::equal(t.hi, t.hi + 3, m_limits.hi) &&
                t.mark == m_limits.mark;
     }
-    bool Quiet(const BYTE* block) const
+    // The run state over the block: a start is a passing pixel (not the
+    // mark) not behind a mark; a mark puts the run behind it, a pixel that
+    // neither passes nor is the mark ends that. True with the start's pixel
+    // index in the block; false with the run state after the block.
+    bool FindStart(const BYTE* block, bool& behindMark, int& at) const
     {
-        if (m_bMarkPossible && m_mark.PixelsEqual(block))
+        uint64_t mark = 0, pass = 0;
+        if (!Classify(block, mark, pass)) {
+            behindMark = false;
             return false;
-        if constexpr (Mode == 0)
-            return !Pattern::PixelsWithAllBytes(m_lower.BytesAtMost(block));
-        else if constexpr (Mode == 1)
-            return !Pattern::PixelsWithAllBytes(m_upper.BytesAtLeast(block));
-        const uint64_t inBand = Pattern::PixelsWithAllBytes(Pattern::BytesWithin(block, m_lower, m_upper));
-        if constexpr (Mode == 2)
-            return !inBand;
-        else // outside the band
-            return !(Pattern::kAllPixels & ~inBand);
+        }
+        const uint64_t other = Pattern::kAllPixels & ~pass & ~mark;
+        const uint64_t changes = mark | other; // the pixels that set the run state
+        uint64_t starts = pass & ~mark;
+        while (starts) {
+            const int b = std::countr_zero(starts);
+            const uint64_t before = changes & ((uint64_t(1) << b) - 1);
+            const bool behind = before ? ((mark >> (63 - std::countl_zero(before))) & 1) != 0 : behindMark;
+            if (!behind) {
+                at = b / kStride;
+                return true;
+            }
+            // Behind a mark up to the next pixel that ends the run.
+            const uint64_t ends = other & ~((uint64_t(2) << b) - 1);
+            if (!ends)
+                break;
+            starts &= ~((uint64_t(2) << std::countr_zero(ends)) - 1);
+        }
+        if (changes)
+            behindMark = ((mark >> (63 - std::countl_zero(changes))) & 1) != 0;
+        return false;
+    }
+    // The first passing pixel of the block that is not the mark.
+    bool FindFirst(const BYTE* block, int& at) const
+    {
+        uint64_t mark = 0, pass = 0;
+        if (!Classify(block, mark, pass))
+            return false;
+        const uint64_t starts = pass & ~mark;
+        if (!starts)
+            return false;
+        at = std::countr_zero(starts) / kStride;
+        return true;
     }
 
 private:
+    // Whether some byte of the block passes the threshold's test of its
+    // channel: a pixel passes only then (outside the band: one byte outside
+    // is enough).
+    bool MayPass(const BYTE* block) const
+    {
+        if constexpr (Mode == 0)
+            return m_lower.AnyByteAtMost(block);
+        else if constexpr (Mode == 1)
+            return m_upper.AnyByteAtLeast(block);
+        else if constexpr (Mode == 2)
+            return Pattern::AnyByteWithin(block, m_lower, m_upper);
+        else
+            return Pattern::AnyByteOutside(block, m_lower, m_upper);
+    }
+    // The block's marks and passing pixels; false when it has neither.
+    bool Classify(const BYTE* block, uint64_t& mark, uint64_t& pass) const
+    {
+        // Most blocks of a frame are background where no byte passes: one
+        // test of all their bytes settles them.
+        if (!MayPass(block)) {
+            pass = 0;
+            if (m_bMarkPasses)
+                return false;
+            mark = m_bMarkPossible ? m_mark.PixelsEqual(block) : 0;
+            return mark != 0;
+        }
+        if constexpr (Mode == 0)
+            pass = Pattern::PixelsWithAllBytes(m_lower.BytesAtMost(block));
+        else if constexpr (Mode == 1)
+            pass = Pattern::PixelsWithAllBytes(m_upper.BytesAtLeast(block));
+        else if constexpr (Mode == 2)
+            pass = Pattern::PixelsWithAllBytes(Pattern::BytesWithin(block, m_lower, m_upper));
+        else // outside the band
+            pass = Pattern::kAllPixels & ~Pattern::PixelsWithAllBytes(Pattern::BytesWithin(block, m_lower, m_upper));
+        if (!pass && m_bMarkPasses)
+            return false;
+        mark = m_bMarkPossible ? m_mark.PixelsEqual(block) : 0;
+        return (pass | mark) != 0;
+    }
     // Limits are red, green, blue; a grey pixel is tested on the green one.
     static Pattern Make(BYTE red, BYTE green, BYTE blue)
     {
@@ -164,7 +208,8 @@ private:
     Pattern m_upper;
     Pattern m_mark;
     bool m_bMarkPossible;
-    LimitTests<Mode> m_limits;
+    bool m_bMarkPasses;
+    SegThresModeTests<Mode> m_limits;
 };
 
 // The block tests of a threshold's limits, made once and kept while the
@@ -172,28 +217,28 @@ private:
 // building the tests each time would cost more than the blocks save on a
 // short row.
 template <bool Grey, typename Tests>
-const QuietBlocks<Grey, Tests>& BlockTestsFor(const Tests& tests)
+const PixelBlockTests<Grey, Tests>& BlockTestsFor(const Tests& tests)
 {
-    thread_local std::optional<QuietBlocks<Grey, Tests>> kept;
+    thread_local std::optional<PixelBlockTests<Grey, Tests>> kept;
     if (!kept || !kept->For(tests))
         kept.emplace(tests);
     return *kept;
 }
 
-// Whether the block of pixels from x lies wholly inside the run and the
-// image, in the pixel layout the block test reads, and is quiet. The block
-// tests are fetched on first use: a scan of a few pixels (around a followed
-// object) never needs them.
+// The block tests of a run from x to end, or null when no block fits: a
+// block lies wholly inside the run and the image (below blockEnd), in the
+// pixel layout the block tests read. The tests are fetched only when a block
+// fits: a scan of a few pixels (around a followed object) never needs them.
 template <bool Grey, typename Tests>
-bool SkipsBlock(const ScanRow& row, const Tests& tests, const QuietBlocks<Grey, Tests>*& quiet, int x, int end)
+const PixelBlockTests<Grey, Tests>* BlocksOfRow(const ScanRow& row, const Tests& tests, int x, int end,
+                                                int& blockEnd)
 {
-    if (x < 0 || x + kPixelBlock > end || x + kPixelBlock > row.width || !row.bits)
-        return false;
-    if (row.bytes != (Grey ? 1 : 3))
-        return false;
-    if (!quiet)
-        quiet = &BlockTestsFor<Grey>(tests);
-    return quiet->Quiet(row.bits + std::size_t(x) * std::size_t(row.bytes));
+    blockEnd = std::min(end, row.width);
+    if constexpr (!PixelBlockTests<Grey, Tests>::kAvailable)
+        return nullptr;
+    if (!row.bits || row.bytes != (Grey ? 1 : 3) || std::max(x, 0) + kPixelBlock > blockEnd)
+        return nullptr;
+    return &BlockTestsFor<Grey>(tests);
 }
 
 // The run of one row from p.x up to (not including) end, at the step, with
@@ -203,18 +248,17 @@ BOOL ScanRun(const ScanRow& row, const Tests& tests, CPoint* p, int end, int ste
 {
     int x = p->x;
     bool behindMark = false;
-    const QuietBlocks<Grey, Tests>* quiet = nullptr;
-    // After a block that held a candidate, its pixels are tested one by one
-    // before the next block test.
-    int nextBlockTest = x;
-    for (; x < end; x += step) {
-        if (step == 1 && x >= nextBlockTest) {
-            if (SkipsBlock<Grey>(row, tests, quiet, x, end)) {
-                behindMark = false;
-                x += kPixelBlock - 1;
-                continue;
+    int blockEnd = 0;
+    const PixelBlockTests<Grey, Tests>* blocks = step == 1 ? BlocksOfRow<Grey>(row, tests, x, end, blockEnd) : nullptr;
+    while (x < end) {
+        if (blocks && x >= 0 && x + kPixelBlock <= blockEnd) {
+            int at = 0;
+            if (blocks->FindStart(row.bits + std::size_t(x) * std::size_t(row.bytes), behindMark, at)) {
+                p->x = x + at;
+                return TRUE;
             }
-            nextBlockTest = x + kPixelBlock;
+            x += kPixelBlock;
+            continue;
         }
         bool mark;
         bool inRange;
@@ -235,6 +279,7 @@ BOOL ScanRun(const ScanRow& row, const Tests& tests, CPoint* p, int end, int ste
             p->x = x;
             return TRUE;
         }
+        x += step;
     }
     p->x = x;
     return FALSE;
@@ -245,15 +290,17 @@ template <bool Grey, typename Tests>
 BOOL ScanEvery(const ScanRow& row, const Tests& tests, CPoint* p, int end)
 {
     int x = p->x;
-    const QuietBlocks<Grey, Tests>* quiet = nullptr;
-    int nextBlockTest = x;
+    int blockEnd = 0;
+    const PixelBlockTests<Grey, Tests>* blocks = BlocksOfRow<Grey>(row, tests, x, end, blockEnd);
     for (; x < end; ++x) {
-        if (x >= nextBlockTest) {
-            if (SkipsBlock<Grey>(row, tests, quiet, x, end)) {
-                x += kPixelBlock - 1;
-                continue;
+        if (blocks && x >= 0 && x + kPixelBlock <= blockEnd) {
+            int at = 0;
+            if (blocks->FindFirst(row.bits + std::size_t(x) * std::size_t(row.bytes), at)) {
+                p->x = x + at;
+                return TRUE;
             }
-            nextBlockTest = x + kPixelBlock;
+            x += kPixelBlock - 1;
+            continue;
         }
         if constexpr (Grey) {
             const BYTE g = row.Grey(x);

@@ -4,26 +4,6 @@
 
 #include <algorithm>
 
-void CBoundingRect::AddPoint(int x, int y)
-{
-    if (IsRectNull()) {
-        SetRect(x, y, x, y);
-        m_ptLeft = m_ptTop = m_ptRight = m_ptBottom = CPoint(x, y);
-    }
-    if (x < left)
-        m_ptLeft = CPoint(x, y);
-    if (y < top)
-        m_ptTop = CPoint(x, y);
-    if (x > right)
-        m_ptRight = CPoint(x, y);
-    if (y > bottom)
-        m_ptBottom = CPoint(x, y);
-    left = std::min(left, x);
-    top = std::min(top, y);
-    right = std::max(right, x);
-    bottom = std::max(bottom, y);
-}
-
 void CBoundingRect::Offset(int dx, int dy)
 {
     OffsetRect(dx, dy);

@@ -6,6 +6,8 @@
 
 #include "platform/types/Rect.h"
 
+#include <algorithm>
+
 class QPainter;
 
 class CBoundingRect : public CRect {
@@ -24,7 +26,26 @@ public:
     // Grows the rectangle by a point; the first extreme point of a side is
     // kept on ties. An empty rectangle starts at the point, so a list whose
     // first point is (0, 0) starts its bounding data again at the next point.
-    void AddPoint(int x, int y);
+    // Inline: the contour tracer grows the bounds once per step.
+    void AddPoint(int x, int y)
+    {
+        if (IsRectNull()) {
+            SetRect(x, y, x, y);
+            m_ptLeft = m_ptTop = m_ptRight = m_ptBottom = CPoint(x, y);
+        }
+        if (x < left)
+            m_ptLeft = CPoint(x, y);
+        if (y < top)
+            m_ptTop = CPoint(x, y);
+        if (x > right)
+            m_ptRight = CPoint(x, y);
+        if (y > bottom)
+            m_ptBottom = CPoint(x, y);
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
     void AddPoint(const CPoint& p) { AddPoint(p.x, p.y); }
     // Moves the rectangle and the extreme points.
     void Offset(int dx, int dy);

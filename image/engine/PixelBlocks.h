@@ -73,6 +73,34 @@ public:
             return cv::v_min(cv::v_max(v, lower.m_part[i]), upper.m_part[i]) == v;
         });
     }
+
+    // Whether any byte of the block passes the test: a pixel can pass a
+    // test of all its bytes only then. One vector test for the whole block,
+    // far cheaper than the masks, for blocks where mostly nothing passes.
+    bool AnyByteEqual(const BYTE* block) const
+    {
+        return Any(block, [this](const cv::v_uint8x16& v, int i) { return v == m_part[i]; });
+    }
+    bool AnyByteAtMost(const BYTE* block) const
+    {
+        return Any(block, [this](const cv::v_uint8x16& v, int i) { return cv::v_min(v, m_part[i]) == v; });
+    }
+    bool AnyByteAtLeast(const BYTE* block) const
+    {
+        return Any(block, [this](const cv::v_uint8x16& v, int i) { return cv::v_max(v, m_part[i]) == v; });
+    }
+    static bool AnyByteWithin(const BYTE* block, const CPixelBlockPattern& lower, const CPixelBlockPattern& upper)
+    {
+        return lower.Any(block, [&](const cv::v_uint8x16& v, int i) {
+            return cv::v_min(cv::v_max(v, lower.m_part[i]), upper.m_part[i]) == v;
+        });
+    }
+    static bool AnyByteOutside(const BYTE* block, const CPixelBlockPattern& lower, const CPixelBlockPattern& upper)
+    {
+        return lower.Any(block, [&](const cv::v_uint8x16& v, int i) {
+            return cv::v_min(cv::v_max(v, lower.m_part[i]), upper.m_part[i]) != v;
+        });
+    }
 #else
     uint64_t BytesEqual(const BYTE* block) const { return Scalar(block, [](BYTE v, BYTE p) { return v == p; }); }
     uint64_t BytesAtMost(const BYTE* block) const { return Scalar(block, [](BYTE v, BYTE p) { return v <= p; }); }
@@ -80,6 +108,17 @@ public:
     static uint64_t BytesWithin(const BYTE* block, const CPixelBlockPattern& lower, const CPixelBlockPattern& upper)
     {
         return lower.BytesAtLeast(block) & upper.BytesAtMost(block);
+    }
+    bool AnyByteEqual(const BYTE* block) const { return BytesEqual(block) != 0; }
+    bool AnyByteAtMost(const BYTE* block) const { return BytesAtMost(block) != 0; }
+    bool AnyByteAtLeast(const BYTE* block) const { return BytesAtLeast(block) != 0; }
+    static bool AnyByteWithin(const BYTE* block, const CPixelBlockPattern& lower, const CPixelBlockPattern& upper)
+    {
+        return BytesWithin(block, lower, upper) != 0;
+    }
+    static bool AnyByteOutside(const BYTE* block, const CPixelBlockPattern& lower, const CPixelBlockPattern& upper)
+    {
+        return BytesWithin(block, lower, upper) != kAllBytes;
     }
 #endif
 
@@ -94,6 +133,8 @@ public:
     }
     // Every pixel of a block, in the layout of PixelsWithAllBytes.
     static constexpr uint64_t kAllPixels = Bytes == 1 ? 0xFFFFull : 0x249249249249ull;
+    // Every byte of a block, in the layout of the byte masks.
+    static constexpr uint64_t kAllBytes = Bytes == 1 ? 0xFFFFull : 0xFFFFFFFFFFFFull;
     // The pixels of a block that have the pattern's colour.
     uint64_t PixelsEqual(const BYTE* block) const { return PixelsWithAllBytes(BytesEqual(block)); }
 
@@ -106,6 +147,14 @@ private:
         for (int i = 0; i < Bytes; ++i)
             mask |= uint64_t(uint16_t(cv::v_signmask(test(cv::v_load(block + 16 * i), i)))) << (16 * i);
         return mask;
+    }
+    template <typename Test>
+    bool Any(const BYTE* block, Test test) const
+    {
+        cv::v_uint8x16 any = test(cv::v_load(block), 0);
+        for (int i = 1; i < Bytes; ++i)
+            any = any | test(cv::v_load(block + 16 * i), i);
+        return cv::v_check_any(any);
     }
 #endif
     template <typename Test>

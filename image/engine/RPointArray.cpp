@@ -11,20 +11,6 @@
 
 IMPLEMENT_SERIAL(CRPointArray, CObject, 0)
 
-const CPoint& CRPointArray::GetAt(int i) const
-{
-    if (i < 0 || i >= GetSize())
-        AfxThrowInvalidArgException();
-    return m_points[std::size_t(i)];
-}
-
-CPoint& CRPointArray::ElementAt(int i)
-{
-    if (i < 0 || i >= GetSize())
-        AfxThrowInvalidArgException();
-    return m_points[std::size_t(i)];
-}
-
 void CRPointArray::SetSize(int n)
 {
     m_points.resize(std::size_t(std::max(n, 0)));

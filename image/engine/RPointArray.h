@@ -39,8 +39,19 @@ public:
     bool IsEmpty() const { return m_points.empty(); }
     // Index-checked access: an index outside the list throws
     // CInvalidArgException.
-    const CPoint& GetAt(int i) const;
-    CPoint& ElementAt(int i);
+    // Inline: contour walks read and write a point per step.
+    const CPoint& GetAt(int i) const
+    {
+        if (i < 0 || i >= GetSize())
+            AfxThrowInvalidArgException();
+        return m_points[std::size_t(i)];
+    }
+    CPoint& ElementAt(int i)
+    {
+        if (i < 0 || i >= GetSize())
+            AfxThrowInvalidArgException();
+        return m_points[std::size_t(i)];
+    }
     const CPoint& operator[](int i) const { return GetAt(i); }
     void SetAt(int i, const CPoint& p) { ElementAt(i) = p; }
     const std::vector<CPoint>& Points() const { return m_points; }

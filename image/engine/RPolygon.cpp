@@ -88,19 +88,26 @@ void CRPolygon::Close()
 
 void CRPolygon::CopyPoints(const CRPolygon& source, int n)
 {
-    // Taken first: the source may be this polygon.
-    std::vector<CPoint> taken;
-    if (n > 0 && n <= source.GetSize()) {
-        taken.assign(source.Points().begin(), source.Points().begin() + n);
+    if (&source != this && n > 0 && n <= source.GetSize()) {
+        // The common case, a traced contour into a record: the points in one
+        // copy and the bounds grown over them as Add would.
+        m_points.assign(source.Points().begin(), source.Points().begin() + n);
+        RecalcBoundingRect();
     } else {
-        taken.reserve(std::size_t(std::max(n, 0)));
-        for (int i = 0; i < n; ++i)
-            taken.push_back(source.GetPoint(i));
+        // Taken first: the source may be this polygon.
+        std::vector<CPoint> taken;
+        if (n > 0 && n <= source.GetSize()) {
+            taken.assign(source.Points().begin(), source.Points().begin() + n);
+        } else {
+            taken.reserve(std::size_t(std::max(n, 0)));
+            for (int i = 0; i < n; ++i)
+                taken.push_back(source.GetPoint(i));
+        }
+        RemoveAll();
+        m_points.reserve(taken.size());
+        for (const CPoint& p : taken)
+            Add(p);
     }
-    RemoveAll();
-    m_points.reserve(taken.size());
-    for (const CPoint& p : taken)
-        Add(p);
     for (int i = 0; i < 5; ++i)
         m_nParam[i] = source.m_nParam[i];
     if (!IsEmpty() && IsNeighbour8(m_points.back(), m_points.front()))

@@ -72,6 +72,43 @@ inline bool SegThresInRangeGrey(const sSegThresLimits& l, BYTE grey)
 inline bool SegThresIsMark(const sSegThresLimits& l, COLORREF c) { return c == l.mark; }
 inline bool SegThresIsMarkGrey(const sSegThresLimits& l, BYTE grey) { return grey == GetGValue(l.mark); }
 
+// The same four tests with the mode fixed at compile time, for the loops
+// that test a pixel per step (the object-start scan, contour tracing): they
+// choose the mode once instead of once per channel of every pixel.
+template <int Mode>
+struct SegThresModeTests {
+    BYTE lo[3]; // red, green, blue
+    BYTE hi[3];
+    COLORREF mark;
+    explicit SegThresModeTests(const sSegThresLimits& l)
+        : lo{GetRValue(l.lower), GetGValue(l.lower), GetBValue(l.lower)},
+          hi{GetRValue(l.upper), GetGValue(l.upper), GetBValue(l.upper)}, mark(l.mark)
+    {
+    }
+    static bool Channel(int v, int low, int high)
+    {
+        if constexpr (Mode == 0)
+            return v <= low;
+        else if constexpr (Mode == 1)
+            return v >= high;
+        else
+            return v >= low && v <= high;
+    }
+    bool InRange(COLORREF c) const
+    {
+        const bool all = Channel(int(c & 0xFF), lo[0], hi[0]) && Channel(int((c >> 8) & 0xFF), lo[1], hi[1]) &&
+                         Channel(int((c >> 16) & 0xFF), lo[2], hi[2]);
+        return Mode == 3 ? !all : all;
+    }
+    bool Mark(COLORREF c) const { return c == mark; }
+    bool InRangeGrey(BYTE g) const
+    {
+        const bool in = Channel(g, lo[1], hi[1]);
+        return Mode == 3 ? !in : in;
+    }
+    bool MarkGrey(BYTE g) const { return g == GetGValue(mark); }
+};
+
 // A threshold given by nothing but its limits: the four tests are the inline
 // tests of those limits. handOut false hides the limits, so a scan calls the
 // tests instead of testing inline.

@@ -149,16 +149,7 @@ void CDIB::SetPixel(int x, int y, DWORD value)
 {
     if (!Contains(x, y))
         return;
-    BYTE* p = Row(y) + std::size_t(x) * (m_bpp / 8);
-    if (m_bpp == 8) {
-        p[0] = BYTE(value >> 8); // an 8-bit pixel takes the green byte
-        return;
-    }
-    p[0] = BYTE(value >> 16);
-    p[1] = BYTE(value >> 8);
-    p[2] = BYTE(value);
-    if (m_bpp == 32)
-        p[3] = 0;
+    StorePixel(Row(y) + std::size_t(x) * (m_bpp / 8), m_bpp / 8, value);
 }
 
 BYTE* CDIB::GetPixelAddr(int x, int y)

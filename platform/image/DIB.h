@@ -61,6 +61,22 @@ public:
     DWORD GetPixel(int x, int y) const override;
     void SetPixel(int x, int y, DWORD value) override;
     BYTE* GetPixelAddr(int x, int y) override;
+    // What SetPixel writes at a pixel's address in an image of that many
+    // bytes per pixel: the green byte of an 8-bit pixel, blue, green, red
+    // (and a fourth byte 0) of a colour one. For loops that paint many
+    // pixels through their addresses.
+    static void StorePixel(BYTE* p, int bytes, DWORD value)
+    {
+        if (bytes == 1) {
+            p[0] = BYTE(value >> 8);
+            return;
+        }
+        p[0] = BYTE(value >> 16);
+        p[1] = BYTE(value >> 8);
+        p[2] = BYTE(value);
+        if (bytes == 4)
+            p[3] = 0;
+    }
     void ReadLine(int x, int y, int count, BYTE* buffer) const override;
     void WriteLine(int x, int y, int count, const BYTE* buffer) override;
 

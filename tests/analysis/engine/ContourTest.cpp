@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -187,6 +190,130 @@ TEST(ContourTrace, CapacityStopBeepsAndCounts)
     EXPECT_THROW(unsized.Trace(5, 5, FALSE, 0), CInvalidArgException);
     EXPECT_EQ(MessageBoxRecorder::Instance().LastText(),
               QStringLiteral("Kontur Trace called without resize of kontur object - call ::Size first"));
+}
+
+// The same threshold without handing out its limits: a trace then asks the
+// threshold's own tests for every pixel.
+class ThresholdWithoutLimits : public CSegThres {
+public:
+    bool GetLimits(sSegThresLimits& limits) const override
+    {
+        CSegThres::GetLimits(limits);
+        return false;
+    }
+};
+
+// Frames of overlapping rectangles, noise and marks: channel values 30, 128
+// and 220 against the limits 0x505050 .. 0xB0B0B0 pass or fail in every mode.
+CDIB RandomObjectFrame(int width, int height, int bits, unsigned seed, COLORREF objectColour, COLORREF background,
+                       COLORREF mark)
+{
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    CDIB image;
+    image.InitDIB(width, height, bits);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y, background);
+    for (int k = 0; k < 14; ++k) {
+        const int x0 = int(next() % unsigned(width)), y0 = int(next() % unsigned(height));
+        const int w = 1 + int(next() % 9), h = 1 + int(next() % 7);
+        for (int y = y0; y < std::min(height, y0 + h); ++y)
+            for (int x = x0; x < std::min(width, x0 + w); ++x)
+                image.SetPixel(x, y, objectColour);
+    }
+    const BYTE levels[3] = {30, 128, 220};
+    for (int k = 0; k < width * height / 12; ++k) {
+        const int x = int(next() % unsigned(width)), y = int(next() % unsigned(height));
+        const COLORREF noise = RGB(levels[next() % 3], levels[next() % 3], levels[next() % 3]);
+        image.SetPixel(x, y, next() % 5 == 0 ? mark : noise);
+    }
+    return image;
+}
+
+// Every way a trace can go — from every object pixel of frames with marks,
+// on regions inside the image and touching its edges, at steps 1 and 2,
+// with and without a step limit — ends in the same contour, the same
+// statistics and the same painted image whether the trace tests the pixels
+// inline on the threshold's limits or through the threshold's own tests.
+TEST(ContourTrace, InlineTestsTraceAsTheThresholdsOwnTests)
+{
+    struct ModeCase {
+        WORD mode;
+        COLORREF object;
+        COLORREF background;
+    };
+    const ModeCase modes[] = {
+        {0, RGB(30, 30, 30), RGB(220, 220, 220)},
+        {1, RGB(220, 220, 220), RGB(30, 30, 30)},
+        {2, RGB(128, 128, 128), RGB(30, 220, 30)},
+        {3, RGB(30, 128, 220), RGB(128, 128, 128)},
+    };
+    const CRect boxes[] = {CRect(0, 0, 40, 30), CRect(3, 2, 33, 27)};
+    for (const int bits : {24, 32}) {
+        for (const ModeCase& m : modes) {
+            for (const COLORREF mark : {COLORREF(RGB(30, 30, 30)), COLORREF(RGB(255, 0, 0))}) {
+                const CDIB frame = RandomObjectFrame(40, 30, bits, 77u + m.mode, m.object, m.background, mark);
+                for (const CRect& box : boxes) {
+                    for (const int step : {1, 2}) {
+                        for (const int maxCount : {0, 7}) {
+                            CSegThres inlineThres;
+                            ThresholdWithoutLimits virtualThres;
+                            for (CSegThres* t : {&inlineThres, static_cast<CSegThres*>(&virtualThres)}) {
+                                t->m_wMode = m.mode;
+                                t->m_crLower = RGB(0x50, 0x50, 0x50);
+                                t->m_crUpper = RGB(0xB0, 0xB0, 0xB0);
+                                t->m_crMark = mark;
+                            }
+                            CAOI2 aoi(box);
+                            int traces = 0;
+                            for (int y = box.top; y < box.bottom; ++y) {
+                                for (int x = box.left; x < box.right; ++x) {
+                                    const COLORREF c = frame.GetPixel(x, y);
+                                    if (!inlineThres.IsMarkColor(c) && !inlineThres.IsInRange(c))
+                                        continue;
+                                    CDIB a = frame, b = frame;
+                                    CKontur8 ka, kb;
+                                    ka.SetSource(&a, &aoi, &inlineThres);
+                                    kb.SetSource(&b, &aoi, &virtualThres);
+                                    for (CKontur8* k : {&ka, &kb}) {
+                                        k->Size(400, 0);
+                                        k->m_nStep = step;
+                                        k->Trace(x, y, TRUE, maxCount);
+                                    }
+                                    const std::string what = "bits " + std::to_string(bits) + " mode " +
+                                                             std::to_string(m.mode) + " step " + std::to_string(step) +
+                                                             " at " + std::to_string(x) + "," + std::to_string(y);
+                                    ASSERT_EQ(ka.m_nCount, kb.m_nCount) << what;
+                                    EXPECT_EQ(std::vector<BYTE>(ka.m_Chain.GetData(), ka.m_Chain.GetData() + ka.m_nCount),
+                                              std::vector<BYTE>(kb.m_Chain.GetData(), kb.m_Chain.GetData() + kb.m_nCount))
+                                        << what;
+                                    EXPECT_EQ(std::vector<CPoint>(ka.m_Polygon.Points().begin(),
+                                                                  ka.m_Polygon.Points().begin() + ka.m_nCount + 1),
+                                              std::vector<CPoint>(kb.m_Polygon.Points().begin(),
+                                                                  kb.m_Polygon.Points().begin() + kb.m_nCount + 1))
+                                        << what;
+                                    const CBoundingRect& ra = ka.m_Polygon.GetBoundingRect();
+                                    const CBoundingRect& rb = kb.m_Polygon.GetBoundingRect();
+                                    EXPECT_TRUE(CRect(ra) == CRect(rb) && ra.m_ptLeft == rb.m_ptLeft &&
+                                                ra.m_ptTop == rb.m_ptTop && ra.m_ptRight == rb.m_ptRight &&
+                                                ra.m_ptBottom == rb.m_ptBottom)
+                                        << what;
+                                    EXPECT_EQ(ka.m_bClosed, kb.m_bClosed) << what;
+                                    EXPECT_EQ(ka.m_crMean, kb.m_crMean) << what;
+                                    EXPECT_EQ(ka.m_crLast, kb.m_crLast) << what;
+                                    EXPECT_EQ(ka.m_nMarkPixels, kb.m_nMarkPixels) << what;
+                                    EXPECT_EQ(ka.m_nBorderState, kb.m_nBorderState) << what;
+                                    EXPECT_EQ(std::memcmp(a.GetLPDIBBITS(), b.GetLPDIBBITS(), a.GetSize()), 0) << what;
+                                    ++traces;
+                                }
+                            }
+                            EXPECT_GT(traces, 20) << "bits " << bits << " mode " << m.mode;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(ContourScan, ScanToEdgeModes)

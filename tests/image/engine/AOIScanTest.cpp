@@ -212,12 +212,16 @@ TEST(AOIScan, InlineAndVirtualTestsAgreeInEveryMode)
     }
 }
 
-// Frames as the scan meets them: a quiet background that fails the test of
-// the mode, with scattered passing pixels, marks, and runs of both that cross
-// the boundaries of the blocks a scan may jump over. Every scan, on colour
-// and grey images and on regions that reach beyond the image, finds the
-// same starts whether it tests each pixel through the threshold or inline.
-TEST(AOIScan, ScansOfMostlyQuietFramesFindTheSameStartsInlineAsThroughTheThreshold)
+// Per cent of a frame's pixels that are marks, random colours and random
+// colours cut to multiples of 16 (the rest is the quiet background).
+struct FrameMix {
+    unsigned marks, random, coarse;
+};
+
+// Every scan, on colour and grey images and on regions that reach beyond the
+// image, finds the same starts in frames of that mix whether it tests each
+// pixel through the threshold or inline.
+void ExpectInlineScansFindTheThresholdsStarts(const FrameMix& mix)
 {
     const BYTE quietByMode[4] = {250, 10, 10, 120};
     for (int bits : {24, 8}) {
@@ -239,11 +243,11 @@ TEST(AOIScan, ScansOfMostlyQuietFramesFindTheSameStartsInlineAsThroughTheThresho
                 for (int x = 0; x < 150; ++x) {
                     COLORREF c = RGB(q, q, q);
                     const unsigned r = next() % 100;
-                    if (r < 3)
+                    if (r < mix.marks)
                         c = virtualTests.m_limits.mark;
-                    else if (r < 7)
+                    else if (r < mix.marks + mix.random)
                         c = RGB(next() % 256, next() % 256, next() % 256);
-                    else if (r < 9)
+                    else if (r < mix.marks + mix.random + mix.coarse)
                         c = RGB(next() % 256, next() % 256, next() % 256) & 0x00F0F0F0;
                     if (y % 5 == 0 && x >= 14 && x < 40) // a long run across a block boundary
                         c = x < 18 ? virtualTests.m_limits.mark : RGB(100, 100, 100);
@@ -273,6 +277,22 @@ TEST(AOIScan, ScansOfMostlyQuietFramesFindTheSameStartsInlineAsThroughTheThresho
             }
         }
     }
+}
+
+// Frames as the scan meets them: a quiet background that fails the test of
+// the mode, with scattered passing pixels, marks, and runs of both that cross
+// the boundaries of the blocks a scan may jump over.
+TEST(AOIScan, ScansOfMostlyQuietFramesFindTheSameStartsInlineAsThroughTheThreshold)
+{
+    ExpectInlineScansFindTheThresholdsStarts({3, 4, 2});
+}
+
+// Busy frames: most blocks hold several marks, passing pixels and pixels
+// that end a run behind a mark.
+TEST(AOIScan, ScansOfBusyFramesFindTheSameStartsInlineAsThroughTheThreshold)
+{
+    for (const FrameMix mix : {FrameMix{15, 40, 20}, FrameMix{30, 30, 30}, FrameMix{5, 70, 20}})
+        ExpectInlineScansFindTheThresholdsStarts(mix);
 }
 
 } // namespace
