@@ -170,16 +170,16 @@ void CFGDShow::CloseVideoFileDlg()
 
 BOOL CFGDShow::WriteDIB(int)
 {
-    const auto& bytes = m_VideoFileGrabber.GetFrameBytes();
-    if (!m_pDIB || bytes.empty())
+    const std::size_t size = m_VideoFileGrabber.GetFrameSize();
+    if (!m_pDIB || size == 0)
         return TRUE;
     if (!LockImage(1000))
         return TRUE;
     if (m_pDIB->GetWidth() != DWORD(m_VideoFileGrabber.m_nWidth) ||
         m_pDIB->GetHeight() != DWORD(m_VideoFileGrabber.m_nHeight) || m_pDIB->GetBitCount() != 24)
         InitDevice(WORD(m_VideoFileGrabber.m_nWidth), WORD(m_VideoFileGrabber.m_nHeight), 24);
-    if (m_pDIB->GetSize() == bytes.size())
-        std::memcpy(m_pDIB->GetLPDIBBITS(), bytes.data(), bytes.size());
+    if (m_pDIB->GetSize() == size)
+        m_VideoFileGrabber.CopyFrameTo(m_pDIB->GetLPDIBBITS());
     UnlockImage();
     return TRUE;
 }

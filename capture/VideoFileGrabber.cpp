@@ -10,6 +10,15 @@
 #include <algorithm>
 #include <cstring>
 
+CVideoFileGrabber::CVideoFileGrabber() : m_pFrame(std::make_unique<cv::Mat>()), m_pNext(std::make_unique<cv::Mat>())
+{
+}
+
+CVideoFileGrabber::~CVideoFileGrabber()
+{
+    Close();
+}
+
 int CVideoFileGrabber::Open(const QString& path)
 {
     if (IsOpen())
@@ -45,19 +54,30 @@ void CVideoFileGrabber::GrabFrame()
     long index = std::max(0L, m_nFrameIndex);
     if (m_nFrameCount > 0)
         index = std::min(index, m_nFrameCount - 1);
-    cv::Mat frame;
-    if (!m_reader.ReadAt(index, frame))
+    if (!m_reader.ReadAt(index, *m_pNext))
         return;
-    const long stride = (long(frame.cols) * 3 + 3) & ~3L;
-    const long size = stride * frame.rows;
-    if (size != m_nFrameSize) {
-        m_frame.assign(size_t(size), 0);
-        m_nFrameSize = size;
+    std::swap(m_pFrame, m_pNext);
+    m_nWidth = m_pFrame->cols;
+    m_nHeight = m_pFrame->rows;
+}
+
+std::size_t CVideoFileGrabber::GetFrameSize() const
+{
+    const std::size_t stride = (std::size_t(m_pFrame->cols) * 3 + 3) & ~std::size_t(3);
+    return stride * std::size_t(m_pFrame->rows);
+}
+
+void CVideoFileGrabber::CopyFrameTo(BYTE* bits) const
+{
+    const cv::Mat& frame = *m_pFrame;
+    const std::size_t stride = (std::size_t(frame.cols) * 3 + 3) & ~std::size_t(3);
+    const std::size_t row = std::size_t(frame.cols) * 3;
+    for (int y = 0; y < frame.rows; ++y) {
+        BYTE* to = bits + stride * std::size_t(frame.rows - 1 - y);
+        std::memcpy(to, frame.ptr(y), row);
+        // The padding is zero, as in a freshly made bitmap.
+        std::memset(to + row, 0, stride - row);
     }
-    m_nWidth = frame.cols;
-    m_nHeight = frame.rows;
-    for (int y = 0; y < frame.rows; ++y)
-        std::memcpy(m_frame.data() + stride * (frame.rows - 1 - y), frame.ptr(y), size_t(frame.cols) * 3);
 }
 
 void CVideoFileGrabber::Next(int loop)

@@ -4,8 +4,9 @@
 // grabber holds one as a member; continuous playback of the same file is the
 // separate player (CPlayVideo).
 //
-// The frame of the last grab is kept as a 24-bit BGR bitmap, rows bottom-up
-// and padded to 4 bytes (the layout of CDIB), so WriteDIB copies it as is.
+// The frame of the last grab is kept as decoded (8-bit BGR, rows top-down);
+// CopyFrameTo writes it in the layout of CDIB (rows bottom-up, padded to 4
+// bytes). A grab that reads nothing keeps the frame before it.
 // Frame index and count are in frames; the index may stand at the frame
 // count (one past the last frame): a grab there shows the last frame.
 
@@ -14,12 +15,13 @@
 
 #include <QString>
 
-#include <vector>
+#include <cstddef>
+#include <memory>
 
 class CVideoFileGrabber {
 public:
-    CVideoFileGrabber() = default;
-    ~CVideoFileGrabber() { Close(); }
+    CVideoFileGrabber();
+    ~CVideoFileGrabber();
     CVideoFileGrabber(const CVideoFileGrabber&) = delete;
     CVideoFileGrabber& operator=(const CVideoFileGrabber&) = delete;
 
@@ -28,7 +30,7 @@ public:
     // folder, a file that cannot be decoded) and the grabber stays closed. An
     // empty path does nothing.
     int Open(const QString& path);
-    // Grabs the frame at the frame index into the frame bytes.
+    // Grabs the frame at the frame index.
     void GrabFrame();
     // Advances the index: with loop at the frame count it restarts and
     // advances once (to 1); otherwise it grows while below the frame count.
@@ -39,9 +41,13 @@ public:
     void Close();
     BOOL IsOpen() const { return m_reader.IsOpen(); }
 
-    const std::vector<BYTE>& GetFrameBytes() const { return m_frame; }
+    // The bytes of the last grabbed frame as a 24-bit bitmap's pixels; 0
+    // before the first grab.
+    std::size_t GetFrameSize() const;
+    // Writes the last grabbed frame into bits (GetFrameSize bytes) as a
+    // 24-bit bitmap's pixels: rows bottom-up, padded to 4 bytes.
+    void CopyFrameTo(BYTE* bits) const;
 
-    long m_nFrameSize = 0;
     long m_nWidth = 0;
     long m_nHeight = 0;
     long m_nBitCount = 0;
@@ -52,5 +58,9 @@ public:
 
 private:
     CFrameReader m_reader;
-    std::vector<BYTE> m_frame;
+    // The last frame and the one read next: each keeps its buffer from grab
+    // to grab (a fresh one each frame cost a page fault per 4 KB), and the
+    // read one replaces the last only when the read succeeds.
+    std::unique_ptr<cv::Mat> m_pFrame;
+    std::unique_ptr<cv::Mat> m_pNext;
 };

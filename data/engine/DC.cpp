@@ -233,9 +233,31 @@ void CDC::ApplyPen()
         return;
     }
     const double scale = std::abs(double(m_viewportExt.cx) / m_windowExt.cx);
-    QPen pen(QColorFromRef(m_pen.lopnColor));
     const double width = m_pen.lopnWidth * scale;
-    if (width <= 1.0 && m_base.isIdentity()) {
+    const QVector<qreal> dashes = DashPattern(int(m_pen.lopnStyle));
+    if (!dashes.isEmpty() && m_pen.lopnWidth <= 1) {
+        m_painter->setBackgroundMode(m_bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+        m_painter->setBackground(QColorFromRef(m_bkColour));
+    } else {
+        m_painter->setBackgroundMode(Qt::TransparentMode);
+    }
+    // The pen is made again only when what it is made of changes: a run
+    // draws its crosses line by line with one pen.
+    const bool identity = m_base.isIdentity();
+    if (!m_madePen || m_madeFrom.lopnStyle != m_pen.lopnStyle || m_madeFrom.lopnWidth != m_pen.lopnWidth ||
+        m_madeFrom.lopnColor != m_pen.lopnColor || m_madeScale != scale || m_madeIdentity != identity) {
+        m_madePen = MakePen(width, identity, dashes);
+        m_madeFrom = m_pen;
+        m_madeScale = scale;
+        m_madeIdentity = identity;
+    }
+    m_painter->setPen(*m_madePen);
+}
+
+QPen CDC::MakePen(double width, bool identity, const QVector<qreal>& dashes) const
+{
+    QPen pen(QColorFromRef(m_pen.lopnColor));
+    if (width <= 1.0 && identity) {
         // One-pixel lines go through the pixel rasteriser, which hits the
         // start and every step exactly as the line's pixels are counted.
         pen.setWidth(0);
@@ -245,15 +267,9 @@ void CDC::ApplyPen()
     }
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
-    const QVector<qreal> dashes = DashPattern(int(m_pen.lopnStyle));
-    if (!dashes.isEmpty() && m_pen.lopnWidth <= 1) {
+    if (!dashes.isEmpty() && m_pen.lopnWidth <= 1)
         pen.setDashPattern(dashes);
-        m_painter->setBackgroundMode(m_bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-        m_painter->setBackground(QColorFromRef(m_bkColour));
-    } else {
-        m_painter->setBackgroundMode(Qt::TransparentMode);
-    }
-    m_painter->setPen(pen);
+    return pen;
 }
 
 void CDC::ApplyBrush()
@@ -267,7 +283,10 @@ void CDC::ApplyBrush()
 
 void CDC::ApplyRop()
 {
-    m_painter->setTransform(m_base);
+    // Setting even the same transform makes the paint engine rebuild its pen
+    // state on the next line: a run draws hundreds of crosses per frame.
+    if (!m_painter->worldMatrixEnabled() || m_painter->worldTransform() != m_base)
+        m_painter->setTransform(m_base);
     switch (m_rop2) {
     case R2_NOT: m_painter->setCompositionMode(QPainter::RasterOp_NotDestination); break;
     case R2_XORPEN: m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;

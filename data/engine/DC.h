@@ -24,9 +24,12 @@
 #include "platform/types/Rect.h"
 
 #include <QFont>
+#include <QList>
+#include <QPen>
 #include <QTransform>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QPaintDevice;
@@ -144,6 +147,8 @@ private:
     QPointF ToDevice(double x, double y) const;
     QTransform Mapping() const;
     void ApplyPen();
+    // The painter's pen for the selected one at the given device width.
+    QPen MakePen(double width, bool identity, const QVector<qreal>& dashes) const;
     void ApplyBrush();
     void ApplyRop();
     QRectF DeviceBox(int left, int top, int right, int bottom) const;
@@ -162,6 +167,11 @@ private:
     CSize m_viewportExt{1, 1};
 
     LOGPEN m_pen;
+    // The last pen made by ApplyPen and what it was made from.
+    std::optional<QPen> m_madePen;
+    LOGPEN m_madeFrom;
+    double m_madeScale = 0.0;
+    bool m_madeIdentity = false;
     LOGBRUSH m_brush;
     LOGFONT m_font;
     QFont m_qfont;

@@ -40,6 +40,16 @@ double PointDistance(int x1, int y1, int x2, int y2)
     return std::hypot(double(x1 - x2), double(y1 - y2));
 }
 
+// False when the points lie reach + 1 pixels or more apart, so that their
+// distance is neither below reach nor, truncated, below it. Every object
+// looks at every blob of a frame: the exact distance (a square root) is
+// taken only for the pairs this lets through, and it alone decides.
+bool MayBeNearer(int x1, int y1, int x2, int y2, int reach)
+{
+    const long long dx = x1 - x2, dy = y1 - y2, r = (long long)reach + 1;
+    return reach > 0 && dx * dx + dy * dy < r * r;
+}
+
 // Deviation of two directions folded into 0 .. pi.
 double AngleDeviation(double a, double b)
 {
@@ -278,6 +288,8 @@ int CFolObjScan::ObjectStep(DWORD time, std::vector<CTrackingObj>& blobs, const 
                 blob.x = nearest->x;
                 blob.y = nearest->y;
             }
+            if (!MayBeNearer(blob.x, blob.y, l.x, l.y, radius))
+                continue;
             const int d = int(PointDistance(blob.x, blob.y, l.x, l.y));
             if (d < radius) {
                 candidates.Add(int(i), d);
@@ -502,7 +514,8 @@ int CFolDocScan::StartObjects(FGBoard* grabber, CDC* dc)
     if (!target || !m_pParams || !m_pParams->pThreshold)
         return 0;
     CSegThres& threshold = *m_pParams->pThreshold;
-    CDIB copy = *target;
+    m_Work = *target;
+    CDIB& copy = m_Work;
     std::vector<CTrackingObj> start;
     std::vector<CTrackingObj> clumps;
     for (CTrackingObj& blob : Scan(copy, threshold, false)) {
@@ -537,7 +550,8 @@ int CFolDocScan::Step(DWORD time, FGBoard* grabber, CDC* dc)
     CDIB* target = grabber ? grabber->GetDIB() : nullptr;
     if (!target || !m_pParams || !m_pParams->pThreshold)
         return m_nObjects;
-    CDIB copy = *target;
+    m_Work = *target;
+    CDIB& copy = m_Work;
     for (int slot = 0; slot < m_nObjects; ++slot)
         if (CFolObjScan* object = GetObject(slot))
             object->m_Candidates.clear();
@@ -570,7 +584,8 @@ int CFolDocScan::Step(DWORD time, FGBoard* grabber, CDC* dc)
             if (!object || !object->m_bActive)
                 continue;
             const CPoint l = object->LastPosition();
-            if (PointDistance(blob.x, blob.y, l.x, l.y) < kFaintRadius) {
+            if (MayBeNearer(blob.x, blob.y, l.x, l.y, kFaintRadius) &&
+                PointDistance(blob.x, blob.y, l.x, l.y) < kFaintRadius) {
                 object->AddCandidate(blob);
                 near = true;
             }
@@ -594,7 +609,8 @@ int CFolDocScan::Step(DWORD time, FGBoard* grabber, CDC* dc)
             if (!object || object->GetCount() <= 0)
                 continue;
             const CPoint l = object->LastPosition();
-            if (PointDistance(blob.x, blob.y, l.x, l.y) < kNearTrack)
+            if (MayBeNearer(blob.x, blob.y, l.x, l.y, kNearTrack) &&
+                PointDistance(blob.x, blob.y, l.x, l.y) < kNearTrack)
                 return true;
         }
         return false;
@@ -625,6 +641,8 @@ int CFolDocScan::FindNearestObject(int x, int y, int* index) const
         if (!object || object->GetPointCount() <= 0)
             continue;
         const CPoint l = object->LastPosition();
+        if (best >= 0 && !MayBeNearer(x, y, l.x, l.y, best))
+            continue;
         const int d = int(PointDistance(x, y, l.x, l.y));
         if (best < 0 || d < best) {
             best = d;

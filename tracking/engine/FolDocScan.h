@@ -16,6 +16,7 @@
 // and are removed when the piece ends, except the repeats of an object that
 // finds nothing for 5 frames: those stay.
 
+#include "platform/image/DIB.h"
 #include "tracking/tracks/FolDoc.h"
 #include "tracking/engine/FolPieceTrack.h"
 
@@ -23,7 +24,6 @@
 
 class CBV;
 class CDC;
-class CDIB;
 class CFolDocScan;
 class CFolObjScan;
 class CSegThres;
@@ -155,6 +155,10 @@ private:
     // A new piece in the slot (an object made when the slot is empty).
     void StartAt(int slot, const CTrackingObj& blob);
     void Mark(CDC* dc, const CTrackingObj& blob) const;
+
+    // The frame the scans mark, so that the grabber's frame keeps its
+    // pixels; kept from frame to frame to reuse its buffer.
+    CDIB m_Work;
 };
 
 // The looser copy of a threshold by its mode: 0 lower + d, 1 upper - d,

@@ -24,6 +24,9 @@ int Trunc(double v)
 
 // A zero interval (only a run above 1000 frames per second stores one) counts
 // as 1 ms, so that no frame number divides by zero.
+// Records every buffer holds from the start (see SetSize).
+constexpr int kFirstRecords = 16;
+
 DWORD FrameIntervalOrOne()
 {
     return std::max<DWORD>(1, TrackContext().nFrameInterval);
@@ -43,6 +46,7 @@ CTrack& CTrack::operator=(const CTrack& other)
     if (this == &other)
         return *this;
     SetSize(other.m_nCount, 0);
+    Reach(other.m_nCount);
     m_nCount = other.m_nCount;
     std::copy_n(other.m_Points.begin(), m_nCount, m_Points.begin());
     std::copy_n(other.m_Frames.begin(), m_nCount, m_Frames.begin());
@@ -70,16 +74,32 @@ void CTrack::SetSize(int n, int)
 {
     if (n < 0)
         AfxThrowInvalidArgException("negative track size");
-    m_Points.resize(std::size_t(n));
-    m_Frames.resize(std::size_t(n));
+    m_nCapacity = n;
+    if (int(m_Points.size()) > n) {
+        m_Points.resize(std::size_t(n));
+        m_Frames.resize(std::size_t(n));
+    }
+    // The first records are always there: readers of points 0 and 1 find them
+    // as they would in a buffer of the whole capacity.
+    Reach(std::min(n, kFirstRecords));
     m_nCount = 0;
     m_bHasBuffer = true;
+}
+
+void CTrack::Reach(int n)
+{
+    if (n <= int(m_Points.size()))
+        return;
+    const int grown = std::min(m_nCapacity, std::max(n, 2 * int(m_Points.size())));
+    m_Points.resize(std::size_t(grown));
+    m_Frames.resize(std::size_t(grown));
 }
 
 int CTrack::AddPoint(const C3DTrackElement2009& point, WORD frame, int advance)
 {
     if (m_nCount >= GetCapacity())
         return 0;
+    Reach(m_nCount + 1);
     m_Points[std::size_t(m_nCount)] = point;
     m_Frames[std::size_t(m_nCount)] = frame;
     if (advance == 1)
@@ -91,13 +111,15 @@ const C3DTrackElement2009& CTrack::GetElement(int i) const
 {
     if (i < 0 || i >= GetCapacity())
         AfxThrowInvalidArgException("track point index");
-    return m_Points[std::size_t(i)];
+    static const C3DTrackElement2009 unwritten{};
+    return i < int(m_Points.size()) ? m_Points[std::size_t(i)] : unwritten;
 }
 
 C3DTrackElement2009& CTrack::GetElement(int i)
 {
     if (i < 0 || i >= GetCapacity())
         AfxThrowInvalidArgException("track point index");
+    Reach(i + 1);
     return m_Points[std::size_t(i)];
 }
 
@@ -221,9 +243,9 @@ int CTrack::GetFrame(int i) const
 {
     if (TrackContext().bByFrame)
         return i;
-    if (i < 0 || i >= int(m_Frames.size()))
+    if (i < 0 || i >= GetCapacity())
         AfxThrowInvalidArgException("track frame index");
-    return m_Frames[std::size_t(i)];
+    return i < int(m_Frames.size()) ? m_Frames[std::size_t(i)] : WORD(0);
 }
 
 long long CTrack::StoredTime(int i) const
@@ -431,6 +453,7 @@ void CTrack::Append(const CTrack& other)
         points[0].m_Time = DWORD(total);
     m_Points = std::move(points);
     m_nCount = total;
+    m_nCapacity = total;
     m_bHasBuffer = true;
     m_Frames.assign(std::size_t(total), 0);
     const long long t0 = StoredTime(0);

@@ -52,10 +52,10 @@ public:
     virtual int GetCount() const { return m_nCount; }
     // The points stored and in use, whatever GetCount answers.
     int GetPointCount() const { return m_nCount; }
-    // Sizes the point and frame arrays to n (the capacity), point count 0.
-    // A negative n throws the invalid-argument exception.
+    // Sets the capacity to n points, point count 0. Records not written
+    // since read as zero. A negative n throws the invalid-argument exception.
     void SetSize(int n, int growBy) override;
-    int GetCapacity() const { return int(m_Points.size()); }
+    int GetCapacity() const { return m_nCapacity; }
     bool HasPointBuffer() const { return m_bHasBuffer; }
     // 0 when the track is full; else stores the point and its frame in the
     // next slot and keeps it when advance is 1.
@@ -185,11 +185,19 @@ protected:
     // The value of field at series index i: by frame interpolated.
     template <class Field>
     double Interpolated(int i, Field field) const;
+    // Makes the first n records (n within the capacity) writable, growing
+    // the stored records geometrically.
+    void Reach(int n);
 
-    std::vector<C3DTrackElement2009> m_Points; // capacity = size
+    // The records written so far (the capacity's first records; every one
+    // beyond them reads as zero): an engine gives each object thousands of
+    // points of capacity, and zeroing them all up front cost more than the
+    // following itself.
+    std::vector<C3DTrackElement2009> m_Points;
     std::vector<WORD> m_Frames;
     std::vector<CStopReaction> m_Stops;
     int m_nCount = 0;
+    int m_nCapacity = 0;
     bool m_bHasBuffer = false;
 };
 

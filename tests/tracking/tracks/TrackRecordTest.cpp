@@ -61,6 +61,51 @@ TEST_F(TrackRecord, AddPointRefusesAFullTrackAndKeepsOnlyAdvancedPoints)
     EXPECT_THROW(track.SetSize(-1, 0), CInvalidArgException);
 }
 
+TEST_F(TrackRecord, EveryRecordOfTheCapacityIsThereAndUnwrittenOnesReadZero)
+{
+    // The records grow with the points; the capacity is the bound of every
+    // index whatever has been written yet.
+    CTrack track;
+    track.SetSize(5000, 0);
+    EXPECT_EQ(track.GetCapacity(), 5000);
+    C3DTrackElement2009 p;
+    p.m_X = 7;
+    for (int i = 0; i < 4999; ++i)
+        ASSERT_EQ(track.AddPoint(p, WORD(i)), 1) << i;
+    const CTrack& view = track;
+    EXPECT_EQ(view.GetElement(4999).m_X, 0);
+    EXPECT_EQ(track.GetFrame(4999), 0);
+    EXPECT_EQ(track.AddPoint(p, 4999), 1);
+    EXPECT_EQ(track.AddPoint(p, 5000), 0);
+    EXPECT_EQ(view.GetElement(4999).m_X, 7);
+    EXPECT_EQ(track.GetFrame(4998), 4998);
+    EXPECT_THROW(view.GetElement(5000), CInvalidArgException);
+    EXPECT_THROW(track.GetFrame(5000), CInvalidArgException);
+
+    struct Case {
+        int capacity;
+        int written;
+        int read;
+        int x;
+    };
+    // A smaller capacity keeps the records below it; growing again reads
+    // zero beyond what was kept, as a freshly sized buffer would.
+    const Case cases[] = {{100, 3, 2, 7}, {100, 3, 50, 0}, {2, 3, 1, 7}, {4000, 0, 3999, 0}};
+    for (const Case& c : cases) {
+        CTrack t;
+        t.SetSize(100, 0);
+        for (int i = 0; i < c.written; ++i)
+            t.AddPoint(p, 0);
+        t.SetSize(c.capacity, 0);
+        if (c.capacity == 2)
+            t.SetSize(100, 0);
+        EXPECT_EQ(static_cast<const CTrack&>(t).GetElement(c.read).m_X, c.x) << c.capacity << " " << c.read;
+        // A record written through the index is there for the next reader.
+        t.GetElement(c.read).m_Y = 9;
+        EXPECT_EQ(static_cast<const CTrack&>(t).GetElement(c.read).m_Y, 9);
+    }
+}
+
 TEST_F(TrackRecord, ByFrameReadingInterpolatesBetweenStoredPoints)
 {
     auto track = MakeTrack({{0, 0, 0}, {10, 0, 40}, {40, 30, 160}}); // frames 0, 1, 4
