@@ -11,7 +11,7 @@ int g_sortColumn = 0;
 bool g_sortAscending = true;
 } // namespace
 
-GridSortKey GridSortKey::FromCell(const QString& cell)
+GridSortKey GridSortKey::FromCell(QStringView cell)
 {
     GridSortKey key;
     key.text = cell.toUtf8();
@@ -46,15 +46,7 @@ void CMyListCtrl::SetRowCount(int n)
     if (n <= int(m_rows.size()))
         return;
     if (m_bRefilling) {
-        m_rows.reserve(std::size_t(n));
-        for (std::size_t r = m_rows.size(); r < std::size_t(n); ++r) {
-            if (r < m_spareRows.size()) {
-                m_rows.push_back(std::move(m_spareRows[r]));
-                m_rows.back().stale = true;
-            } else {
-                m_rows.emplace_back();
-            }
-        }
+        m_rows.resize(std::size_t(n));
         return;
     }
     beginInsertRows({}, int(m_rows.size()), n - 1);
@@ -73,79 +65,122 @@ void CMyListCtrl::SetColumns(const QStringList& titles)
     endResetModel();
 }
 
-CMyListCtrl::Row& CMyListCtrl::WritableRow(int row)
+void CMyListCtrl::MakeRoom(Row& row, int columns)
 {
-    Row& r = m_rows[std::size_t(row)];
-    if (r.stale) {
-        r.stale = false;
-        r.colour = 0;
-        r.cells.clear();
-    }
-    return r;
-}
-
-template <typename Text>
-void CMyListCtrl::StoreCellText(int row, int column, Text&& text)
-{
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= MaxColumns)
+    if (row.room >= columns)
         return;
-    QStringList& cells = WritableRow(row).cells;
-    if (cells.size() <= column) {
-        // A row taken over from the previous table has its room already.
-        if (const qsizetype room = std::max(GetColumnCount(), column + 1); cells.capacity() < room)
-            cells.reserve(room);
-        while (cells.size() < column)
-            cells.append(QString());
-        // A row is mostly filled left to right: the text lands at the end.
-        cells.append(std::forward<Text>(text));
+    // A row is mostly filled left to right, with the table's columns.
+    const int room = std::max(columns, GetColumnCount());
+    const bool last = row.room > 0 && row.firstCell + std::size_t(row.room) == m_cells.size();
+    if (last) {
+        m_cells.resize(row.firstCell + std::size_t(room));
     } else {
-        cells[column] = std::forward<Text>(text);
+        const std::size_t first = m_cells.size();
+        m_cells.resize(first + std::size_t(room));
+        std::copy_n(m_cells.begin() + std::ptrdiff_t(row.firstCell), row.cellCount,
+                    m_cells.begin() + std::ptrdiff_t(first));
+        row.firstCell = first;
     }
-    if (!m_bRefilling && column < GetColumnCount())
-        emit dataChanged(index(row, column), index(row, column));
+    m_usedCells += std::size_t(room - row.room);
+    row.room = room;
 }
 
 void CMyListCtrl::SetCellText(int row, int column, const QString& text)
 {
-    StoreCellText(row, column, text);
+    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= MaxColumns)
+        return;
+    Row& r = m_rows[std::size_t(row)];
+    MakeRoom(r, column + 1);
+    Cell* cells = m_cells.data() + r.firstCell;
+    // Columns skipped on the way read as empty.
+    for (int k = r.cellCount; k < column; ++k)
+        cells[k] = Cell{};
+    r.cellCount = std::max(r.cellCount, column + 1);
+    Cell& cell = cells[column];
+    m_shownText -= std::size_t(cell.length);
+    cell.offset = m_text.size();
+    cell.length = int(text.size());
+    m_text.insert(m_text.end(), text.cbegin(), text.cend());
+    m_shownText += std::size_t(cell.length);
+    if (!m_bRefilling) {
+        PackIfMostlyUnused();
+        if (column < GetColumnCount())
+            emit dataChanged(index(row, column), index(row, column));
+    }
 }
 
-void CMyListCtrl::SetCellText(int row, int column, QString&& text)
+void CMyListCtrl::PackIfMostlyUnused()
 {
-    StoreCellText(row, column, std::move(text));
+    constexpr std::size_t slack = 4096;
+    if (m_text.size() <= 2 * m_shownText + slack && m_cells.size() <= 2 * m_usedCells + slack)
+        return;
+    std::vector<Cell> cells;
+    cells.reserve(m_usedCells);
+    std::vector<QChar> text;
+    text.reserve(m_shownText);
+    for (Row& r : m_rows) {
+        const std::size_t first = cells.size();
+        for (int k = 0; k < r.room; ++k) {
+            Cell cell = k < r.cellCount ? m_cells[r.firstCell + std::size_t(k)] : Cell{};
+            const auto from = m_text.begin() + std::ptrdiff_t(cell.offset);
+            cell.offset = text.size();
+            text.insert(text.end(), from, from + cell.length);
+            cells.push_back(cell);
+        }
+        r.firstCell = first;
+    }
+    m_cells = std::move(cells);
+    m_text = std::move(text);
 }
 
 void CMyListCtrl::SetRowColour(int row, COLORREF colour)
 {
     if (row >= 0 && row < int(m_rows.size()))
-        WritableRow(row).colour = colour;
+        m_rows[std::size_t(row)].colour = colour;
 }
 
 COLORREF CMyListCtrl::GetRowColour(int row) const
 {
-    if (row < 0 || row >= int(m_rows.size()) || m_rows[std::size_t(row)].stale)
+    if (row < 0 || row >= int(m_rows.size()))
         return 0;
     return m_rows[std::size_t(row)].colour;
+}
+
+QStringView CMyListCtrl::CellView(int row, int column) const
+{
+    const Row& r = m_rows[std::size_t(row)];
+    if (column >= r.cellCount)
+        return {};
+    const Cell& cell = m_cells[r.firstCell + std::size_t(column)];
+    return QStringView(m_text.data() + cell.offset, cell.length);
 }
 
 QString CMyListCtrl::GetCellText(int row, int column) const
 {
     if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= MaxColumns)
         return QStringLiteral("NULL");
-    const Row& r = m_rows[std::size_t(row)];
-    return !r.stale && column < r.cells.size() ? r.cells[column] : QString();
+    return CellView(row, column).toString();
+}
+
+void CMyListCtrl::ClearStores()
+{
+    // clear() keeps the vectors' room for the table that follows.
+    m_rows.clear();
+    m_cells.clear();
+    m_text.clear();
+    m_shownText = 0;
+    m_usedCells = 0;
+    m_nCurRow = 0;
 }
 
 void CMyListCtrl::Reset()
 {
     if (m_bRefilling) {
-        m_rows.clear();
-        m_nCurRow = 0;
+        ClearStores();
         return;
     }
     beginResetModel();
-    m_rows.clear();
-    m_nCurRow = 0;
+    ClearStores();
     endResetModel();
 }
 
@@ -155,9 +190,7 @@ void CMyListCtrl::BeginRefill()
         return;
     beginResetModel();
     m_bRefilling = true;
-    m_spareRows.clear();
-    m_spareRows.swap(m_rows);
-    m_nCurRow = 0;
+    ClearStores();
 }
 
 void CMyListCtrl::EndRefill()
@@ -165,12 +198,6 @@ void CMyListCtrl::EndRefill()
     if (!m_bRefilling)
         return;
     m_bRefilling = false;
-    // Rows the new table did not take over; the vector's buffer stays for
-    // the next refill.
-    m_spareRows.clear();
-    for (std::size_t r = 0; r < m_rows.size(); ++r)
-        if (m_rows[r].stale)
-            WritableRow(int(r));
     endResetModel();
 }
 
@@ -203,7 +230,7 @@ void CMyListCtrl::SortByColumn(int column)
         return;
     std::vector<GridSortKey> keys(static_cast<std::size_t>(n));
     for (int r = 0; r < n; ++r)
-        keys[std::size_t(r)] = GridSortKey::FromCell(GetCellText(r, column));
+        keys[std::size_t(r)] = GridSortKey::FromCell(CellView(r, column));
     std::vector<int> order(static_cast<std::size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     const bool ascending = g_sortAscending;

@@ -1,8 +1,16 @@
 #pragma once
 // The table model of the table view: one row record per row (row colour and
-// whole cell texts), in display order. The grid document's list pointer
-// points at it, so the automation member Value reads the cells the view
-// shows.
+// where its cells' texts are), in display order. The grid document's list
+// pointer points at it, so the automation member Value reads the cells the
+// view shows.
+//
+// The cell texts of the whole table live in one character store, each cell
+// a span of it, and the rows' cell spans in one span store: a refill writes
+// both from the start in row order, so a table refilled at the same size
+// allocates nothing and reads its memory front to back, however a sort had
+// moved its rows before. A cell written again outside a refill gets a new
+// span at the end; the stores are packed again once more than half of them
+// is text no cell shows any longer.
 //
 // Sorting works on one parsed key per row and is stable: a cell that begins
 // like a number (a digit, or a sign or point before a digit) compares as a
@@ -15,6 +23,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStringList>
+#include <QStringView>
 
 #include <vector>
 
@@ -34,7 +43,6 @@ public:
     void SetColumns(const QStringList& titles);
     int GetColumnCount() const { return int(m_titles.size()); }
     void SetCellText(int row, int column, const QString& text);
-    void SetCellText(int row, int column, QString&& text);
     void SetRowColour(int row, COLORREF colour);
     COLORREF GetRowColour(int row) const;
     // "NULL" outside the stored rows and columns.
@@ -51,11 +59,11 @@ public:
     // Drops every row (columns stay).
     void Reset();
     // A refill replaces the whole table under one model reset: between
-    // BeginRefill and EndRefill the rows are dropped and no per-cell or
+    // BeginRefill and EndRefill the rows start empty and no per-cell or
     // per-row notices are sent. The view's column widths and selection are
-    // gone after EndRefill; the caller sets them again. The dropped rows'
-    // storage is handed to the new rows, so a refill of a table of the same
-    // size allocates nothing but the new cell texts.
+    // gone after EndRefill; the caller sets them again. The stores keep their
+    // room, so a refill of a table of the same size allocates nothing but
+    // the texts the caller hands in.
     void BeginRefill();
     void EndRefill();
     bool IsRefilling() const { return m_bRefilling; }
@@ -73,25 +81,33 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // A cell's text: length characters from offset in m_text.
+    struct Cell {
+        std::size_t offset = 0;
+        int length = 0;
+    };
+    // A row's cells are room spans from firstCell in m_cells, the first
+    // cellCount of them written (the rest read as empty).
     struct Row {
         COLORREF colour = 0;
-        QStringList cells;
-        // Taken over from the previous table and not yet written: reads as
-        // empty; its old cells are dropped on the first write.
-        bool stale = false;
+        std::size_t firstCell = 0;
+        int cellCount = 0;
+        int room = 0;
     };
-    // The row for writing: a stale row becomes empty (no colour, no
-    // cells), keeping its cell list's capacity.
-    Row& WritableRow(int row);
-    template <typename Text>
-    void StoreCellText(int row, int column, Text&& text);
+    QStringView CellView(int row, int column) const;
+    // Gives the row at least columns spans of room, moving them to the end
+    // of the span store when they do not fit where they are.
+    void MakeRoom(Row& row, int columns);
+    // Packs both stores when most of them is no longer shown.
+    void PackIfMostlyUnused();
+    void ClearStores();
     std::vector<Row> m_rows;
-    // Inside a refill, the rows dropped by BeginRefill: SetRowCount takes
-    // them over as stale rows, so a new row costs no allocation of its own,
-    // and each row's old cells are freed just before its new ones are made
-    // (the heap reuses the freed blocks at once instead of being emptied
-    // and grown again).
-    std::vector<Row> m_spareRows;
+    std::vector<Cell> m_cells;
+    std::vector<QChar> m_text;
+    // Characters and spans the rows still show; the rest of the stores is
+    // left over from cells written again or rows that grew.
+    std::size_t m_shownText = 0;
+    std::size_t m_usedCells = 0;
     QStringList m_titles;
     int m_nCurRow = 0;
     int m_nCurCol = 0;
@@ -103,7 +119,7 @@ struct GridSortKey {
     bool numeric = false;
     double number = 0.0;
     QByteArray text;
-    static GridSortKey FromCell(const QString& cell);
+    static GridSortKey FromCell(QStringView cell);
     // -1, 0, 1: numbers before texts, numbers by value, texts by bytes.
     static int Compare(const GridSortKey& a, const GridSortKey& b);
 };

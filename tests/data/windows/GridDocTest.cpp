@@ -268,6 +268,44 @@ TEST(MyListCtrl, RefillShowsOnlyWhatTheNewTableWrote)
     }
 }
 
+// Cells are written again, out of column order and past the row's columns
+// while the table is shown (an edited cell, a late column), often enough
+// that the cell store is packed several times: every cell must still read
+// what was written last, in whatever order the rows were sorted.
+TEST(MyListCtrl, CellsWrittenAgainReadTheirLastTextThroughPackingAndSorting)
+{
+    CMyListCtrl::ResetSortState();
+    constexpr int kRows = 40;
+    CMyListCtrl list;
+    list.SetColumns({QStringLiteral("Index"), QStringLiteral("V"), QStringLiteral("W")});
+    list.SetRowCount(kRows);
+    std::vector<std::vector<QString>> expected(kRows, std::vector<QString>(CMyListCtrl::MaxColumns));
+    unsigned seed = 12345;
+    const auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 30000; ++step) {
+        const int row = int(next(kRows));
+        // Mostly the shown columns, sometimes one far past them.
+        const int column = next(10) == 0 ? int(next(CMyListCtrl::MaxColumns)) : int(next(3));
+        const QString text = column == 0 ? QString::number(row) : QString(int(next(12)), QChar(u'a' + next(26)));
+        list.SetCellText(row, column, text);
+        expected[std::size_t(row)][std::size_t(column)] = text;
+    }
+    for (int r = 0; r < kRows; ++r)
+        for (int k = 0; k < CMyListCtrl::MaxColumns; ++k)
+            ASSERT_EQ(list.GetCellText(r, k), expected[std::size_t(r)][std::size_t(k)]) << r << "/" << k;
+
+    // Sorting by column 0 (the row's own number) moves every row with its cells.
+    list.SortByColumn(0);
+    for (int r = 0; r < kRows; ++r) {
+        const int was = list.GetCellText(r, 0).toInt();
+        for (int k = 0; k < CMyListCtrl::MaxColumns; ++k)
+            ASSERT_EQ(list.GetCellText(r, k), expected[std::size_t(was)][std::size_t(k)]) << r << "/" << k;
+    }
+}
+
 namespace {
 
 const QByteArray kEarlierTable("an earlier table file of 56 bytes that must be kept!!!!");
