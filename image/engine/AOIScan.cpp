@@ -83,7 +83,7 @@ public:
     static constexpr bool kAvailable = false;
     explicit PixelBlockTests(const Tests&) {}
     bool For(const Tests&) const { return true; }
-    bool FindStart(const BYTE*, bool&, int&) const { return false; }
+    bool FindStart(const BYTE*, bool&, int&, int) const { return false; }
     bool FindFirst(const BYTE*, int&) const { return false; }
 };
 
@@ -114,15 +114,20 @@ public:
     // The run state over the block: a start is a passing pixel (not the
     // mark) not behind a mark; a mark puts the run behind it, a pixel that
     // neither passes nor is the mark ends that. True with the start's pixel
-    // index in the block; false with the run state after the block.
-    bool FindStart(const BYTE* block, bool& behindMark, int& at) const
+    // index in the block; false with the run state after the block. The
+    // first skip pixels were scanned before (a block that ends a row starts
+    // inside the run): they neither start nor change the run.
+    bool FindStart(const BYTE* block, bool& behindMark, int& at, int skip = 0) const
     {
         uint64_t mark = 0, pass = 0;
         if (!Classify(block, mark, pass)) {
             behindMark = false;
             return false;
         }
-        const uint64_t other = Pattern::kAllPixels & ~pass & ~mark;
+        const uint64_t unscanned = ~((uint64_t(1) << (skip * kStride)) - 1);
+        mark &= unscanned;
+        pass &= unscanned;
+        const uint64_t other = Pattern::kAllPixels & unscanned & ~pass & ~mark;
         const uint64_t changes = mark | other; // the pixels that set the run state
         uint64_t starts = pass & ~mark;
         while (starts) {
@@ -226,17 +231,21 @@ const PixelBlockTests<Grey, Tests>& BlockTestsFor(const Tests& tests)
 }
 
 // The block tests of a run from x to end, or null when no block fits: a
-// block lies wholly inside the run and the image (below blockEnd), in the
-// pixel layout the block tests read. The tests are fetched only when a block
-// fits: a scan of a few pixels (around a followed object) never needs them.
+// block lies wholly inside the image (below blockEnd, the run's end inside
+// it), in the pixel layout the block tests read. The tests are fetched only
+// when a block fits: a scan of a few pixels (around a followed object)
+// never needs them. exact: the run holds a whole block from its start
+// (ScanEvery's form); otherwise the run's last block may begin before the
+// run (ScanRun's tail).
 template <bool Grey, typename Tests>
 const PixelBlockTests<Grey, Tests>* BlocksOfRow(const ScanRow& row, const Tests& tests, int x, int end,
-                                                int& blockEnd)
+                                                int& blockEnd, bool exact)
 {
     blockEnd = std::min(end, row.width);
     if constexpr (!PixelBlockTests<Grey, Tests>::kAvailable)
         return nullptr;
-    if (!row.bits || row.bytes != (Grey ? 1 : 3) || std::max(x, 0) + kPixelBlock > blockEnd)
+    if (!row.bits || row.bytes != (Grey ? 1 : 3) || blockEnd < kPixelBlock ||
+        (exact && std::max(x, 0) + kPixelBlock > blockEnd))
         return nullptr;
     return &BlockTestsFor<Grey>(tests);
 }
@@ -249,15 +258,19 @@ BOOL ScanRun(const ScanRow& row, const Tests& tests, CPoint* p, int end, int ste
     int x = p->x;
     bool behindMark = false;
     int blockEnd = 0;
-    const PixelBlockTests<Grey, Tests>* blocks = step == 1 ? BlocksOfRow<Grey>(row, tests, x, end, blockEnd) : nullptr;
+    const PixelBlockTests<Grey, Tests>* blocks =
+        step == 1 ? BlocksOfRow<Grey>(row, tests, x, end, blockEnd, false) : nullptr;
     while (x < end) {
-        if (blocks && x >= 0 && x + kPixelBlock <= blockEnd) {
+        if (blocks && x >= 0 && x < blockEnd) {
+            // The last pixels before blockEnd: the block that ends there,
+            // without the pixels before x.
+            const int first = std::min(x, blockEnd - kPixelBlock);
             int at = 0;
-            if (blocks->FindStart(row.bits + std::size_t(x) * std::size_t(row.bytes), behindMark, at)) {
-                p->x = x + at;
+            if (blocks->FindStart(row.bits + std::size_t(first) * std::size_t(row.bytes), behindMark, at, x - first)) {
+                p->x = first + at;
                 return TRUE;
             }
-            x += kPixelBlock;
+            x = first + kPixelBlock;
             continue;
         }
         bool mark;
@@ -291,7 +304,7 @@ BOOL ScanEvery(const ScanRow& row, const Tests& tests, CPoint* p, int end)
 {
     int x = p->x;
     int blockEnd = 0;
-    const PixelBlockTests<Grey, Tests>* blocks = BlocksOfRow<Grey>(row, tests, x, end, blockEnd);
+    const PixelBlockTests<Grey, Tests>* blocks = BlocksOfRow<Grey>(row, tests, x, end, blockEnd, true);
     for (; x < end; ++x) {
         if (blocks && x >= 0 && x + kPixelBlock <= blockEnd) {
             int at = 0;
