@@ -10,6 +10,14 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+// The bytes of a 24-bit bitmap row of that many pixels, padded to 4.
+std::size_t BitmapStride(int width)
+{
+    return (std::size_t(width) * 3 + 3) & ~std::size_t(3);
+}
+} // namespace
+
 CVideoFileGrabber::CVideoFileGrabber() : m_pFrame(std::make_unique<cv::Mat>()), m_pNext(std::make_unique<cv::Mat>())
 {
 }
@@ -63,14 +71,13 @@ void CVideoFileGrabber::GrabFrame()
 
 std::size_t CVideoFileGrabber::GetFrameSize() const
 {
-    const std::size_t stride = (std::size_t(m_pFrame->cols) * 3 + 3) & ~std::size_t(3);
-    return stride * std::size_t(m_pFrame->rows);
+    return BitmapStride(m_pFrame->cols) * std::size_t(m_pFrame->rows);
 }
 
 void CVideoFileGrabber::CopyFrameTo(BYTE* bits) const
 {
     const cv::Mat& frame = *m_pFrame;
-    const std::size_t stride = (std::size_t(frame.cols) * 3 + 3) & ~std::size_t(3);
+    const std::size_t stride = BitmapStride(frame.cols);
     const std::size_t row = std::size_t(frame.cols) * 3;
     for (int y = 0; y < frame.rows; ++y) {
         BYTE* to = bits + stride * std::size_t(frame.rows - 1 - y);

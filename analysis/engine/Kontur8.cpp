@@ -191,10 +191,10 @@ struct PixelsInside {
 };
 
 // The object test of a trace on the threshold's limits, its mode fixed at
-// compile time.
-template <int Mode>
+// compile time (Tests: a SegThresModeTests).
+template <class Tests>
 struct ModeObjectTest {
-    SegThresModeTests<Mode> tests;
+    Tests tests;
     bool IsMark(COLORREF c) const { return tests.Mark(c); }
     bool Colour(COLORREF c) const { return tests.Mark(c) || tests.InRange(c); }
 };
@@ -288,20 +288,20 @@ void CKontur8::Trace(int x, int y, BOOL paint, int maxCount)
     // The common case — a rectangle inside a colour image, a threshold that
     // hands out its limits — walks with every test inline; the walk is the
     // count's largest cost after the scan.
+    const auto throughRegionAndThreshold = [&] {
+        WalkColour(*this, x, y, maxCount, pixels, RegionTests(*m_pAOI), ObjectTest(m_pThres));
+    };
     const RectRegion rect(*m_pAOI);
     sSegThresLimits limits;
     if (IsRect(*m_pAOI) && rect.Within(pixels.Width(), pixels.Height()) && rect.Inside(x, y) &&
         pixels.Addressable() && pixels.Bytes() >= 3 && m_pThres->GetLimits(limits)) {
         const PixelsInside inside{pixels};
-        switch (limits.mode) {
-        case 0: WalkColour(*this, x, y, maxCount, inside, rect, ModeObjectTest<0>{SegThresModeTests<0>(limits)}); break;
-        case 1: WalkColour(*this, x, y, maxCount, inside, rect, ModeObjectTest<1>{SegThresModeTests<1>(limits)}); break;
-        case 2: WalkColour(*this, x, y, maxCount, inside, rect, ModeObjectTest<2>{SegThresModeTests<2>(limits)}); break;
-        case 3: WalkColour(*this, x, y, maxCount, inside, rect, ModeObjectTest<3>{SegThresModeTests<3>(limits)}); break;
-        default: WalkColour(*this, x, y, maxCount, pixels, RegionTests(*m_pAOI), ObjectTest(m_pThres)); break;
-        }
+        WithSegThresModeTests(
+            limits,
+            [&](const auto& tests) { WalkColour(*this, x, y, maxCount, inside, rect, ModeObjectTest{tests}); },
+            throughRegionAndThreshold);
     } else {
-        WalkColour(*this, x, y, maxCount, pixels, RegionTests(*m_pAOI), ObjectTest(m_pThres));
+        throughRegionAndThreshold();
     }
     if (paint == 1)
         DrawContourToImage(m_pThres->m_crMark);

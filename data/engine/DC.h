@@ -8,8 +8,8 @@
 //
 // Lines include their first pixel and leave out their last whichever way
 // they run, as polylines joined end to start need for inverting pens and
-// closed outlines need to stay closed. Text stays upright whatever the mapping, placed at the
-// mapped reference point.
+// closed outlines need to stay closed. Text stays upright whatever the
+// mapping, placed at the mapped reference point.
 //
 // Text is measured through a CTextMeasurer: by default the real font
 // metrics of the paint device; layout code and tests may install fixed

@@ -58,17 +58,11 @@ struct VirtualTests {
 template <typename F>
 BOOL WithTests(const ISegThresTests* threshold, F&& f)
 {
+    const auto throughThreshold = [&] { return f(VirtualTests{threshold}); };
     sSegThresLimits limits;
-    if (threshold->GetLimits(limits)) {
-        switch (limits.mode) {
-        case 0: return f(SegThresModeTests<0>(limits));
-        case 1: return f(SegThresModeTests<1>(limits));
-        case 2: return f(SegThresModeTests<2>(limits));
-        case 3: return f(SegThresModeTests<3>(limits));
-        default: break;
-        }
-    }
-    return f(VirtualTests{threshold});
+    if (threshold->GetLimits(limits))
+        return WithSegThresModeTests(limits, f, throughThreshold);
+    return throughThreshold();
 }
 
 // Most of a frame is background: no pixel there is a mark or passes the

@@ -109,6 +109,20 @@ struct SegThresModeTests {
     bool MarkGrey(BYTE g) const { return g == GetGValue(mark); }
 };
 
+// Calls f with the tests of the limits' mode fixed at compile time, or
+// otherwise() for a mode outside 0 .. 3; returns what the call returns.
+template <typename F, typename Otherwise>
+decltype(auto) WithSegThresModeTests(const sSegThresLimits& limits, F&& f, Otherwise&& otherwise)
+{
+    switch (limits.mode) {
+    case 0: return f(SegThresModeTests<0>(limits));
+    case 1: return f(SegThresModeTests<1>(limits));
+    case 2: return f(SegThresModeTests<2>(limits));
+    case 3: return f(SegThresModeTests<3>(limits));
+    default: return otherwise();
+    }
+}
+
 // A threshold given by nothing but its limits: the four tests are the inline
 // tests of those limits. handOut false hides the limits, so a scan calls the
 // tests instead of testing inline.
