@@ -46,21 +46,16 @@ long CountVideoChunks(QFile& file, qint64 begin, qint64 end)
     std::vector<Level> outer;
     long frames = 0;
     qint64 at = begin;
-    // Ends the walk of the current list (as its end or a damaged chunk
-    // does) and goes on in the enclosing one; false at the outermost.
-    const auto leave = [&] {
-        if (outer.empty())
-            return false;
-        at = outer.back().resume;
-        end = outer.back().end;
-        outer.pop_back();
-        return true;
-    };
     for (;;) {
         ChunkHeader chunk;
         if (at + 8 > end || !file.seek(at) || !ReadHeader(file, chunk)) {
-            if (!leave())
+            // The current list ends here (as a damaged chunk ends it too):
+            // the walk goes on in the enclosing one.
+            if (outer.empty())
                 break;
+            at = outer.back().resume;
+            end = outer.back().end;
+            outer.pop_back();
             continue;
         }
         const qint64 body = at + 8;
@@ -68,8 +63,7 @@ long CountVideoChunks(QFile& file, qint64 begin, qint64 end)
         if (IdIs(chunk.id, "LIST")) {
             char type[4];
             if (!ReadFourCC(file, type)) {
-                if (!leave())
-                    break;
+                at = end; // a damaged list header ends the current list
                 continue;
             }
             outer.push_back({next, end});
@@ -78,9 +72,8 @@ long CountVideoChunks(QFile& file, qint64 begin, qint64 end)
             continue;
         }
         if (chunk.id[2] == 'd' && (chunk.id[3] == 'c' || chunk.id[3] == 'b')) {
-            if (body + qint64(chunk.size) > end) { // cut short
-                if (!leave())
-                    break;
+            if (body + qint64(chunk.size) > end) { // cut short: it ends the current list
+                at = end;
                 continue;
             }
             ++frames;

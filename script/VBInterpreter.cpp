@@ -706,7 +706,6 @@ CVBValue CVBInterpreter::CallUser(const VBProcedure& proc, const std::vector<Cel
         ThrowVBError(450, QStringLiteral("Wrong number of arguments or invalid property assignment: '%1'").arg(proc.name));
     if (m_depth > kMaxCallDepth)
         ThrowVBError(28);
-    CheckStack();
     Frame frame;
     frame.procedure = &proc;
     frame.chunk = proc.chunk;

@@ -63,7 +63,6 @@ public:
     LRESULT OnRunMacro(WPARAM wParam, LPARAM lParam);
     void OnMacroEdit();
     void OnMacroStop();
-    BOOL IsMacroRunning() const { return m_bMacroRunning; }
     LRESULT OnEditClose(WPARAM wParam, LPARAM lParam);
     LRESULT OnScriptError(WPARAM wParam, LPARAM lParam);
     CContScript& GetMacro() { return m_Script; }

@@ -1,7 +1,6 @@
 // The main frame's menu bar, toolbar buttons, icons and accelerator table.
 #include "app/shell/CommandIds.h"
 #include "app/shell/MainFrame.h"
-#include "platform/framework/Pictures.h"
 
 #include <QAction>
 #include <QMenu>
@@ -257,7 +256,6 @@ void DescribeToolbarCommands(CMainFrame& frame)
         if (action->text() == QString::number(info.id))
             action->setText(QString::fromUtf8(info.text));
         action->setToolTip(QString::fromUtf8(info.text));
-        action->setIcon(CommandPicture(info.id));
     }
 }
 

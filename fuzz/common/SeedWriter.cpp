@@ -33,11 +33,6 @@ void WriteSeed(const QString& harness, const QString& name, const QByteArray& by
     fuzzsupport::WriteSeedFile(g_root, harness, name, bytes);
 }
 
-QByteArray ReadWhole(const QString& path)
-{
-    return fuzzsupport::ReadWholeFile(path);
-}
-
 // A sample of each storable class with some content where it has any.
 std::unique_ptr<CObject> Sample(const CRuntimeClass* cls)
 {
@@ -91,7 +86,8 @@ void ProfileSeeds()
     profiles.SaveProfile(QStringLiteral("Night"));
     profiles.SelectProfile(QStringLiteral("ORVAN"), TRUE);
     profiles.m_Profiles.ReadWrite(CArchive::store);
-    WriteSeed(QStringLiteral("profiles"), QStringLiteral("seed-orvan.xml"), ReadWhole(folder + "orvan.xml"));
+    WriteSeed(QStringLiteral("profiles"), QStringLiteral("seed-orvan.xml"),
+              fuzzsupport::ReadWholeFile(folder + "orvan.xml"));
 }
 
 void IniSeeds()
@@ -102,7 +98,7 @@ void IniSeeds()
     ini.SetString(QStringLiteral("Paths"), QStringLiteral("Data"), QStringLiteral("/home/lab/data"));
     const QString path = fuzzsupport::ScratchFolder() + QStringLiteral("/seed.ini");
     ini.Save(path);
-    WriteSeed(QStringLiteral("ini"), QStringLiteral("seed-utf8.ini"), ReadWhole(path));
+    WriteSeed(QStringLiteral("ini"), QStringLiteral("seed-utf8.ini"), fuzzsupport::ReadWholeFile(path));
     // Older programs wrote Windows-1252.
     WriteSeed(QStringLiteral("ini"), QStringLiteral("seed-1252.ini"), QByteArray("[Gr\xfcn]\r\nK\xe4se='1'\r\n"));
 }
@@ -126,7 +122,7 @@ void LineSeeds()
         Line(Point(1.5, -2.0), Direction(0.6, 0.8), 10.0).Save(out);
         Line(Point(0.0, 0.0), Direction(1.0, 0.0), -1.0).Save(out);
     }
-    WriteSeed(QStringLiteral("line"), QStringLiteral("seed-two-lines.txt"), ReadWhole(path));
+    WriteSeed(QStringLiteral("line"), QStringLiteral("seed-two-lines.txt"), fuzzsupport::ReadWholeFile(path));
 }
 
 void ImageSeeds()
@@ -142,7 +138,7 @@ void ImageSeeds()
             const QString name = QStringLiteral("seed-%1.%2").arg(bits).arg(QLatin1String(ext));
             const QString path = fuzzsupport::ScratchFolder() + QLatin1Char('/') + name;
             if (image.Write(path))
-                WriteSeed(QStringLiteral("image"), name, ReadWhole(path));
+                WriteSeed(QStringLiteral("image"), name, fuzzsupport::ReadWholeFile(path));
             else
                 std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(image.GetLastError()));
         }

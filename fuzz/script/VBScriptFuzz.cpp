@@ -72,7 +72,6 @@ private:
 class FuzzSite : public IScriptSite {
 public:
     FuzzHostItem item;
-    IScriptBackend* engine = nullptr;
     QElapsedTimer running;
     int errors = 0;
 
@@ -115,7 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<IScriptBackend> engine = CreateScriptBackend(CContCLSID(kVBScriptClsid), &hr);
     if (!engine)
         std::abort(); // the harness itself cannot work
-    site.engine = engine.get();
     engine->SetScriptSite(&site);
     engine->InitNew();
     engine->AddNamedItem(QStringLiteral("Tabelle"), SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE);

@@ -100,10 +100,10 @@ void CAOI4::Serialize(CArchive& ar)
         m_ScanPolygon.Create(m_Polygon);
     // Every row of the stored box must be a row of the polygon, or the
     // region's area and inside test would run off its scan table; rows are
-    // image rows of 0 to 65535.
+    // image rows of 0 to kMaxAOIExtent.
     if (m_nHeight > 0 && (m_ScanPolygon.IsEmpty() || box.top > 0 ||
                           m_nHeight - 1 - box.top >= m_ScanPolygon.GetRowCount() || m_y < 0 ||
-                          m_y + m_nHeight - 1 > 65535))
+                          m_y + m_nHeight - 1 > kMaxAOIExtent))
         throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
                                 QStringLiteral("polygon region of %1 rows with a polygon of %2")
                                     .arg(m_nHeight)

@@ -254,9 +254,9 @@ bool CanOpen(const QString& path)
 }
 
 // The frames, from the first image on, until the list ends, an image does
-// not fit or cannot be read, or the file would pass maxSize. False when a
-// write failed.
-bool WriteFrames(AviFile& file, const CDIB& first, const QStringList& imageFiles, bool mjpeg, int quality,
+// not fit or cannot be read, the file would pass maxSize or a write fails
+// (the file then knows it failed).
+void WriteFrames(AviFile& file, const CDIB& first, const QStringList& imageFiles, bool mjpeg, int quality,
                  std::uint64_t maxSize)
 {
     CDIB image(first);
@@ -267,13 +267,13 @@ bool WriteFrames(AviFile& file, const CDIB& first, const QStringList& imageFiles
             if (!CanOpen(imageFiles[i]) || !next.Read(imageFiles[i])) {
                 AfxMessageBox(
                     QStringLiteral("Cannot read image %1: the video ends before it.").arg(imageFiles[i]));
-                return true;
+                return;
             }
             if (!SameLayout(first, next)) {
                 AfxMessageBox(QStringLiteral("Image %1 differs in size or format from the first image: the "
                                              "video ends before it.")
                                   .arg(imageFiles[i]));
-                return true;
+                return;
             }
             image = next;
         }
@@ -282,7 +282,7 @@ bool WriteFrames(AviFile& file, const CDIB& first, const QStringList& imageFiles
         if (mjpeg) {
             jpeg.clear();
             if (!cv::imencode(".jpg", CopyTopDown(image), jpeg, {cv::IMWRITE_JPEG_QUALITY, quality}))
-                return true;
+                return;
             data = jpeg.data();
             size = jpeg.size();
         }
@@ -290,12 +290,11 @@ bool WriteFrames(AviFile& file, const CDIB& first, const QStringList& imageFiles
             AfxMessageBox(QStringLiteral("The video file would grow beyond what an AVI file can hold: it ends "
                                          "before image %1.")
                               .arg(imageFiles[i]));
-            return true;
+            return;
         }
         if (!file.WriteFrame(data, size))
-            return false;
+            return;
     }
-    return true;
 }
 
 } // namespace

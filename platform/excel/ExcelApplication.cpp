@@ -133,7 +133,7 @@ bool CExcelWorkbook::Write(const QString& path, QString* reason) const
     for (const CExcelWorksheet* sheet : m_sheets) {
         lxw_worksheet* ws = workbook_add_worksheet(book, sheet->Name().toUtf8().constData());
         if (!ws) {
-            ok = false;
+            ok = fail(QStringLiteral("the sheet %1 cannot be added").arg(sheet->Name()));
             break;
         }
         for (auto it = sheet->Values().cbegin(); ok && it != sheet->Values().cend(); ++it) {
@@ -147,10 +147,8 @@ bool CExcelWorkbook::Write(const QString& path, QString* reason) const
                 e = worksheet_write_number(ws, row, col, v.toDouble(), nullptr);
             else
                 e = worksheet_write_string(ws, row, col, v.toString().toUtf8().constData(), nullptr);
-            if (e != LXW_NO_ERROR) {
-                ok = false;
-                fail(QString::fromUtf8(lxw_strerror(e)));
-            }
+            if (e != LXW_NO_ERROR)
+                ok = fail(QString::fromUtf8(lxw_strerror(e)));
         }
     }
     // The library writes the whole file here; the system's reason (no

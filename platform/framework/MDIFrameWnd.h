@@ -40,7 +40,6 @@ public:
     // The menu that lists the open windows below its own items ("&1 title",
     // ...; the active one checked; choosing one activates it).
     void SetWindowMenu(QMenu* menu);
-    QMenu* GetWindowMenu() const { return m_pWindowMenu; }
 
     BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
 

@@ -20,12 +20,6 @@ void CRecentFileList::Add(const QString& path)
         m_files.removeLast();
 }
 
-void CRecentFileList::Remove(int index)
-{
-    if (index >= 0 && index < GetCount())
-        m_files.removeAt(index);
-}
-
 void CRecentFileList::Remove(const QString& path)
 {
     if (!path.isEmpty())

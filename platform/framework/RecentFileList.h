@@ -22,7 +22,6 @@ public:
     // Moves an existing entry (same absolute path) to the top or inserts it
     // there; the oldest falls off the end.
     void Add(const QString& path);
-    void Remove(int index);
     // Removes the entry of the path (same absolute path), if there is one.
     void Remove(const QString& path);
 

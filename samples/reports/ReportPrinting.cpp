@@ -34,7 +34,6 @@ QSizeF PrintableSize(const QPagedPaintDevice& printer)
 double LaidOutWidth(QTextDocument& copy, const QSizeF& page)
 {
     copy.setPageSize(page);
-    copy.documentLayout(); // lays out
     return copy.documentLayout()->documentSize().width();
 }
 
@@ -55,20 +54,11 @@ QSizeF FittingPageSize(QTextDocument& copy, const QPagedPaintDevice& printer)
     const double needed = LaidOutWidth(copy, printable);
     if (needed <= printable.width() + 0.5)
         return printable;
-    QSizeF page = printable * (needed / printable.width());
     // A wider page may let text spread; it never needs more than it had.
-    LaidOutWidth(copy, page);
-    return page;
+    return printable * (needed / printable.width());
 }
 
 } // namespace
-
-double PageWidthScale(const QTextDocument& document, const QPagedPaintDevice& printer)
-{
-    std::unique_ptr<QTextDocument> copy = PrintCopy(document);
-    const QSizeF page = FittingPageSize(*copy, printer);
-    return std::min(1.0, PrintableSize(printer).width() / page.width());
-}
 
 void PrintFittingPageWidth(const QTextDocument& document, QPagedPaintDevice* printer)
 {

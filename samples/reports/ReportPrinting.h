@@ -11,7 +11,3 @@ class QTextDocument;
 // Prints the document onto the pages of a printer or a PDF writer; the
 // document itself is not changed.
 void PrintFittingPageWidth(const QTextDocument& document, QPagedPaintDevice* printer);
-
-// How much the content of the document is shrunk to fit the printer's
-// page width: 1 when it fits.
-double PageWidthScale(const QTextDocument& document, const QPagedPaintDevice& printer);
