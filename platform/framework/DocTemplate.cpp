@@ -201,8 +201,6 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path, BOOL makeVis
     // Closes the frame and deletes the document (when it deletes itself).
     doc->OnCloseDocument();
     if (!failure.isEmpty()) {
-        if (CWinApp* app = AfxGetApp(); app && !path.isEmpty())
-            app->RemoveFromRecentFileList(path);
         ReportOpenFailure(failure, QStringLiteral("Failed to open document.\n%1").arg(failure), MB_ICONEXCLAMATION);
     }
     return nullptr;

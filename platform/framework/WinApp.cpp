@@ -164,7 +164,12 @@ CDocument* CWinApp::OpenDocumentFile(const QString& path)
     }
     if (!best)
         return nullptr;
-    return best->OpenDocumentFile(path);
+    // A file that no longer opens leaves the recent list, however it was
+    // chosen.
+    CDocument* doc = best->OpenDocumentFile(path);
+    if (!doc)
+        RemoveFromRecentFileList(path);
+    return doc;
 }
 
 BOOL CWinApp::SaveAllModified()
@@ -271,11 +276,10 @@ void CWinApp::OnOpenRecentFile(UINT id)
     const int index = int(id - ID_FILE_MRU_FILE1);
     if (!m_pRecentFileList || index >= m_pRecentFileList->GetCount())
         return;
-    // A file that no longer opens leaves the list (by its path: the open
-    // may have dropped it already).
-    const QString path = (*m_pRecentFileList)[index];
-    if (!OpenDocumentFile(path))
-        m_pRecentFileList->Remove(path);
+    // The open itself drops a file that no longer opens; one that opened
+    // somewhere other than a window of its own stays.
+    const QString path = (*m_pRecentFileList)[index]; // a copy: the open reorders the list
+    OpenDocumentFile(path);
 }
 
 void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)

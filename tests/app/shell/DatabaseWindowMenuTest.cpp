@@ -5,6 +5,7 @@
 #include "tests/app/shell/RoadFixture.h"
 
 #include "app/shell/CommandIds.h"
+#include "platform/framework/RecentFileList.h"
 #include "platform/framework/ToolBar.h"
 #include "platform/msgbox/MessageBox.h"
 #include "samples/database/DBDocADO.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -151,4 +153,32 @@ TEST_F(DatabaseWindowMenu, TheDatabaseMenuAndMorphologyButtonReachTheDatabaseWin
     Main()->UpdateCommandUI();
     EXPECT_TRUE(morphology->isChecked());
     EXPECT_EQ(db->GetFormMode(), 2);
+}
+
+// While the database window is open, a recent image goes into its video
+// pane instead of a window of its own: it opened, so it stays in the list.
+TEST_F(DatabaseWindowMenu, ARecentImageOpenedIntoTheDatabaseWindowStaysInTheRecentList)
+{
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File"), QStringLiteral("Open Database")));
+    ASSERT_NE(Db(), nullptr) << MessageBoxRecorder::Instance().LastText().toStdString();
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("field.bmp"));
+    QImage picture(64, 48, QImage::Format_RGB888);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(picture.save(image));
+    m_program->AddToRecentFileList(image);
+    MessageBoxRecorder::Instance().Clear();
+
+    Main()->UpdateCommandUI();
+    QAction* recent = Main()->FindCommandAction(ID_FILE_MRU_FILE1);
+    ASSERT_NE(recent, nullptr);
+    recent->trigger();
+    QApplication::processEvents();
+
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
+    const auto* total = dynamic_cast<CDBTotalVw*>(Db()->GetTotalView());
+    ASSERT_NE(total, nullptr);
+    ASSERT_NE(total->GetImageDocument(), nullptr) << "the image did not reach the database window";
+    EXPECT_EQ(total->GetImageDocument()->GetPathName(), image);
+    EXPECT_TRUE(m_program->GetRecentFileList()->Files().contains(image));
 }

@@ -122,6 +122,25 @@ TEST_F(ExcelFixture, AFailedSaveNamesFileAndReasonAndKeepsTheEarlierFile)
         << "no half-written file";
 }
 
+// A sheet name the file format refuses (brackets, over 31 characters) ends
+// the save, and the message says which sheet.
+TEST_F(ExcelFixture, ASheetTheFileCannotHoldIsNamedInTheFailedSave)
+{
+    for (const QString& name : {QStringLiteral("Results [1]"), QString(40, QLatin1Char('x'))}) {
+        CExcelApplication app;
+        CExcelWorkbook* book = app.Workbooks()->Add();
+        book->Worksheets(2)->SetName(name);
+        try {
+            book->SaveAs(QStringLiteral("sheets.xlsx"));
+            ADD_FAILURE() << "the save succeeded with the sheet " << name.toStdString();
+        } catch (const std::runtime_error& error) {
+            EXPECT_TRUE(QString::fromStdString(error.what()).endsWith(name + QStringLiteral(" cannot be added")))
+                << error.what();
+        }
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Data/sheets.xlsx"))));
+    }
+}
+
 TEST_F(ExcelFixture, AVisibleWorkbookThatCannotBeWrittenIsReportedWithItsName)
 {
     // The data folder cannot be made: a file stands where it should be.
