@@ -223,7 +223,12 @@ void CMainFrame::BuildCommandMap()
 
     OnCommand(ID_MACRO_EDIT, [this] { OnMacroEdit(); });
     OnCommand(ID_MACRO_STOP, [this] { OnMacroStop(); });
-    OnUpdateCommandUI(ID_MACRO_STOP, [this](CCmdUI* ui) { ui->Enable(m_bMacroRunning); });
+    OnUpdateCommandUI(ID_MACRO_STOP, [this](CCmdUI* ui) {
+        // The item is there only while a macro runs.
+        ui->Enable(m_bMacroRunning);
+        if (QAction* stop = FindCommandAction(ID_MACRO_STOP))
+            stop->setVisible(m_bMacroRunning);
+    });
 
     OnCommand(ID_VIEW_DATABASE_TOOLBAR, [this] { ShowDatabaseToolbar(m_wndDBToolBar->isHidden()); });
     OnUpdateCommandUI(ID_VIEW_DATABASE_TOOLBAR,

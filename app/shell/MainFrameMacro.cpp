@@ -190,9 +190,6 @@ void CMainFrame::RunMacroCode()
     // The run dispatches the program's events now and then, so its windows
     // repaint and the user can stop it; the macro commands wait meanwhile.
     m_bMacroRunning = TRUE;
-    QAction* stop = FindCommandAction(ID_MACRO_STOP);
-    if (stop)
-        stop->setVisible(true);
     UpdateCommandUI();
     {
         const CMacroEscapeFilter escape([this] { OnMacroStop(); });
@@ -201,8 +198,6 @@ void CMainFrame::RunMacroCode()
         engine->AddGlobalCode(m_Script.GetCode(), m_Script.GetCookie(), 1);
         engine->SetRunPoll({});
     }
-    if (stop)
-        stop->setVisible(false);
     m_bMacroRunning = FALSE;
     UpdateCommandUI();
 }

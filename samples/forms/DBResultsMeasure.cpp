@@ -201,25 +201,17 @@ void CDBResults::OnDeleteResult()
 {
     if (IsRunning() || m_bMeasuring || !m_pResults || !m_pResults->IsOpen())
         return;
-    const long count = m_pResults->GetRecordCount();
-    if (count == 0)
+    if (m_pResults->GetRecordCount() == 0)
         return;
-    long toDelete = 0;
-    if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
-        if (AfxMessageBox(LoadStringResource(IDS_DELETE_ALL_DATASETS), MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)
-            return;
-        toDelete = count;
-        if (count > 1)
-            OnRecordFirst();
-    } else {
-        if (AfxMessageBox(LoadStringResource(IDS_DELETE_DATASET), MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)
-            return;
-        toDelete = 1;
-    }
+    // With Shift held every field of the sample goes.
+    const bool all = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
+    if (AfxMessageBox(LoadStringResource(all ? IDS_DELETE_ALL_DATASETS : IDS_DELETE_DATASET),
+                      MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)
+        return;
     // The rows go in one transaction, their track files only after it.
     const QString folder = GetSampleApp().GetTrackFolder();
     DeleteRowsThenFiles(
-        m_pResults, toDelete > 1,
+        m_pResults, all,
         [&] { return TrackFileToDelete(folder, GetFieldText(m_pResults, QStringLiteral("SpurDateiname"))); },
         [this](const CComError& e) { Report(e); });
     LoadCurrentTrackFile();
