@@ -14,6 +14,7 @@
 #include "platform/util/PathUtils.h"
 #include "platform/variant/OleDateTime.h"
 #include "samples/database/DBSchema.h"
+#include "samples/database/MorphologyImages.h"
 #include "samples/database/OdbcSource.h"
 #include "samples/database/RowsThenFiles.h"
 #include "samples/database/SampleApp.h"
@@ -372,20 +373,6 @@ CCmdTarget* CDBDocADO::GetResultsFormTrackingDocument()
     return form ? form->GetTrackingDocument() : nullptr;
 }
 
-QStringList CDBDocADO::MorphologyImageFiles(long patient)
-{
-    QSqlQuery rows = m_pConnection->Query(
-        QStringLiteral("SELECT MorphologyID, SpermiogramNr FROM MORPHOLOGY WHERE PatientID = ?"),
-        {QVariant(qlonglong(patient))});
-    const QString images = GetSampleApp().GetImageFolder();
-    QStringList files;
-    while (rows.next()) {
-        const QString folder = images + QStringLiteral("%1_%2/").arg(patient).arg(rows.value(1).toLongLong());
-        files << folder + QStringLiteral("Morphology%1.jpg").arg(rows.value(0).toLongLong());
-    }
-    return files;
-}
-
 BOOL CDBDocADO::DeletePatientRows(long patient, const std::function<void()>& more)
 {
     if (!m_pConnection)
@@ -393,9 +380,7 @@ BOOL CDBDocADO::DeletePatientRows(long patient, const std::function<void()>& mor
     QStringList files;
     try {
         m_pConnection->RunTransaction([&] {
-            files = MorphologyImageFiles(patient);
-            m_pConnection->Execute(QStringLiteral("DELETE FROM MORPHOLOGY WHERE PatientID = ?"),
-                                   {QVariant(qlonglong(patient))});
+            files = DeleteMorphologyRows(*m_pConnection, patient);
             if (more)
                 more();
         });

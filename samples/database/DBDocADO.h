@@ -123,8 +123,6 @@ private:
     CView* FindForm(CView* (IDBContainer::*member)() const) const;
     // A recordset of the report texts of the current sample.
     RecordsetPtr OpenSampleTexts(const QString& columns, long patient);
-    // The image files of the patient's MORPHOLOGY rows; throws CComError.
-    QStringList MorphologyImageFiles(long patient);
     // Deletes the patient's MORPHOLOGY rows and what more deletes in one
     // transaction, then the image files; FALSE after a reported failure.
     BOOL DeletePatientRows(long patient, const std::function<void()>& more);

@@ -10,6 +10,7 @@
 #include "platform/kit/DialogUnits.h"
 #include "platform/msgbox/MessageBox.h"
 #include "samples/database/DBDocADO.h"
+#include "samples/database/MorphologyImages.h"
 #include "samples/windows/MorphologyDataDlg.h"
 #include "samples/database/RowsThenFiles.h"
 #include "samples/database/SampleApp.h"
@@ -34,11 +35,6 @@ constexpr UINT kMorphologyNeverEnabled[] = {45281, 45283, 45284, 45285, 45287, 4
 
 const QString kNoImage = QStringLiteral("No image available - please load an image first!");
 
-QString MorphologyImageName(long id)
-{
-    return QStringLiteral("Morphology%1.jpg").arg(id);
-}
-
 // The row's MorphologyID as the number of its image; 0 (no image of its
 // own) for a value no row number can be (not a number, negative, huge).
 long ImageNumberOf(const CVariant& id)
@@ -47,11 +43,6 @@ long ImageNumberOf(const CVariant& id)
     if (!id.ToDouble(number) || !(number >= 0 && number <= 2147483647.0))
         return 0;
     return long(number);
-}
-
-QString SampleFolderOf(long patient, long spermiogram)
-{
-    return GetSampleApp().GetImageFolder() + QStringLiteral("%1_%2/").arg(patient).arg(spermiogram);
 }
 
 } // namespace
@@ -163,7 +154,7 @@ void CDBMorphology::OnUpdate(CView*, LPARAM, CObject*)
         return;
     m_nPatient = doc->GetCurrentPatientID();
     m_nSpermiogram = doc->m_nSpermiogramIndex;
-    m_strSampleFolder = SampleFolderOf(m_nPatient, m_nSpermiogram);
+    m_strSampleFolder = MorphologySampleFolder(m_nPatient, m_nSpermiogram);
     QDir().mkpath(m_strSampleFolder);
     try {
         if (!m_pRecordset)
@@ -391,16 +382,7 @@ BOOL CDBMorphology::DeleteAllImages(long patient, long spermiogram)
     QStringList files;
     try {
         CAdoConnection& connection = *doc->GetConnection();
-        const QVariantList sample = {QVariant(qlonglong(patient)), QVariant(qlonglong(spermiogram))};
-        connection.RunTransaction([&] {
-            QSqlQuery rows = connection.Query(
-                QStringLiteral("SELECT MorphologyID FROM MORPHOLOGY WHERE PatientID = ? AND SpermiogramNr = ?"), sample);
-            const QString folder = SampleFolderOf(patient, spermiogram);
-            while (rows.next())
-                files << folder + MorphologyImageName(long(rows.value(0).toLongLong()));
-            connection.Execute(QStringLiteral("DELETE FROM MORPHOLOGY WHERE PatientID = ? AND SpermiogramNr = ?"),
-                               sample);
-        });
+        connection.RunTransaction([&] { files = DeleteMorphologyRows(connection, patient, spermiogram); });
     } catch (const CComError& e) {
         Report(e);
         files.clear();
@@ -429,7 +411,7 @@ void CDBMorphology::OnEditResult()
     short normal = short(dialog.m_nNormal), aberrant = short(dialog.m_nAberrant), head = short(dialog.m_nHead),
           midpiece = short(dialog.m_nMidpiece), tail = short(dialog.m_nTail);
     // The analyser's result of the sample no longer holds.
-    QFile::remove(SampleFolderOf(m_nPatient, m_nSpermiogram) + QStringLiteral("MorphologyResult.txt"));
+    QFile::remove(MorphologySampleFolder(m_nPatient, m_nSpermiogram) + QStringLiteral("MorphologyResult.txt"));
     if (normal == m_nNormal && head == m_nHead && midpiece == m_nMidpiece && tail == m_nTail)
         return;
     OnRecordFirst();
