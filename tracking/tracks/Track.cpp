@@ -22,11 +22,11 @@ int Trunc(double v)
     return int(std::trunc(v));
 }
 
-// A zero interval (only a run above 1000 frames per second stores one) counts
-// as 1 ms, so that no frame number divides by zero.
 // Records every buffer holds from the start (see SetSize).
 constexpr int kFirstRecords = 16;
 
+// A zero interval (only a run above 1000 frames per second stores one) counts
+// as 1 ms, so that no frame number divides by zero.
 DWORD FrameIntervalOrOne()
 {
     return std::max<DWORD>(1, TrackContext().nFrameInterval);
