@@ -9,6 +9,7 @@
 // then reaches the caller.
 
 #include "analysis/engine/BV.h"
+#include "analysis/engine/ScanRegion.h"
 
 #include "analysis/engine/Clustering.h"
 #include "analysis/engine/ConcavityCut.h"
@@ -158,6 +159,8 @@ int CBV::MeasureObjects(Device* image, CAOI* aoi, IObjectDocument* doc, int prog
 {
     if (!image || !aoi)
         return 0;
+    const CScanRegion scanRegion(m_Kontur, *image, aoi);
+    aoi = scanRegion.Get();
     IEngineUi& ui = *m_pUi;
     const CBVSettings& settings = Settings();
     const CFormThres& form = settings.m_FormThres;

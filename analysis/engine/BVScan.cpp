@@ -4,6 +4,7 @@
 // its record.
 
 #include "analysis/engine/BV.h"
+#include "analysis/engine/ScanRegion.h"
 
 #include "data/engine/BaseObj.h"
 #include "image/engine/AOI.h"
@@ -47,6 +48,8 @@ void CBV::SegmentObjects(Device* image, CAOI* aoi)
         aoi = m_AOIDoc.GetActiveAOI(TRUE);
     if (!aoi)
         return;
+    const CScanRegion scanRegion(m_Kontur, *image, aoi);
+    aoi = scanRegion.Get();
     CSegThres& threshold = Settings().m_SegThres;
     m_Kontur.SetSource(image, aoi, &threshold);
     CPoint pt;

@@ -84,8 +84,12 @@ void WalkContour(CKontur8& k, int x, int y, int dir, int step, int maxCount, Acc
             }
         }
         if (!found) {
-            // An isolated pixel.
+            // An isolated pixel: its polygon is its start point, so the
+            // painting of points 0 .. count marks that pixel and nothing a
+            // trace before left behind.
             ++c.count;
+            if (c.count < k.m_Polygon.GetSize())
+                k.m_Polygon.StoreAt(c.count, start);
             c.closed = TRUE;
             return;
         }
@@ -160,18 +164,28 @@ bool IsRect(const CAOI& aoi)
 }
 
 // Region membership and border along a trace. A plain rectangle region
-// answers inline from its bounds; every other shape asks the region.
+// answers inline from its bounds; every other shape asks the region. A
+// pixel outside the image is never part of an object, whatever the region
+// says (it would read as 0), and the image's edge borders an object as the
+// region's edge does.
 class RegionTests {
 public:
-    explicit RegionTests(const CAOI& aoi) : m_aoi(aoi), m_isRect(IsRect(aoi)), m_rect(aoi) {}
+    RegionTests(const CAOI& aoi, int width, int height)
+        : m_aoi(aoi), m_isRect(IsRect(aoi)), m_rect(aoi), m_image{0, width - 1, 0, height - 1}
+    {
+    }
     bool Inside(int x, int y) const
     {
+        if (!m_image.Inside(x, y))
+            return false;
         if (m_isRect)
             return m_rect.Inside(x, y);
         return m_aoi.PtInAOI(x, y) != FALSE;
     }
     bool OnEdge(int x, int y) const
     {
+        if (m_image.OnEdge(x, y))
+            return true;
         if (m_isRect)
             return m_rect.OnEdge(x, y);
         return m_aoi.IsOnEdge(x, y) != FALSE;
@@ -181,6 +195,11 @@ private:
     const CAOI& m_aoi;
     bool m_isRect;
     RectRegion m_rect;
+    struct {
+        int x0, x1, y0, y1; // inclusive
+        bool Inside(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+        bool OnEdge(int x, int y) const { return y == y0 || y == y1 || x == x0 || x == x1; }
+    } m_image;
 };
 
 // The pixels of a rectangle region inside an addressable colour image: a
@@ -289,7 +308,8 @@ void CKontur8::Trace(int x, int y, BOOL paint, int maxCount)
     // hands out its limits — walks with every test inline; the walk is the
     // count's largest cost after the scan.
     const auto throughRegionAndThreshold = [&] {
-        WalkColour(*this, x, y, maxCount, pixels, RegionTests(*m_pAOI), ObjectTest(m_pThres));
+        WalkColour(*this, x, y, maxCount, pixels, RegionTests(*m_pAOI, pixels.Width(), pixels.Height()),
+                   ObjectTest(m_pThres));
     };
     const RectRegion rect(*m_pAOI);
     sSegThresLimits limits;
@@ -313,7 +333,7 @@ void CKontur8::TraceOutline(int x, int y, BOOL paint, int maxCount)
     CheckSource(*this);
     const CImageRows pixels(m_pImage);
     const ObjectTest test(m_pThres);
-    const RegionTests aoi(*m_pAOI);
+    const RegionTests aoi(*m_pAOI, pixels.Width(), pixels.Height());
 
     BeginWalk(*this, x, y);
     m_nBorderState = 2;

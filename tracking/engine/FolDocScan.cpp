@@ -1,6 +1,7 @@
 #include "tracking/engine/FolDocScan.h"
 
 #include "analysis/engine/BV.h"
+#include "analysis/engine/ScanRegion.h"
 #include "analysis/engine/FormThres.h"
 #include "analysis/engine/SegThres.h"
 #include "capture/FGBoard.h"
@@ -450,6 +451,8 @@ std::vector<CTrackingObj> CFolDocScan::Scan(CDIB& image, CSegThres& threshold, b
     if (tracer.GetPointCount() < kTracerPoints)
         tracer.Size(kTracerPoints, 0);
     CBaseObj::m_Calibration = m_pBV->Settings().m_Calibration;
+    const CScanRegion scanRegion(tracer, image, aoi);
+    aoi = scanRegion.Get();
     tracer.SetSource(&image, aoi, &threshold);
     const int mode = m_pParams->FolParamPosCalc;
     CPoint pt;

@@ -1,0 +1,36 @@
+#pragma once
+// The part of a region of interest that lies in an image. A scan of a
+// region that reaches past the image would read the pixels outside it as 0:
+// with a threshold that accepts 0 the scan found an object start there that
+// no painted contour could cover (the paint falls outside the image), and
+// an object at the image's edge took in a strip outside it. Every scan
+// therefore walks the region clipped to its image.
+//
+// ClipAOIToImage answers the region itself when it lies inside the image;
+// otherwise a clipped region kept in `clipped`: a rectangle for a plain
+// rectangle (so scans and traces keep their rectangle road), for every
+// other shape a view of the shape's rows cut to the image (CAOIClipped).
+// An image without pixels leaves an empty rectangle, whose scan ends at once.
+
+#include "image/engine/AOI.h"
+
+#include <memory>
+
+class CAOIClipped : public CAOI {
+public:
+    // `region` must outlive this; width and height are the image's.
+    CAOIClipped(const CAOI& region, int width, int height);
+
+    int GetRowStart(int y) const override;
+    int GetRowEnd(int y) const override;
+    BOOL GetSpanStart(int n, int y, int& x) const override;
+    BOOL GetSpanEnd(int n, int y, int& x) const override;
+    BOOL PtInAOI(int x, int y) const override;
+
+private:
+    const CAOI& m_region;
+    int m_nImageWidth;
+    int m_nImageHeight;
+};
+
+CAOI* ClipAOIToImage(CAOI* region, int width, int height, std::unique_ptr<CAOI>& clipped);

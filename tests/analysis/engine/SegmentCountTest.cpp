@@ -1,0 +1,216 @@
+// The engine's object count held against an independent count of the same
+// image: OpenCV's 8-connected labelling of the threshold's pixels, without
+// the objects whose outline (through the pixel centres) encloses less than
+// one pixel, as the count drops them. Lone pixels must not leave marks of
+// an earlier trace behind, so a count never depends on what the engine
+// counted before; a region reaching past its image is counted as its part
+// inside the image.
+
+#include "analysis/engine/BV.h"
+#include "analysis/engine/SegThres.h"
+#include "image/engine/AOI2.h"
+#include "image/engine/AOIEllipse.h"
+#include "tests/analysis/engine/EngineImages.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kGround = 0xC8C8C8;
+constexpr DWORD kInk = 0x282828;
+
+// The objects of the image that the default threshold takes (every channel
+// at or below 0x50), counted independently of the engine.
+int IndependentCount(const CDIB& image)
+{
+    const int w = int(image.GetWidth());
+    const int h = int(image.GetHeight());
+    cv::Mat mask = cv::Mat::zeros(h, w, CV_8UC1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (GetGValue(image.GetPixel(x, y)) <= 0x50)
+                mask.at<uchar>(y, x) = 255;
+    cv::Mat labels;
+    const int n = cv::connectedComponents(mask, labels, 8, CV_32S);
+    int count = 0;
+    for (int label = 1; label < n; ++label) {
+        cv::Mat one = labels == label;
+        std::vector<std::vector<cv::Point>> outlines;
+        cv::findContours(one, outlines, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+        if (!outlines.empty() && cv::contourArea(outlines.front()) >= 1.0)
+            ++count;
+    }
+    return count;
+}
+
+// The engine's count of the image, as the callers make it: the mark colour
+// escaped first, the scan on the image's frame.
+int EngineCount(CBV& bv, CDIB image)
+{
+    CAOI2 frame(CRect(0, 0, int(image.GetWidth()), int(image.GetHeight())));
+    bv.EscapeMarkColor(&image, &frame, bv.Settings().m_SegThres);
+    bv.SegmentObjects(&image, &frame);
+    return int(bv.m_arrSegObj.size());
+}
+
+// Two dark 6 x 5 squares one column apart, x 10..15 and 17..22, rows
+// 10..14, and a lone dark pixel at (2, 2) scanned before them.
+void SquaresAndLonePixel(CDIB& image)
+{
+    ASSERT_TRUE(image.InitDIB(40, 30, 24));
+    image.SetAllGray(GetGValue(kGround));
+    FillRect(image, 10, 10, 6, 5, kInk);
+    FillRect(image, 17, 10, 6, 5, kInk);
+    image.SetPixel(2, 2, kInk);
+}
+
+// Lone pixels, pairs, short lines and small blocks at random places, many
+// of them one column or row apart, on a ground away from the image's edge.
+CDIB Speckles(unsigned seed)
+{
+    std::mt19937 random(seed);
+    CDIB image;
+    image.InitDIB(64, 48, 24);
+    image.SetAllGray(GetGValue(kGround));
+    std::uniform_int_distribution<int> x(3, 56), y(3, 40), size(1, 4), kind(0, 3);
+    for (int i = 0; i < 40; ++i) {
+        const int px = x(random), py = y(random);
+        switch (kind(random)) {
+        case 0: image.SetPixel(px, py, kInk); break;
+        case 1: FillRect(image, px, py, 2, 1, kInk); break;
+        case 2: FillRect(image, px, py, 1, size(random), kInk); break;
+        default: FillRect(image, px, py, size(random), size(random), kInk); break;
+        }
+    }
+    return image;
+}
+
+// A rectangle region whose scans are counted: a scan that never ends
+// throws instead of hanging the test.
+class CountedRegion : public CAOI2 {
+public:
+    using CAOI2::CAOI2;
+    BOOL ScanNext(Device* image, const ISegThresTests* threshold, CPoint* p) override
+    {
+        if (++m_nCalls > 100000)
+            throw std::runtime_error("the scan of the region does not end");
+        return CAOI2::ScanNext(image, threshold, p);
+    }
+
+private:
+    int m_nCalls = 0;
+};
+
+} // namespace
+
+TEST(SegmentCount, LonePixelsCountAsTheIndependentLabellingWhateverWasCountedBefore)
+{
+    CDIB issue;
+    SquaresAndLonePixel(issue);
+    ASSERT_EQ(IndependentCount(issue), 2);
+
+    // A fresh engine: the lone pixel marks itself and nothing else.
+    {
+        CBV bv;
+        CDIB image = issue;
+        CAOI2 frame(CRect(0, 0, 40, 30));
+        bv.EscapeMarkColor(&image, &frame, bv.Settings().m_SegThres);
+        bv.SegmentObjects(&image, &frame);
+        EXPECT_EQ(bv.m_arrSegObj.size(), 2u);
+        EXPECT_EQ(image.GetPixel(0, 0), kGround) << "a pixel the count never reached was painted";
+        EXPECT_EQ(image.GetPixel(16, 10), kGround) << "the gap between the squares was painted";
+    }
+    // An engine whose last trace started left of the gap, so that its first
+    // step lies in the gap between the squares.
+    {
+        CBV bv;
+        CDIB before;
+        WhiteImage(before, 40, 30);
+        FillRect(before, 15, 10, 4, 4, kInk);
+        ASSERT_EQ(EngineCount(bv, before), 1);
+        CDIB image = issue;
+        EXPECT_EQ(EngineCount(bv, image), 2);
+        for (const sSegObj& o : bv.m_arrSegObj)
+            EXPECT_EQ(o.area, 20) << "one square's outline encloses 5 x 4 pixels";
+    }
+    // Speckled images, one after the other through one engine and each on
+    // a fresh engine.
+    CBV sequence;
+    for (unsigned seed = 1; seed <= 24; ++seed) {
+        const CDIB image = Speckles(seed);
+        const int expected = IndependentCount(image);
+        EXPECT_EQ(EngineCount(sequence, image), expected) << "seed " << seed << " after the images before it";
+        CBV fresh;
+        EXPECT_EQ(EngineCount(fresh, image), expected) << "seed " << seed << " on a fresh engine";
+    }
+}
+
+TEST(SegmentCount, ARegionReachingPastTheImageIsCountedAsItsPartInside)
+{
+    // Two objects inside and one cut by the left edge of the image.
+    CDIB image;
+    WhiteImage(image, 60, 40);
+    FillRect(image, 20, 10, 6, 5, kInk);
+    FillRect(image, 35, 22, 7, 6, kInk);
+    FillRect(image, 0, 15, 5, 6, kInk);
+
+    struct Case {
+        const char* name;
+        bool whiteMark; // the mark of the dark mode (0 itself passes it)
+    };
+    for (const Case& c : {Case{"black mark", false}, Case{"white mark", true}}) {
+        SCOPED_TRACE(c.name);
+        CBV bv;
+        CSegThres& threshold = bv.Settings().m_SegThres;
+        if (c.whiteMark)
+            threshold.SetMarkColorByMode();
+        // The count on the image's own frame is what the region's part
+        // inside the image must give.
+        CDIB inside = image;
+        CAOI2 frame(CRect(0, 0, 60, 40));
+        bv.EscapeMarkColor(&inside, &frame, threshold);
+        bv.SegmentObjects(&inside, &frame);
+        const std::vector<sSegObj> expected = bv.m_arrSegObj;
+        ASSERT_EQ(expected.size(), 3u);
+
+        CDIB past = image;
+        CountedRegion wide(CRect(-12, -8, 75, 52));
+        bv.EscapeMarkColor(&past, &frame, threshold);
+        ASSERT_NO_THROW(bv.SegmentObjects(&past, &wide));
+        ASSERT_EQ(bv.m_arrSegObj.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(bv.m_arrSegObj[i].area, expected[i].area) << "object " << i;
+            EXPECT_EQ(bv.m_arrSegObj[i].x, expected[i].x) << "object " << i;
+            EXPECT_EQ(bv.m_arrSegObj[i].border, expected[i].border) << "object " << i;
+        }
+        EXPECT_EQ(bv.m_Kontur.m_pAOI, &wide) << "the tracer keeps the region it was given";
+
+        // An ellipse reaching past the top left corner: the edge object is
+        // counted with its part inside the image only.
+        CDIB round = image;
+        CAOIEllipse ellipse;
+        ellipse.SetEllipse(10, 10, 40, 35);
+        bv.EscapeMarkColor(&round, &frame, threshold);
+        bv.SegmentObjects(&round, &ellipse);
+        int edgeArea = -1;
+        for (const sSegObj& o : expected)
+            if (o.x < 5)
+                edgeArea = o.area;
+        ASSERT_GT(edgeArea, 0);
+        bool edgeObject = false;
+        for (const sSegObj& o : bv.m_arrSegObj)
+            if (o.x < 5) {
+                edgeObject = true;
+                EXPECT_EQ(o.area, edgeArea) << "the object took in a strip outside the image";
+                EXPECT_EQ(o.border, 1);
+            }
+        EXPECT_TRUE(edgeObject);
+    }
+}
