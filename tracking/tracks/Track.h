@@ -158,7 +158,7 @@ public:
     int m_nMeanY = 0;
     double m_dRadius = 0.0;  // units
     double m_dRadiusSpread = 0.0;
-    int m_nDistPix = 0;      // sum of whole-pixel step lengths
+    int m_nDistPix = 0;      // the path length in whole pixels (truncated)
     double m_dDistance = 0.0;
     double m_dVCL = 0.0;
     double m_dVSL = 0.0;

@@ -97,7 +97,9 @@ void CTrack::Evaluate(int stopThreshold, float aspect)
 
     sPathSamples path;
     SamplePath(n, path);
-    double sx = 0.0, sy = 0.0, smoothedLength = 0.0;
+    // The path is the sum of the steps' exact lengths: a path summed of
+    // whole-pixel steps could come out shorter than its own chord.
+    double sx = 0.0, sy = 0.0, pathLength = 0.0, smoothedLength = 0.0;
     // The direction into a stop is fitted only for stops that are recorded:
     // it depends on the points alone, so the value is the same.
     int run = 0, lastStop = 0, runStart = 0;
@@ -110,7 +112,7 @@ void CTrack::Evaluate(int stopThreshold, float aspect)
         const double dx = (path.x[k] - path.x[k - 1]) * q;
         const double dy = path.y[k] - path.y[k - 1];
         const double d = std::sqrt(dx * dx + dy * dy);
-        m_nDistPix += TruncToInt(d);
+        pathLength += d;
         const double ax = (path.ax[k] - path.ax[k - 1]) * q;
         const double ay = path.ay[k] - path.ay[k - 1];
         smoothedLength += std::sqrt(ax * ax + ay * ay);
@@ -155,7 +157,11 @@ void CTrack::Evaluate(int stopThreshold, float aspect)
     const double factor = m_Calibration.Factor;
     m_dRadius = M * factor;
 
-    m_dDistance = m_nDistPix * factor;
+    // On a straight track the sum of the steps can come out a rounding step
+    // below the chord; a path is never shorter than its chord.
+    pathLength = std::max(pathLength, L);
+    m_nDistPix = TruncToInt(pathLength);
+    m_dDistance = pathLength * factor;
     m_dVCL = m_dDistance * 1000.0 / T;
     m_dVSL = factor * L * 1000.0 / T;
     m_dVAP = factor * smoothedLength * 1000.0 / T;

@@ -61,6 +61,37 @@ TEST_F(TrackMeasures, DiagonalStepsOfFiveGiveEqualSpeedsAndUnitRatios)
     EXPECT_EQ(track->m_nDistPix, 15);
 }
 
+TEST_F(TrackMeasures, PathIsNeverShorterThanItsChord)
+{
+    // Steps whose lengths are not whole pixels: summed cut to whole pixels
+    // they made a path shorter than its chord (VCL below VSL, LIN above 1).
+    struct Case {
+        const char* name;
+        std::vector<TrackPoint> points;
+    };
+    std::vector<TrackPoint> diagonal, jitter;
+    for (int i = 0; i < 10; ++i) {
+        diagonal.push_back({3 * i, 3 * i, DWORD(40 * i)});
+        // 5 px forward and one pixel of jitter across, as a disc's centre
+        // at the band's edge.
+        jitter.push_back({5 * i + (i % 3 == 1 ? 1 : 0), 100 + (i % 2), DWORD(40 * i)});
+    }
+    for (const Case& c : {Case{"diagonal", diagonal}, Case{"jitter", jitter}}) {
+        auto track = MakeTrack(c.points);
+        track->Evaluate(2, 1.0f);
+        double exact = 0.0;
+        for (std::size_t k = 1; k < c.points.size(); ++k)
+            exact += std::hypot(c.points[k].x - c.points[k - 1].x, c.points[k].y - c.points[k - 1].y);
+        const double chord =
+            std::hypot(c.points.back().x - c.points.front().x, c.points.back().y - c.points.front().y);
+        EXPECT_NEAR(track->m_dDistance, exact, 1e-9) << c.name;
+        EXPECT_EQ(track->m_nDistPix, int(exact)) << c.name;
+        EXPECT_GE(track->m_dDistance, chord) << c.name;
+        EXPECT_GE(track->m_dVCL, track->m_dVSL) << c.name;
+        EXPECT_LE(track->GetLinearity(), 1.0) << c.name;
+    }
+}
+
 TEST_F(TrackMeasures, StraightLineHasNoCrossingsAndOnlyItsEndsOffTheSmoothedPath)
 {
     for (int n : {6, 9, 20}) {
@@ -94,7 +125,7 @@ TEST_F(TrackMeasures, CircleIsRoundTurnsOneWayAndIsCirclingInEveryScheme)
         ASSERT_EQ(track->GetPointCount(), 20);
         track->Evaluate(2, 1.0f);
         EXPECT_DOUBLE_EQ(track->m_dRadius, 25.0) << clockwise;
-        EXPECT_EQ(track->m_nDistPix, 141) << clockwise;
+        EXPECT_EQ(track->m_nDistPix, 149) << clockwise; // twenty exact chords of the circle
         EXPECT_DOUBLE_EQ(track->GetTurnConsistency(), 1.0) << clockwise;
         const sWhoThresholds thresholds;
         track->ClassifyScheme0(thresholds);
