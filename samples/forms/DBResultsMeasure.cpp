@@ -124,6 +124,21 @@ void CDBResults::OnStartMeasurement()
         return;
     CMeasuringScope scope(m_bMeasuring, m_bCloseRequested, m_pCloseFrame);
     ISampleApp& app = GetSampleApp();
+    // A video played to its end has nothing left to follow: no field is
+    // stored for it. A recording that ended is switched off and recorded
+    // anew below (playback mode 1 with a camera), so it is not at its end.
+    if (grabber.IsPlayback()) {
+        const bool recordsAnew =
+            app.GetPlaybackMode() == 1 && grabber.GetVideoSource() != 0 && grabber.GetParameter(202) >= 99;
+        if (!recordsAnew) {
+            const long frames = grabber.GetParameter(200);
+            const long position = grabber.GetParameter(201);
+            if (!COrvanDoc::HasFramesToFollow(frames, position)) {
+                AfxMessageBox(COrvanDoc::NoFramesLeftText(), MB_OK);
+                return;
+            }
+        }
+    }
     // A field whose tracks cannot be kept is not started: no row, totals as
     // they were.
     QString reason;

@@ -1,7 +1,8 @@
 #pragma once
 // What the results form asks of the grabber: whether video is initialised
 // or a file plays back, its info text and video source, the parameters of
-// the measurement (202 playback position, 206 capture time, 210 overwrite
+// the measurement (200 frame count and 201 frame index of a played file, 202
+// playback position, 206 capture time, 210 overwrite
 // without asking, 211 playback after capture, 221 playback on/off, 224 and
 // 225 camera pan and tilt) and the recording of a sequence. The default
 // forwards every call to the capture library's grabber (GetFG); without one

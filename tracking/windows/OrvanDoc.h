@@ -183,6 +183,11 @@ public:
     // the device link (m_pDeviceLink) and "Count:%d" in the open tracking
     // form.
     void RunContourLink();
+    // Whether a played-back video still holds frames enough to follow
+    // (a track needs three points for a speed), from its frame count and the
+    // index of the frame it shows; and what a run that cannot follow says.
+    static bool HasFramesToFollow(long frameCount, long position);
+    static QString NoFramesLeftText();
     // A screen point inside the live window, mapped to image coordinates;
     // FALSE (point unchanged) outside it.
     BOOL ScreenToImage(CPoint* pt);

@@ -17,6 +17,9 @@
 #include "platform/strings/StringTable.h"
 #include "tracking/windows/FieldCount.h"
 #include "tracking/windows/RunServices.h"
+#include "tracking/windows/WorkingThreshold.h"
+
+#include <optional>
 
 namespace {
 
@@ -66,11 +69,16 @@ BOOL COrvanDoc::CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc)
     CNormStat area;
     CNormStat form;
     CNormStat green;
+    // The frame's two counts, the cells and the tracks all take the band
+    // the automatic threshold finds in this frame; the operator's band is
+    // back when the field is done.
+    std::optional<CWorkingThreshold> band;
     if (bv && image && services.m_pThreshold) {
         const CSegThres& threshold = *services.m_pThreshold;
         bv->EscapeMarkColor(image, aoi, threshold);
         if (fieldMode)
             bv->DeinterlaceAOI(image, aoi);
+        band.emplace(services.m_pThreshold, services.IsAutoThreshold(), image, aoi);
         bv->SegmentObjects(image, aoi);
         segmented = DWORD(bv->m_arrSegObj.size());
         services.SendAppCommand(kFreezeVideo);
@@ -81,8 +89,6 @@ BOOL COrvanDoc::CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc)
             bv->DeinterlaceAOI(image, aoi);
         if (IsOn(services.m_App.pSmooth) && imageDoc)
             imageDoc->Soften();
-        if (services.IsAutoThreshold())
-            services.m_pThreshold->AutoThreshold(image, aoi);
         count = bv->MeasureObjects(image, aoi, &objects, 1);
         for (int i = 0; i < count && i < objects.GetObjectCount(); ++i) {
             const CObjData* object = objects.GetObjectAt(i);

@@ -7,6 +7,7 @@
 #include "analysis/engine/FormThres.h"
 #include "analysis/engine/SegThres.h"
 #include "capture/FGBoard.h"
+#include "capture/FGParamId.h"
 #include "data/engine/BaseObj.h"
 #include "image/engine/AOI.h"
 #include "image/engine/AOIDoc.h"
@@ -16,6 +17,7 @@
 #include "tracking/engine/FolDocI.h"
 #include "tracking/windows/RunServices.h"
 #include "tracking/windows/TrackRun.h"
+#include "tracking/windows/WorkingThreshold.h"
 
 #include <QDir>
 #include <QWidget>
@@ -95,12 +97,34 @@ BOOL COrvanDoc::ScreenToImage(CPoint* pt)
     return TRUE;
 }
 
+bool COrvanDoc::HasFramesToFollow(long frameCount, long position)
+{
+    constexpr long kFramesForASpeed = 3;
+    // A source that does not know its frames is left to the run.
+    if (frameCount <= 0)
+        return true;
+    return frameCount - 1 - position >= kFramesForASpeed;
+}
+
+QString COrvanDoc::NoFramesLeftText()
+{
+    return QStringLiteral("The video has reached its end: no frames are left to follow.\n"
+                          "Rewind it in the Player (First frame) and start again.");
+}
+
 void COrvanDoc::Start()
 {
     CRunServices& services = RunServices();
     FGBoard* grabber = services.GetGrabber();
     if (!grabber || !grabber->IsInit()) {
         AfxMessageBox(LoadStringResource(IDS_VIDEO_NOT_INITIALIZED), MB_OK);
+        return;
+    }
+    // A run at the end of its video would follow nothing, and an overwrite
+    // would have emptied the tracks for that.
+    if (grabber->IsPlayback() &&
+        !HasFramesToFollow(grabber->GetParameter(FGPARAM_FRAME_COUNT), grabber->GetParameter(FGPARAM_FRAME_POSITION))) {
+        AfxMessageBox(NoFramesLeftText(), MB_OK);
         return;
     }
     bool run = true;
@@ -127,10 +151,8 @@ void COrvanDoc::Start()
         }
     }
     if (run) {
-        if (services.IsAutoThreshold() && services.m_pThreshold) {
-            CAOI* aoi = services.m_pAOIDoc ? services.m_pAOIDoc->GetActiveAOI(TRUE) : nullptr;
-            services.m_pThreshold->AutoThreshold(grabber, aoi);
-        }
+        CAOI* aoi = services.m_pAOIDoc ? services.m_pAOIDoc->GetActiveAOI(TRUE) : nullptr;
+        const CWorkingThreshold band(services.m_pThreshold, services.IsAutoThreshold(), grabber, aoi);
         switch (m_nTrackingMode) {
         case 0:
             RunContour();

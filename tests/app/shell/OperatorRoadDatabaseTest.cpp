@@ -11,10 +11,15 @@
 // patient's name and the counts. Each step leaves a screenshot in the
 // test-output folder, and a failure names its step.
 #include "tests/app/shell/RoadFixture.h"
+#include "tests/app/shell/TrackInvariants.h"
 #include "tests/common/PgCluster.h"
 #include "tests/common/TextRecorder.h"
 
+#include "analysis/dialogs/ThresDlg.h"
+#include "analysis/engine/SegThres.h"
+#include "analysis/imagetools/ImageToolFactory.h"
 #include "app/shell/CommandIds.h"
+#include "capture/VideoFileDlg.h"
 #include "capture/FGParamId.h"
 #include "controls/host/DZRHist.h"
 #include "controls/hist/MultilineToolTip.h"
@@ -40,7 +45,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -52,6 +59,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -249,54 +257,21 @@ protected:
 
     CDBDocADO* Db() const { return dynamic_cast<CDBDocADO*>(m_program->GetDatabaseDocument()); }
 
-    StoredField ReadStoredField()
+    // File > Open Database, then a new patient typed into the patient form
+    // and accepted (the sample's basic parameters left as they are).
+    CDBTotalVw* OpenDatabaseWindowWithNewPatient(const QString& shot)
     {
-        StoredField f;
-        QSqlQuery q = Db()->GetConnection()->Query(
-            QStringLiteral("SELECT ResultID, Typ, AnzahlSpuren, Immotil, SchnellLinearProg, VCL, VSL, VAP, ALH, "
-                           "SpurDateiname, Konzentration FROM RESULTS"));
-        if (!q.next())
-            return f;
-        f.id = long(q.value(0).toLongLong());
-        f.type = q.value(1).toInt();
-        f.cells = q.value(2).toInt();
-        f.immotile = q.value(3).toDouble();
-        f.fastLinear = q.value(4).toDouble();
-        f.vcl = q.value(5).toDouble();
-        f.vsl = q.value(6).toDouble();
-        f.vap = q.value(7).toDouble();
-        f.alh = q.value(8).toDouble();
-        f.trackFile = q.value(9).toString();
-        f.concentration = q.value(10).toDouble();
-        EXPECT_FALSE(q.next()) << "more than one field stored";
-        return f;
-    }
-
-    std::unique_ptr<CPrivateOdbcConfig> m_odbc;
-    std::unique_ptr<PgCluster> m_cluster;
-};
-
-TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndReported)
-{
-    const sDiscVideo video = sDiscVideo::Standard();
-    const FieldTruth truth = TruthOfField(video);
-    const QString videoFile = m_dir.filePath(QStringLiteral("operator-road-db.avi"));
-    const QString variant = GetParam() == Database::PostgreSQL ? QStringLiteral("pg") : QStringLiteral("sqlite");
-    ASSERT_TRUE(video.Write(videoFile));
-
-    CDBTotalVw* total = nullptr;
-    {
-        SCOPED_TRACE("step 1: open the database and add a patient in the patient form");
-        total = OpenDatabaseWindow();
-        ASSERT_NE(total, nullptr);
+        CDBTotalVw* total = OpenDatabaseWindow();
+        if (!total)
+            return nullptr;
         Choose(ID_PATIENT_DATA);
         CDBForm* form = total->m_pPatientForm;
-        ASSERT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->isVisible());
         Choose(ID_ADD_RECORD);
-        ASSERT_TRUE(form->m_bNewPatient);
+        EXPECT_TRUE(form->m_bNewPatient);
         TypeInto(form, 2101, QLatin1String(kSurname));
         TypeInto(form, 2102, QLatin1String(kFirstName));
-        ShootDatabaseStep(total, variant + QStringLiteral("-1-new-patient"));
+        ShootDatabaseStep(total, shot);
         // Accept stores the patient and asks for the sample's basic
         // parameters; the operator leaves them as they are.
         bool asked = false;
@@ -311,21 +286,29 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
         EXPECT_FALSE(form->m_bEditing || form->m_bNewPatient) << MessageBoxRecorder::Instance().LastText().toStdString();
         EXPECT_EQ(FindControlAs<QComboBox>(form, 2094)->currentText(), QLatin1String(kSurname));
         EXPECT_EQ(Db()->GetPatientName(), QLatin1String(kSurname));
+        return total;
     }
-    CDBResults* results = nullptr;
+
+    // The results form with the processed sample chosen.
+    CDBResults* ChooseProcessedSample(CDBTotalVw* total)
     {
-        SCOPED_TRACE("step 1: choose the processed sample on the results form");
         Choose(ID_SPERMIOGRAM_DATA);
-        results = dynamic_cast<CDBResults*>(total->GetResultsForm());
-        ASSERT_NE(results, nullptr);
-        ASSERT_TRUE(results->isVisible());
+        auto* results = dynamic_cast<CDBResults*>(total->GetResultsForm());
+        EXPECT_NE(results, nullptr);
+        if (!results)
+            return nullptr;
+        EXPECT_TRUE(results->isVisible());
         Choose(ID_PROCESSED_SAMPLE);
         EXPECT_EQ(results->GetSampleType(), 1);
         EXPECT_TRUE(ShownText(results, 2134).contains(QLatin1String(kSurname)));
         EXPECT_EQ(ShownText(results, 2121), QStringLiteral("0/0"));
+        return results;
     }
+
+    // The video file as the source, System > Options with the window mode,
+    // Video > Init Video: the video plays in the database window's pane.
+    void PlayInVideoPane(CDBTotalVw* total, CDBResults* results, const sDiscVideo& video, const QString& videoFile)
     {
-        SCOPED_TRACE("step 2: play the disc video in the database window's video pane");
         FGBoard* grabber = GetFG();
         ASSERT_NE(grabber, nullptr);
         grabber->SetVideoSource(FG_SOURCE_VIDEO_FILE);
@@ -357,6 +340,84 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
         EXPECT_GE(pane->geometry().left(), results->width());
         EXPECT_GT(pane->width(), video.width / 2) << "the video pane is cut off";
         EXPECT_LE(pane->geometry().right(), total->width());
+    }
+
+    StoredField ReadStoredField()
+    {
+        StoredField f;
+        QSqlQuery q = Db()->GetConnection()->Query(
+            QStringLiteral("SELECT ResultID, Typ, AnzahlSpuren, Immotil, SchnellLinearProg, VCL, VSL, VAP, ALH, "
+                           "SpurDateiname, Konzentration FROM RESULTS"));
+        if (!q.next())
+            return f;
+        f.id = long(q.value(0).toLongLong());
+        f.type = q.value(1).toInt();
+        f.cells = q.value(2).toInt();
+        f.immotile = q.value(3).toDouble();
+        f.fastLinear = q.value(4).toDouble();
+        f.vcl = q.value(5).toDouble();
+        f.vsl = q.value(6).toDouble();
+        f.vap = q.value(7).toDouble();
+        f.alh = q.value(8).toDouble();
+        f.trackFile = q.value(9).toString();
+        f.concentration = q.value(10).toDouble();
+        EXPECT_FALSE(q.next()) << "more than one field stored";
+        return f;
+    }
+
+    // The stored fields in their order: the WHO shares d, a and the rest.
+    struct StoredShares {
+        long id = 0;
+        int cells = 0;
+        double immotile = 0, fastLinear = 0, sum = 0;
+    };
+    std::vector<StoredShares> ReadStoredShares()
+    {
+        std::vector<StoredShares> rows;
+        QSqlQuery q = Db()->GetConnection()->Query(
+            QStringLiteral("SELECT ResultID, AnzahlSpuren, Immotil, SchnellLinearProg, LokalMotil, Kreislaeufer, "
+                           "Traege FROM RESULTS ORDER BY ResultID"));
+        while (q.next()) {
+            StoredShares r;
+            r.id = long(q.value(0).toLongLong());
+            r.cells = q.value(1).toInt();
+            r.immotile = q.value(2).toDouble();
+            r.fastLinear = q.value(3).toDouble();
+            for (int c = 2; c <= 6; ++c)
+                r.sum += q.value(c).toDouble();
+            rows.push_back(r);
+        }
+        return rows;
+    }
+
+    std::unique_ptr<CPrivateOdbcConfig> m_odbc;
+    std::unique_ptr<PgCluster> m_cluster;
+};
+
+TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndReported)
+{
+    const sDiscVideo video = sDiscVideo::Standard();
+    const FieldTruth truth = TruthOfField(video);
+    const QString videoFile = m_dir.filePath(QStringLiteral("operator-road-db.avi"));
+    const QString variant = GetParam() == Database::PostgreSQL ? QStringLiteral("pg") : QStringLiteral("sqlite");
+    ASSERT_TRUE(video.Write(videoFile));
+
+    CDBTotalVw* total = nullptr;
+    {
+        SCOPED_TRACE("step 1: open the database and add a patient in the patient form");
+        total = OpenDatabaseWindowWithNewPatient(variant + QStringLiteral("-1-new-patient"));
+        ASSERT_NE(total, nullptr);
+    }
+    CDBResults* results = nullptr;
+    {
+        SCOPED_TRACE("step 1: choose the processed sample on the results form");
+        results = ChooseProcessedSample(total);
+        ASSERT_NE(results, nullptr);
+    }
+    {
+        SCOPED_TRACE("step 2: play the disc video in the database window's video pane");
+        PlayInVideoPane(total, results, video, videoFile);
+        ASSERT_FALSE(HasFatalFailure());
         ShootDatabaseStep(total, variant + QStringLiteral("-2-video"));
     }
     {
@@ -381,6 +442,10 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
         COrvanDoc* tracks = dynamic_cast<COrvanDoc*>(results->GetTrackingDocument());
         ASSERT_NE(tracks, nullptr);
         EXPECT_EQ(tracks->GetObjectCount(), truth.cells) << "one track per disc";
+        ExpectTracksKeepThePathInvariants(*tracks, video, true);
+        const std::vector<StoredShares> shares = ReadStoredShares();
+        ASSERT_EQ(shares.size(), 1u);
+        EXPECT_NEAR(shares.front().sum, 100.0, 0.05) << "the WHO shares of the field";
 
         // One cell per disc, split by class as the discs were drawn: every
         // track is followed through nearly the whole run, so its share of
@@ -496,3 +561,138 @@ INSTANTIATE_TEST_SUITE_P(Databases, OperatorRoadDatabase, testing::Values(Databa
                          [](const testing::TestParamInfo<Database>& info) { return std::string(Name(info.param)); });
 
 } // namespace
+
+namespace {
+
+// The threshold an operator leaves set before Go, through Options >
+// Thresholds (none: a fresh data folder's default).
+struct ThresholdBeforeGo {
+    const char* name;
+    UINT mode; // the mode's button, 0: leave the dialog alone
+    int lower;
+    int upper; // -1: left as it is
+};
+
+// Moves a scroll bar's thumb and lets it go, as the mouse does.
+void ReleaseThumb(QScrollBar* bar, int position)
+{
+    ASSERT_NE(bar, nullptr);
+    bar->setSliderDown(true);
+    bar->setSliderPosition(position);
+    bar->setSliderDown(false);
+}
+
+void SetBars(QWidget* dialog, std::initializer_list<UINT> bars, int value)
+{
+    for (UINT id : bars)
+        ReleaseThumb(FindControlAs<QScrollBar>(dialog, id), value);
+}
+
+template <class Window>
+Window* ShownTopLevel()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<Window*>(window); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+// Whatever threshold the operator tried before, Go counts and tracks the
+// field with the band the automatic threshold finds in the frame: the
+// field's shares are those of the video, and the operator's band is as it
+// was. A Go at the end of the video stores nothing and says what to do.
+TEST_P(OperatorRoadDatabase, EveryThresholdBeforeGoGivesTheVideosSharesAndKeepsTheBand)
+{
+    const sDiscVideo video = sDiscVideo::Standard();
+    const FieldTruth truth = TruthOfField(video);
+    const QString videoFile = m_dir.filePath(QStringLiteral("threshold-road.avi"));
+    ASSERT_TRUE(video.Write(videoFile));
+    // The image windows' tool windows, as the program's start installs them.
+    CImageToolFactory tools(m_bv);
+    tools.m_pAutoThreshold = &m_program->m_bAutoThreshold;
+    SetImageToolWindows(&tools);
+    struct Uninstall {
+        ~Uninstall() { SetImageToolWindows(nullptr); }
+    } uninstall;
+    ASSERT_EQ(m_program->m_bAutoThreshold, 1) << "the automatic threshold is on in a fresh data folder";
+
+    CDBTotalVw* total = OpenDatabaseWindowWithNewPatient(QStringLiteral("threshold-1-new-patient"));
+    ASSERT_NE(total, nullptr);
+    CDBResults* results = ChooseProcessedSample(total);
+    ASSERT_NE(results, nullptr);
+    PlayInVideoPane(total, results, video, videoFile);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const ThresholdBeforeGo table[] = {
+        {"fresh default", 0, 0, -1},
+        {"Dark 250", CThresDlg::IDC_DARK, 250, 255},
+        {"Dark 20", CThresDlg::IDC_DARK, 20, -1},
+        {"Middle 12..244", CThresDlg::IDC_MIDDLE, 12, 244},
+    };
+    const CSegThres& band = m_bv.Settings().m_SegThres;
+    std::size_t fields = 0;
+    for (const ThresholdBeforeGo& state : table) {
+        SCOPED_TRACE(state.name);
+        if (state.mode != 0) {
+            // Options > Thresholds: the mode, the limits on the bars, OK.
+            Choose(ID_THRESHOLDS);
+            auto* dialog = ShownTopLevel<CThresDlg>();
+            ASSERT_NE(dialog, nullptr) << "no threshold window";
+            if (state.upper >= 0) {
+                // The upper bars move in the band mode; the lower limit
+                // never passes the upper one.
+                QTest::mouseClick(FindControlAs<QAbstractButton>(dialog, CThresDlg::IDC_MIDDLE), Qt::LeftButton);
+                SetBars(dialog, {CThresDlg::IDC_UPPER_RED, CThresDlg::IDC_UPPER_GREEN, CThresDlg::IDC_UPPER_BLUE},
+                        state.upper);
+            }
+            QTest::mouseClick(FindControlAs<QAbstractButton>(dialog, state.mode), Qt::LeftButton);
+            SetBars(dialog, {CThresDlg::IDC_LOWER_RED, CThresDlg::IDC_LOWER_GREEN, CThresDlg::IDC_LOWER_BLUE},
+                    state.lower);
+            EXPECT_EQ(FindControlAs<QLabel>(dialog, CThresDlg::IDC_LOWER_GREEN_TEXT)->text(),
+                      QString::number(state.lower));
+            QTest::mouseClick(FindControlAs<QAbstractButton>(dialog->window(), IDOK), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(GetGValue(band.m_crLower), state.lower) << "the band was not taken";
+        }
+        const CSegThres before = band;
+        // The threshold window showed a new frame: back to the first one in
+        // the Player, then Go.
+        auto* player = ShownTopLevel<CVideoFileDlg>();
+        ASSERT_NE(player, nullptr) << "no Player";
+        QTest::mouseClick(FindControlAs<QAbstractButton>(player, CVideoFileDlg::IDC_FIRST), Qt::LeftButton);
+        ASSERT_EQ(GetFG()->GetParameter(FGPARAM_FRAME_POSITION), 0);
+        MessageBoxRecorder::Instance().Clear();
+        Choose(ID_SAMPLE_START);
+
+        const std::vector<StoredShares> stored = ReadStoredShares();
+        ASSERT_EQ(stored.size(), ++fields) << MessageBoxRecorder::Instance().LastText().toStdString();
+        const StoredShares& field = stored.back();
+        EXPECT_EQ(field.cells, truth.cells);
+        EXPECT_NEAR(field.immotile, truth.immotile, 4.0) << "WHO d";
+        EXPECT_NEAR(field.fastLinear, truth.fastLinear, 4.0) << "WHO a";
+        EXPECT_NEAR(field.sum, 100.0, 0.05) << "the WHO shares of the field";
+        COrvanDoc* tracks = dynamic_cast<COrvanDoc*>(results->GetTrackingDocument());
+        ASSERT_NE(tracks, nullptr);
+        ExpectTracksKeepThePathInvariants(*tracks, video, true);
+        // The operator's band is as the operator left it.
+        EXPECT_EQ(band.m_wMode, before.m_wMode);
+        EXPECT_EQ(band.m_crLower, before.m_crLower) << std::hex << band.m_crLower;
+        EXPECT_EQ(band.m_crUpper, before.m_crUpper) << std::hex << band.m_crUpper;
+    }
+    ShootDatabaseStep(total, QStringLiteral("threshold-2-fields"));
+
+    // Go again at the end of the video: nothing to follow, nothing stored,
+    // the totals as they were, and the operator is told to rewind.
+    const QString shownD = ShownText(results, 2127);
+    const QString shownA = ShownText(results, 2132);
+    MessageBoxRecorder::Instance().Clear();
+    Choose(ID_SAMPLE_START);
+    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(QStringLiteral("Player")))
+        << MessageBoxRecorder::Instance().LastText().toStdString();
+    EXPECT_EQ(ReadStoredShares().size(), fields) << "a field was stored for a video at its end";
+    EXPECT_EQ(ShownText(results, 2127), shownD);
+    EXPECT_EQ(ShownText(results, 2132), shownA);
+    ShootDatabaseStep(total, QStringLiteral("threshold-3-at-the-end"));
+}

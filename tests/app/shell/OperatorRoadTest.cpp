@@ -9,6 +9,7 @@
 // against the paths the discs were drawn on. Each step leaves a screenshot
 // in the test-output folder, and a failure names its step.
 #include "tests/app/shell/RoadFixture.h"
+#include "tests/app/shell/TrackInvariants.h"
 
 #include "app/shell/CommandIds.h"
 #include "capture/FGDShow.h"
@@ -186,6 +187,7 @@ TEST_F(OperatorRoad, TheOperatorsRoadCountsTracksAndClassifiesTheDiscsOfAKnownVi
         const ShownTable shown(*view->GetList());
         ASSERT_GE(shown.Column(QStringLiteral("WHO Class")), 0);
 
+        ExpectTracksKeepThePathInvariants(*doc, video, true);
         const sWhoThresholds thresholds;
         for (std::size_t d = 0; d < video.discs.size(); ++d) {
             const sDiscPath& disc = video.discs[d];

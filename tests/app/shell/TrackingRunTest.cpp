@@ -3,6 +3,7 @@
 // tracking template, Tracking > Start runs to the end of the video, and the
 // track view shows the discs' tracks afterwards.
 #include "tests/app/shell/ProgramTrackingFixture.h"
+#include "tests/app/shell/TrackInvariants.h"
 
 #include "analysis/engine/BV.h"
 #include "app/shell/CommandIds.h"
@@ -203,6 +204,7 @@ TEST_F(ProgramTrackingFixture, EveryStillAndMovingDiscIsFollowedFromTheFirstFram
     ASSERT_TRUE(start->isEnabled());
     start->trigger();
     ASSERT_FALSE(doc->m_bRun);
+    ExpectTracksKeepThePathInvariants(*doc, video, false);
 
     // Every track that began on the run's first frame has its second point
     // at the same, earliest time, and its first point on its disc's place

@@ -210,10 +210,12 @@ TEST_F(MeasurementTest, PlaybackAndStillCamerasRecordNothing)
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {true, 1, 100, {"get 202", "set 221=0"}}, // a played-back recording at its end goes off
-        {true, 1, 50, {"get 202"}},
-        {true, 0, 100, {}}, // a video file plays on
-        {false, 3, 0, {}},  // a still camera records nothing
+        // a played-back recording at its end goes off and is recorded anew
+        {true, 1, 100, {"get 202", "get 202", "set 221=0"}},
+        // one that still plays is asked for the frames it has left
+        {true, 1, 50, {"get 202", "get 200", "get 201", "get 202"}},
+        {true, 0, 100, {"get 200", "get 201"}}, // a video file plays on (frames unknown here)
+        {false, 3, 0, {}},                      // a still camera records nothing
     };
     for (const Case& c : cases) {
         m_grabber.m_bPlayback = c.playback;
@@ -224,6 +226,32 @@ TEST_F(MeasurementTest, PlaybackAndStillCamerasRecordNothing)
         m_form->ExecuteCommand(kMeasureCommand);
         EXPECT_EQ(m_grabber.m_log, c.log) << c.source << " " << c.position;
         EXPECT_EQ(m_nCounts, counts + 1);
+    }
+}
+
+TEST_F(MeasurementTest, AVideoAtItsEndStoresNoFieldAndSaysToRewind)
+{
+    AddCurrentPatient();
+    OpenForm();
+    m_grabber.m_bPlayback = true;
+    m_grabber.m_nSource = 0;
+    m_grabber.m_params[200] = 60;
+    struct Case {
+        long position;
+        bool measured;
+    };
+    // A track needs three points: three frames after the shown one.
+    for (const Case& c : {Case{59, false}, Case{57, false}, Case{56, true}, Case{0, true}}) {
+        m_grabber.m_params[201] = c.position;
+        const int counts = m_nCounts;
+        const int rows = RowCount();
+        Boxes().Clear();
+        m_form->ExecuteCommand(kMeasureCommand);
+        EXPECT_EQ(m_nCounts, counts + (c.measured ? 1 : 0)) << "frame " << c.position;
+        EXPECT_EQ(RowCount(), rows + (c.measured ? 1 : 0)) << "frame " << c.position;
+        if (!c.measured)
+            EXPECT_TRUE(Boxes().LastText().contains(QStringLiteral("Rewind it in the Player")))
+                << Boxes().LastText().toStdString();
     }
 }
 
