@@ -94,6 +94,9 @@ protected:
     // Enter) goes to the first question. The questions asked, in order.
     std::vector<MessageBoxRequest> NewFrom(CMDIChildWnd* frame, int answer)
     {
+        // A run that reaches a file runs the video to its end: the next
+        // one starts from the first frame again.
+        EXPECT_TRUE(RewindInThePlayer());
         Main()->MDIActivate(frame);
         MessageBoxRecorder::Instance().Clear();
         if (answer != 0)

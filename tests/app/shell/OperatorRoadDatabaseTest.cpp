@@ -19,7 +19,6 @@
 #include "analysis/engine/SegThres.h"
 #include "analysis/imagetools/ImageToolFactory.h"
 #include "app/shell/CommandIds.h"
-#include "capture/VideoFileDlg.h"
 #include "capture/FGParamId.h"
 #include "controls/host/DZRHist.h"
 #include "controls/hist/MultilineToolTip.h"
@@ -659,9 +658,7 @@ TEST_P(OperatorRoadDatabase, EveryThresholdBeforeGoGivesTheVideosSharesAndKeepsT
         const CSegThres before = band;
         // The threshold window showed a new frame: back to the first one in
         // the Player, then Go.
-        auto* player = ShownTopLevel<CVideoFileDlg>();
-        ASSERT_NE(player, nullptr) << "no Player";
-        QTest::mouseClick(FindControlAs<QAbstractButton>(player, CVideoFileDlg::IDC_FIRST), Qt::LeftButton);
+        ASSERT_TRUE(RewindInThePlayer()) << "no Player";
         ASSERT_EQ(GetFG()->GetParameter(FGPARAM_FRAME_POSITION), 0);
         MessageBoxRecorder::Instance().Clear();
         Choose(ID_SAMPLE_START);

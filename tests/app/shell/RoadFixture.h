@@ -11,6 +11,7 @@
 #include "analysis/engine/BVImageEngine.h"
 #include "analysis/windows/ObjDataDoc.h"
 #include "app/shell/CommandIds.h"
+#include "capture/VideoFileDlg.h"
 #include "data/windows/GridView2.h"
 #include "data/windows/MyListCtrl.h"
 #include "platform/framework/MDIChildWnd.h"
@@ -18,6 +19,7 @@
 
 #include "platform/framework/ControlId.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -60,6 +62,24 @@ inline void AnswerNextDialog(std::function<void(QWidget*)> answer)
         ASSERT_NE(dlg, nullptr) << "no dialog opened";
         answer(dlg);
     });
+}
+
+// The video back at its first frame, as the operator rewinds it: the
+// First frame button of the Player the played file opened. False without
+// a Player.
+inline bool RewindInThePlayer()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* player = qobject_cast<CVideoFileDlg*>(window);
+        if (!player || !player->isVisible())
+            continue;
+        auto* first = qobject_cast<QAbstractButton*>(FindControl(player, CVideoFileDlg::IDC_FIRST));
+        if (!first)
+            return false;
+        QTest::mouseClick(first, Qt::LeftButton);
+        return true;
+    }
+    return false;
 }
 
 // Clicks the dialog's control of that id.
