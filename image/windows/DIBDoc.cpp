@@ -149,6 +149,7 @@ BOOL CDIBDoc::OnFileLoad(int append)
     OnOpenDocument(dlg.GetPathName());
     m_bAppend = savedAppend;
     m_bSmoothed = FALSE;
+    ++m_nPictures;
     return TRUE;
 }
 
@@ -190,6 +191,7 @@ BOOL CDIBDoc::AcquireTWAIN(const QImage& dib)
     const CSize size = GetImageSize();
     GetAOIDoc()->SetImageSize(size.cx, size.cy, TRUE);
     SetPathName(QStringLiteral("Image from TWAIN"), FALSE);
+    ++m_nPictures;
     UpdateAllViews(nullptr);
     m_bSmoothed = FALSE;
     return TRUE;
@@ -357,6 +359,7 @@ BOOL CDIBDoc::Snapshot(int pump)
     }
     fg->SetMode(0);
     fg->Snapshot(0);
+    ++m_nPictures;
     const CSize size = GetImageSize();
     if (size.cx != m_nImageWidth || size.cy != m_nImageHeight) {
         GetAOIDoc()->SetImageSize(size.cx, size.cy, TRUE);
@@ -392,7 +395,18 @@ void CDIBDoc::ContinuousGrab()
         if (GetVideoSize() != GetImageSize())
             UpdateViews();
     }
+    ++m_nPictures;
     fg->ContFrGr();
+}
+
+qint64 CDIBDoc::GetPictureStamp() const
+{
+    // A still video file shows the frame at the grabber's frame position,
+    // which the player moves without a snapshot.
+    long position = -1;
+    if (FGBoard* fg = Grabber(); fg && fg->IsPlayback() && fg->IsSnap())
+        position = fg->GetParameter(FGPARAM_FRAME_POSITION);
+    return (qint64(m_nPictures) << 32) | quint32(position);
 }
 
 void CDIBDoc::CloseLater()

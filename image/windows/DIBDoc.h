@@ -124,6 +124,17 @@ public:
     // Starts continuous grabbing into the image.
     void ContinuousGrab();
 
+    // ---- which picture the image holds ----
+    // What a count measured belongs to the picture it measured: a later
+    // snapshot, live or played video, a load or a TWAIN transfer puts
+    // another picture into the image, and so does a step of the player on
+    // a still video file (its frame position). Count stamps its table with
+    // GetPictureStamp; the views draw the table's marks only while
+    // IsCountOfShownPicture holds, so a new frame shows none of an earlier.
+    qint64 GetPictureStamp() const;
+    BOOL IsCountOfShownPicture() const { return m_nCountStamp == GetPictureStamp(); }
+    void StampCount() { m_nCountStamp = GetPictureStamp(); }
+
     // ---- filters on the current image ----
     void Soften();
     void Median();
@@ -192,6 +203,11 @@ protected:
     std::vector<std::unique_ptr<CDIB>> m_Undo;
     std::unique_ptr<CDIB> m_pWorkImage;
     int m_nCurrent = 0;
+    // Pictures put into the image so far, and the stamp of the last count
+    // (at first that of the first picture, so a table handed over without
+    // a count shows on it).
+    int m_nPictures = 0;
+    qint64 m_nCountStamp = quint32(-1);
     // False once the document is gone (for work queued until later).
     std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
 };

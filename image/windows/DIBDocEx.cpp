@@ -199,6 +199,7 @@ BOOL CDIBDocEx::Count()
     }
     tables->EmptyTable(m_pObjDataDoc);
     engine->MeasureObjects(image, region, m_pObjDataDoc, 1);
+    StampCount();
     UpdateViews();
     tables->SetCountMode(m_pObjDataDoc);
     if (engine->IsClassificationOn())

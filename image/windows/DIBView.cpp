@@ -81,7 +81,7 @@ CDIBView::CDIBView(QWidget* parent) : CScrollView(parent)
     });
     OnUpdateCommandUI(ID_DIBVIEW_SHOW_OBJECTS, [this](CCmdUI* ui) { ui->SetCheck(m_bShowObjects ? 1 : 0); });
     for (UINT id : {ID_DIBVIEW_ROI_RECT, ID_DIBVIEW_ROI_PARALLELOGRAM, ID_DIBVIEW_ROI_ELLIPSE, ID_DIBVIEW_ROI_FREEHAND,
-                    ID_DIBVIEW_INSERT_CUT})
+                    ID_DIBVIEW_INSERT_CUT, ID_DIBVIEW_CALIBRATION})
         OnCommand(id, [this, id] { BeginCaptureLoop(id); });
     OnCommand(ID_DIBVIEW_ESCAPE, [this] {
         if (CDIBDoc* doc = GetDocument(); doc && doc->m_nMouseMode == DIBDOC_MOUSE_LOOP) {
@@ -796,7 +796,13 @@ void CDIBView::FinishCaptureLoop(UINT command)
             const CSize size = doc->GetImageSize();
             if (ISegmentationEngine* engine = doc->GetBV())
                 engine->EditCalibration(size.cx, size.cy, length);
+            // A form that embeds the view shows the new scale too.
+            static const UINT formUpdate = RegisterWindowMessage(LoadStringResource(IDS_UPDATE));
+            if (QWidget* parent = m_bEmbedded ? parentWidget() : nullptr)
+                SendMessage(parent, formUpdate, 0, reinterpret_cast<LPARAM>(parent));
         }
+        // The rulers take the new scale.
+        doc->UpdateViews();
         break;
     default:
         break;

@@ -143,7 +143,7 @@ void CDIBVwEx::DrawOverlays(QPainter* painter)
         DrawTracks(&dc);
         regions->DrawImageAxis(&dc);
         DrawObjects(&dc);
-        if (!m_rcMark.IsRectNull()) {
+        if (!m_rcMark.IsRectNull() && doc->IsCountOfShownPicture()) {
             LOGPEN pen;
             pen.lopnColor = m_crMark;
             dc.SelectPen(pen);
@@ -203,7 +203,8 @@ void CDIBVwEx::DrawObjects(CDC* dc)
 {
     CObjDataDoc* table = GetObjectTable();
     m_pShownTable = table;
-    if (!table || !m_bShowObjects)
+    // The count's marks belong to the picture it measured.
+    if (!table || !m_bShowObjects || !GetDocument()->IsCountOfShownPicture())
         return;
     // The table's colours, completed so every kind finds the entries it reads.
     ObjColours colours = table->m_Colors;

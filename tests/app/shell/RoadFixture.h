@@ -15,13 +15,20 @@
 #include "data/windows/GridView2.h"
 #include "data/windows/MyListCtrl.h"
 #include "platform/framework/MDIChildWnd.h"
+#include "capture/FGDShow.h"
+#include "capture/FGDlg.h"
+#include "image/windows/DIBDoc.h"
+#include "platform/dialogs/CommonDialogRecorder.h"
+#include "platform/msgbox/MessageBox.h"
 #include "samples/dialogs/SetupDialogs.h"
+#include "samples/dialogs/SystemDlg.h"
 
 #include "platform/framework/ControlId.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -49,6 +56,11 @@ protected:
     // it opens, checked against the video (ExpectCountTableHoldsTheDiscs
     // below); null when the command is disabled or opens no table.
     CMDIChildWnd* CountTheShownFrame(const sDiscVideo& video);
+    // System > Options with Window Mode on (unless it is), Video > Options
+    // with the file as the "Video File" source (chosen with "..."), OK,
+    // then Video > Init Video: the video window's document, or null when
+    // no window opened.
+    CDIBDoc* OpenVideoWindowOnFile(const QString& videoFile);
 
     CBVImageEngine m_imageEngine{m_bv};
     CSetupDialogs m_setupDialogs;
@@ -173,4 +185,32 @@ inline CMDIChildWnd* ProgramRoadFixture::CountTheShownFrame(const sDiscVideo& vi
     EXPECT_EQ(table->GetTitle(), QStringLiteral("Count Result: %1").arg(video.discs.size()));
     ExpectCountTableHoldsTheDiscs(*table, video);
     return active;
+}
+
+inline CDIBDoc* ProgramRoadFixture::OpenVideoWindowOnFile(const QString& videoFile)
+{
+    if (m_program->m_nWindowMode == 0) {
+        AnswerNextDialog([](QWidget* dlg) {
+            Click(dlg, CSystemDlg::IDC_WINDOW_MODE);
+            Click(dlg, IDOK);
+        });
+        EXPECT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("System"), QStringLiteral("Options...")));
+    }
+    auto* grabber = dynamic_cast<CFGDShow*>(GetFG());
+    EXPECT_NE(grabber, nullptr);
+    if (!grabber || !ChooseMenuEntry(Main(), QStringLiteral("Video"), QStringLiteral("Options")))
+        return nullptr;
+    CFGDlg* options = grabber->GetFGDlg();
+    EXPECT_NE(options, nullptr) << "no Video Options dialog";
+    if (!options)
+        return nullptr;
+    EXPECT_EQ(options->windowTitle(), QStringLiteral("Video Options"));
+    auto* source = FindControlAs<QComboBox>(options, CFGDlg::IDC_SOURCE);
+    source->setCurrentIndex(source->findText(QStringLiteral("Video File")));
+    CommonDialogRecorder::Instance().QueueFile(videoFile);
+    Click(options, CFGDlg::IDC_BROWSE);
+    Click(options, IDOK);
+    EXPECT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Video"), QStringLiteral("Init Video")))
+        << "Video > Init Video is not there or disabled";
+    return m_program->GetVideoDocument();
 }

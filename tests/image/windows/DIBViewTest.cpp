@@ -362,13 +362,14 @@ TEST_F(DrawingLoop, EllipseOfZeroWidthIsNotAddedAndCalibrationMeasuresAtLeastOne
     EndLoop();
     EXPECT_EQ(Regions(), 0);
 
-    ASSERT_TRUE(m_view->BeginCaptureLoop(ID_DIBVIEW_CALIBRATION));
+    m_view->ExecuteCommand(ID_DIBVIEW_CALIBRATION);
+    ASSERT_TRUE(m_view->IsCaptureLoopRunning()) << "the calibration command starts no line";
     EXPECT_EQ(m_view->TipText(), QStringLiteral("Move to 1st mark, keep mouse button down and draw line to 2nd mark"));
     Points({{30, 30}, {30, 30}});
     EndLoop();
     EXPECT_TRUE(m_view->TipText().isEmpty());
     EXPECT_EQ(m_engine.m_nCalibrationLength, 1);
-    m_view->BeginCaptureLoop(ID_DIBVIEW_CALIBRATION);
+    m_view->ExecuteCommand(ID_DIBVIEW_CALIBRATION);
     Points({{0, 0}, {30, 40}});
     EndLoop();
     EXPECT_EQ(m_engine.m_nCalibrationLength, 50);
