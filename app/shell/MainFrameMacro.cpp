@@ -258,11 +258,14 @@ void CMainFrame::OpenMacroEditor()
 
 void CMainFrame::LoadMacro(const QString& dataRoot)
 {
-    const QString defaultFile = QDir(dataRoot).filePath(QString::fromLatin1(kMacroFile));
-    m_strMacroFile = defaultFile;
-    if (COrvanApp* app = App())
-        m_strMacroFile = app->GetProfileString(QString::fromLatin1(kMacroSection), QString::fromLatin1(kMacroFileKey),
-                                               defaultFile);
+    m_strMacroFile = QDir(dataRoot).filePath(QString::fromLatin1(kMacroFile));
+    // The file saved last, while it is there.
+    if (COrvanApp* app = App()) {
+        const QString saved =
+            app->GetProfileString(QString::fromLatin1(kMacroSection), QString::fromLatin1(kMacroFileKey));
+        if (!saved.isEmpty() && QFileInfo::exists(saved))
+            m_strMacroFile = saved;
+    }
     QFile file(m_strMacroFile);
     if (!file.exists())
         return; // nothing saved yet
