@@ -42,6 +42,19 @@ CContScript::~CContScript()
         editor->DestroyWindow();
 }
 
+void CContScript::SetCode(const QString& code)
+{
+    m_strCode = code;
+    if (CEditDlg* editor = m_pEditor.data())
+        editor->ReplaceText(code);
+}
+
+void CContScript::TakeEditorText()
+{
+    if (CEditDlg* editor = m_pEditor.data())
+        m_strCode = editor->GetText();
+}
+
 void CContScript::SetEventName(const QString& eventName)
 {
     m_strEventName = eventName;

@@ -53,7 +53,11 @@ public:
     void SetParams(const QString& params) { m_strParams = params; }
     void SetType(tagSCRIPTTYPE type) { m_Type = type; }
     void Select(BOOL selected) { m_bSelected = selected; }
-    void SetCode(const QString& code) { m_strCode = code; }
+    // An open editor shows the new code too (Rückgängig brings its text
+    // back), so that the editor always shows what runs.
+    void SetCode(const QString& code);
+    // The open editor's text becomes the Code; the editor stays open.
+    void TakeEditorText();
     // Type becomes event handler for a non-empty event, global code else;
     // Name stays.
     void SetEventName(const QString& eventName);

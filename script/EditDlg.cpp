@@ -204,6 +204,39 @@ void CEditDlg::SetText(const QString& text)
     m_pEdit->setPlainText(text);
 }
 
+void CEditDlg::ReplaceText(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (plain == m_pEdit->toPlainText())
+        return;
+    QTextCursor cursor(m_pEdit->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(plain);
+    cursor.endEditBlock();
+}
+
+void CEditDlg::SetPathName(const QString& path)
+{
+    m_strPathName = path;
+    setWindowTitle(path);
+}
+
+QRect CEditDlg::SelectedLinesRect() const
+{
+    const QTextCursor cursor = m_pEdit->textCursor();
+    QTextCursor first(cursor);
+    first.setPosition(cursor.selectionStart());
+    QTextCursor last(cursor);
+    last.setPosition(cursor.selectionEnd());
+    const QRect top = m_pEdit->cursorRect(first);
+    const QRect bottom = m_pEdit->cursorRect(last);
+    QWidget* viewport = m_pEdit->viewport();
+    const QRect lines(QPoint(0, top.top()), QPoint(viewport->width() - 1, bottom.bottom()));
+    return QRect(viewport->mapToGlobal(lines.topLeft()), lines.size());
+}
+
 int CEditDlg::GetBufferLength() const
 {
     return int(GetText().toUtf8().size());
@@ -326,8 +359,7 @@ void CEditDlg::OnButtonOpen()
         return;
     }
     // Only a file that was read becomes the file of Save.
-    m_strPathName = path;
-    setWindowTitle(path);
+    SetPathName(path);
 }
 
 bool CEditDlg::SaveTo(const QString& path)
@@ -350,6 +382,7 @@ bool CEditDlg::SaveTo(const QString& path)
         ReportCannotOpen();
         return false;
     }
+    emit Saved(path);
     return true;
 }
 
@@ -366,8 +399,7 @@ void CEditDlg::OnButtonSaveAs()
                     QString::fromLatin1(kSaveFilter), this);
     if (dlg.DoModal() == IDOK) {
         const QString path = dlg.GetPathName();
-        m_strPathName = path;
-        setWindowTitle(path);
+        SetPathName(path);
         SaveTo(path);
     }
     m_pEdit->document()->clearUndoRedoStacks();

@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 class CArchive;
@@ -73,6 +74,13 @@ public:
     int GetBufferLength() const;
     // The file of the last read or save; empty at first.
     const QString& GetPathName() const { return m_strPathName; }
+    // The file that Speichern writes, shown as the caption.
+    void SetPathName(const QString& path);
+    // Replaces the whole text as one step that Rückgängig takes back.
+    void ReplaceText(const QString& text);
+    // Where the selected lines stand on the screen (global coordinates, the
+    // edit control's width); the caret's line without a selection.
+    QRect SelectedLinesRect() const;
 
     // Selects line (from 0): the whole line, or from `from` on when it lies
     // inside the line, and only `count` characters when count is not -1 and
@@ -98,6 +106,10 @@ public:
     void OnButtonSave();
     void OnButtonSaveAs();
     void OnButtonUndo();
+
+signals:
+    // The text was written to path.
+    void Saved(const QString& path);
 
 protected:
     bool OnInitDialog() override;

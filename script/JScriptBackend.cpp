@@ -1,5 +1,7 @@
 #include "script/JScriptBackend.h"
 
+#include "script/VBInterpreter.h"
+
 #include <QJSEngine>
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -14,13 +16,41 @@ const CScriptBackendRegistrar g_jscriptRegistrar(CContCLSID(kJScriptClsid),
 
 const QString kScriptFileName = QStringLiteral("script");
 
-// Turns a handler and its index into a function that hands what it throws to
-// the bridge instead of to the engine's warning output.
+// Turns a handler and its index into a function that shows host objects
+// among its arguments as scripts see them, and hands what it throws to the
+// bridge instead of to the engine's warning output.
 const char* const kHandlerWrapper =
     "(function(fn, bridge, index) {"
     "  return function() {"
-    "    try { return fn.apply(this, arguments); }"
+    "    var args = [];"
+    "    for (var i = 0; i < arguments.length; ++i) args.push(bridge.wrap(arguments[i]));"
+    "    try { return fn.apply(this, args); }"
     "    catch (e) { bridge.report(e, index); }"
+    "  };"
+    "})";
+
+// The script's view of host object number `id`: the members the object
+// declares for scripts, nothing else.
+const char* const kObjectWrapper =
+    "(function(bridge) {"
+    "  return function(id) {"
+    "    return new Proxy({}, {"
+    "      get: function(target, name) {"
+    "        if (typeof name !== 'string') return undefined;"
+    "        var kind = bridge.kind(id, name);"
+    "        if (kind === 1)"
+    "          return function() { return bridge.call(id, name, Array.prototype.slice.call(arguments)); };"
+    "        if (kind === 2) return bridge.read(id, name);"
+    "        return undefined;"
+    "      },"
+    "      set: function(target, name, value) {"
+    "        if (typeof name === 'string') bridge.write(id, name, value);"
+    "        return true;"
+    "      },"
+    "      has: function(target, name) { return typeof name === 'string' && bridge.kind(id, name) !== 0; },"
+    "      defineProperty: function() { return false; },"
+    "      deleteProperty: function() { return false; }"
+    "    });"
     "  };"
     "})";
 
@@ -39,26 +69,112 @@ QString LineOfCode(const QString& code, ULONG startLine, ULONG line)
     return text;
 }
 
-// Line and 1-based column of the first entry of an evaluation's stack
-// trace, "function:line:column:file:name"; column -1 when unknown.
-bool ParseStackEntry(const QStringList& stack, int& line, int& column)
+// Line and 1-based column (-1 when unknown) of the innermost frame of the
+// script's own code: in an evaluation's stack trace
+// ("function:line:column:file:name"), else in the error's own stack
+// ("function@file:name:line"). Frames of the engine's helpers (the host
+// objects' views, handler wrappers) are passed over.
+bool ScriptPosition(const QStringList& stack, const QJSValue& error, int& line, int& column)
 {
-    static const QRegularExpression entry(QStringLiteral("^.*?:(-?\\d+):(-?\\d+):file:"));
-    if (stack.isEmpty())
-        return false;
-    const QRegularExpressionMatch match = entry.match(stack.front());
+    static const QRegularExpression entry(QStringLiteral("^.*?:(-?\\d+):(-?\\d+):file:(.*)$"));
+    for (const QString& frame : stack) {
+        const QRegularExpressionMatch match = entry.match(frame);
+        if (match.hasMatch() && match.captured(3).endsWith(kScriptFileName)) {
+            line = match.captured(1).toInt();
+            column = match.captured(2).toInt();
+            return true;
+        }
+    }
+    static const QRegularExpression own(QStringLiteral("@file:%1:(\\d+)").arg(kScriptFileName));
+    const QRegularExpressionMatch match = own.match(error.property(QStringLiteral("stack")).toString());
     if (!match.hasMatch())
         return false;
     line = match.captured(1).toInt();
-    column = match.captured(2).toInt();
+    column = -1;
     return true;
+}
+
+// A script value as a value of the host's members.
+CVBValue FromScript(const QJSValue& value)
+{
+    if (value.isUndefined())
+        return {};
+    if (value.isNull())
+        return CVBValue::MakeNull();
+    if (value.isBool())
+        return CVBValue::FromBool(value.toBool());
+    if (value.isNumber())
+        return CVBValue::FromDouble(value.toNumber());
+    if (value.isQObject())
+        return CVBValue::FromObject(value.toQObject());
+    return CVBValue::FromQVariant(value.toVariant());
 }
 
 } // namespace
 
-void CJScriptErrorBridge::report(const QJSValue& error, int scriptlet)
+void CJScriptBridge::report(const QJSValue& error, int scriptlet)
 {
     m_backend->ReportHandlerError(error, scriptlet);
+}
+
+int CJScriptBridge::kind(int object, const QString& name)
+{
+    const QObject* target = m_backend->ObjectAt(object);
+    if (CVBInterpreter::DeclaresMethod(target, name))
+        return 1;
+    return CVBInterpreter::DeclaresProperty(target, name) ? 2 : 0;
+}
+
+QJSValue CJScriptBridge::read(int object, const QString& name)
+{
+    return call(object, name, QJSValue());
+}
+
+void CJScriptBridge::write(int object, const QString& name, const QJSValue& value)
+{
+    m_backend->Poll();
+    try {
+        CVBInterpreter::SetMember(m_backend->ObjectAt(object), name, FromScript(value));
+    } catch (const CVBError& error) {
+        m_backend->Engine()->throwError(error.description);
+    }
+}
+
+QJSValue CJScriptBridge::call(int object, const QString& name, const QJSValue& args)
+{
+    m_backend->Poll();
+    std::vector<CVBValue> values;
+    const int count = args.isArray() ? args.property(QStringLiteral("length")).toInt() : 0;
+    try {
+        for (int i = 0; i < count; ++i)
+            values.push_back(FromScript(args.property(quint32(i))));
+        const CVBValue result = CVBInterpreter::InvokeMember(m_backend->ObjectAt(object), name, values);
+        switch (result.GetType()) {
+        case CVBValue::Empty:
+            return QJSValue(QJSValue::UndefinedValue);
+        case CVBValue::Null:
+        case CVBValue::Nothing:
+            return QJSValue(QJSValue::NullValue);
+        case CVBValue::Object:
+            return m_backend->Wrap(result.ToObject());
+        case CVBValue::Boolean:
+            return QJSValue(result.ToBool());
+        case CVBValue::String:
+            return QJSValue(result.ToString());
+        default:
+            return QJSValue(result.ToDouble());
+        }
+    } catch (const CVBError& error) {
+        m_backend->Engine()->throwError(error.description);
+    } catch (const std::bad_alloc&) {
+        m_backend->Engine()->throwError(VBErrorDescription(7));
+    }
+    return {};
+}
+
+QJSValue CJScriptBridge::wrap(const QJSValue& value)
+{
+    return value.isQObject() ? m_backend->Wrap(value.toQObject()) : value;
 }
 
 CJScriptBackend::CJScriptBackend() = default;
@@ -68,6 +184,8 @@ CJScriptBackend::~CJScriptBackend()
     m_site = nullptr; // nobody to tell any more
     if (m_state != SCRIPTSTATE_CLOSED && m_state != SCRIPTSTATE_UNINITIALIZED)
         Close();
+    if (m_running == 0)
+        ReleaseEngine();
 }
 
 HRESULT CJScriptBackend::SetScriptSite(IScriptSite* site)
@@ -83,8 +201,11 @@ HRESULT CJScriptBackend::InitNew()
     if (!m_site || m_state != SCRIPTSTATE_UNINITIALIZED)
         return E_UNEXPECTED;
     m_engine = std::make_unique<QJSEngine>();
-    m_bridge = std::make_unique<CJScriptErrorBridge>(this);
+    m_bridge = std::make_unique<CJScriptBridge>(this);
     QJSEngine::setObjectOwnership(m_bridge.get(), QJSEngine::CppOwnership);
+    m_makeWrapper = m_engine->evaluate(QString::fromLatin1(kObjectWrapper)).call({m_engine->newQObject(m_bridge.get())});
+    m_stackProbe = m_engine->evaluate(QStringLiteral("(function() { return new Error().stack; })"));
+    m_sincePoll.start();
     ChangeState(SCRIPTSTATE_INITIALIZED);
     return S_OK;
 }
@@ -97,17 +218,19 @@ HRESULT CJScriptBackend::AddNamedItem(const QString& name, DWORD flags)
     const HRESULT hr = m_site->GetItemInfo(name, SCRIPTINFO_IUNKNOWN, &object, nullptr);
     if (FAILED(hr))
         return hr;
-    if (object)
+    if (object) {
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        m_signalSources.insert(name, m_engine->newQObject(object));
+    }
     m_items.insert(name, object);
     if (flags & SCRIPTITEM_ISVISIBLE)
-        m_engine->globalObject().setProperty(name, object ? m_engine->newQObject(object) : QJSValue(QJSValue::NullValue));
+        m_engine->globalObject().setProperty(name, object ? Wrap(object) : QJSValue(QJSValue::NullValue));
     return S_OK;
 }
 
 HRESULT CJScriptBackend::ParseScriptText(const QString& code, ScriptContext sourceContext, ULONG startLine)
 {
-    if (!m_engine)
+    if (!m_engine || m_state == SCRIPTSTATE_CLOSED)
         return E_UNEXPECTED;
     PendingCode pending{code, sourceContext, startLine};
     if (!IsRunning()) {
@@ -120,12 +243,69 @@ HRESULT CJScriptBackend::ParseScriptText(const QString& code, ScriptContext sour
 HRESULT CJScriptBackend::RunCode(const PendingCode& code)
 {
     QStringList stack;
+    if (m_running == 0)
+        m_pollLine = 0;
+    ++m_running;
     const QJSValue result = m_engine->evaluate(code.code, kScriptFileName, int(code.startLine), &stack);
-    m_engine->setInterrupted(false);
-    if (!result.isError())
-        return S_OK;
-    ReportError(result, stack, code.code, code.context, code.startLine);
+    --m_running;
+    const bool interrupted = m_interruptRequested.load();
+    const bool closed = m_closePending;
+    FinishRun();
+    if (!result.isError() || closed)
+        return closed ? SCRIPT_E_REPORTED : S_OK;
+    if (interrupted)
+        ReportText(VBErrorDescription(18), code.context, m_pollLine, LineOfCode(code.code, code.startLine, m_pollLine));
+    else
+        ReportError(result, stack, code.code, code.context, code.startLine);
     return SCRIPT_E_REPORTED;
+}
+
+void CJScriptBackend::FinishRun()
+{
+    if (m_running > 0)
+        return;
+    if (m_closePending) {
+        m_closePending = false;
+        ReleaseEngine();
+    } else if (m_engine) {
+        m_engine->setInterrupted(false);
+    }
+    m_interruptRequested = false;
+}
+
+QObject* CJScriptBackend::ObjectAt(int number) const
+{
+    return number >= 0 && size_t(number) < m_objects.size() ? m_objects[size_t(number)].data() : nullptr;
+}
+
+QJSValue CJScriptBackend::Wrap(QObject* object)
+{
+    if (!object || !m_engine)
+        return QJSValue(QJSValue::NullValue);
+    for (size_t i = 0; i < m_objects.size(); ++i)
+        if (m_objects[i] == object)
+            return m_wrappers[i];
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    m_objects.emplace_back(object);
+    m_wrappers.push_back(m_makeWrapper.call({int(m_objects.size() - 1)}));
+    return m_wrappers.back();
+}
+
+void CJScriptBackend::Poll()
+{
+    if (!m_site || m_polling || m_running == 0 || m_sincePoll.elapsed() < kPollIntervalMs)
+        return;
+    m_polling = true;
+    // Where the script stands: the line an interrupt in this poll names.
+    static const QRegularExpression scriptLine(QStringLiteral("@file:%1:(\\d+)").arg(kScriptFileName));
+    const QRegularExpressionMatch match = scriptLine.match(m_stackProbe.call().toString());
+    if (match.hasMatch())
+        m_pollLine = match.captured(1).toUInt();
+    const HRESULT hr = m_site ? m_site->QueryContinue() : S_OK;
+    m_polling = false;
+    m_sincePoll.restart();
+    if (hr == S_FALSE)
+        Interrupt();
 }
 
 HRESULT CJScriptBackend::AddScriptlet(const QString& defaultName, const QString& code, const QString& itemName,
@@ -177,7 +357,7 @@ void CJScriptBackend::ConnectScriptlet(Scriptlet& scriptlet)
 {
     if (scriptlet.connected)
         return;
-    QJSValue signal = m_engine->globalObject().property(scriptlet.itemName).property(scriptlet.signalName);
+    QJSValue signal = m_signalSources.value(scriptlet.itemName).property(scriptlet.signalName);
     const QJSValue result = signal.property(QStringLiteral("connect")).callWithInstance(signal, {scriptlet.handler});
     if (result.isError()) {
         ReportError(result, {}, scriptlet.code, scriptlet.context, scriptlet.startLine);
@@ -193,13 +373,13 @@ void CJScriptBackend::DisconnectScriptlet(Scriptlet& scriptlet)
     scriptlet.connected = false;
     if (!m_items.value(scriptlet.itemName))
         return; // the object and its connections are gone
-    QJSValue signal = m_engine->globalObject().property(scriptlet.itemName).property(scriptlet.signalName);
+    QJSValue signal = m_signalSources.value(scriptlet.itemName).property(scriptlet.signalName);
     signal.property(QStringLiteral("disconnect")).callWithInstance(signal, {scriptlet.handler});
 }
 
 HRESULT CJScriptBackend::SetScriptState(tagSCRIPTSTATE state)
 {
-    if (!m_engine)
+    if (!m_engine || m_state == SCRIPTSTATE_CLOSED)
         return E_UNEXPECTED;
     switch (state) {
     case SCRIPTSTATE_STARTED:
@@ -245,22 +425,43 @@ HRESULT CJScriptBackend::Close()
     if (m_engine) {
         for (Scriptlet& scriptlet : m_scriptlets)
             DisconnectScriptlet(scriptlet);
-        m_scriptlets.clear();
         m_pending.clear();
-        m_engine->collectGarbage();
-        m_engine.reset();
-        m_bridge.reset();
+    }
+    if (m_running > 0) {
+        // Never under running code: the run stops at once, and the engine
+        // goes when it has returned.
+        m_closePending = true;
+        m_engine->setInterrupted(true);
+    } else {
+        ReleaseEngine();
     }
     m_items.clear();
+    m_objects.clear();
     ChangeState(SCRIPTSTATE_CLOSED);
     m_site = nullptr;
     return S_OK;
 }
 
+void CJScriptBackend::ReleaseEngine()
+{
+    m_scriptlets.clear();
+    m_signalSources.clear();
+    m_wrappers.clear();
+    m_makeWrapper = QJSValue();
+    m_stackProbe = QJSValue();
+    if (m_engine)
+        m_engine->collectGarbage();
+    m_engine.reset();
+    m_bridge.reset();
+}
+
 void CJScriptBackend::Interrupt()
 {
-    if (m_engine)
-        m_engine->setInterrupted(true);
+    // QJSEngine takes the request from any thread.
+    if (QJSEngine* engine = m_engine.get()) {
+        m_interruptRequested = true;
+        engine->setInterrupted(true);
+    }
 }
 
 void CJScriptBackend::ChangeState(tagSCRIPTSTATE state)
@@ -279,7 +480,7 @@ void CJScriptBackend::ReportHandlerError(const QJSValue& error, int scriptlet)
 }
 
 void CJScriptBackend::ReportError(const QJSValue& error, const QStringList& stack, const QString& code,
-                                  ScriptContext context, ULONG startLine)
+                                  ScriptContext context, ULONG startLine, const QString& description)
 {
     if (!m_site)
         return;
@@ -287,17 +488,16 @@ void CJScriptBackend::ReportError(const QJSValue& error, const QStringList& stac
     info.sourceContext = context;
     int line = error.property(QStringLiteral("lineNumber")).toInt();
     int column = -1;
-    int stackLine = 0;
-    if (ParseStackEntry(stack, stackLine, column) && line <= 0)
-        line = stackLine;
+    ScriptPosition(stack, error, line, column);
     info.sourceLine = ULONG(qMax(line, 0));
     info.charPos = column > 0 ? column - 1 : 0;
-    info.description = error.toString();
+    info.description = description.isEmpty() ? error.toString() : description;
     info.sourceText = LineOfCode(code, startLine, info.sourceLine);
     m_site->OnScriptError(info);
 }
 
-void CJScriptBackend::ReportText(const QString& description, ScriptContext context, ULONG line)
+void CJScriptBackend::ReportText(const QString& description, ScriptContext context, ULONG line,
+                                 const QString& sourceText)
 {
     if (!m_site)
         return;
@@ -305,5 +505,6 @@ void CJScriptBackend::ReportText(const QString& description, ScriptContext conte
     info.sourceContext = context;
     info.sourceLine = line;
     info.description = description;
+    info.sourceText = sourceText;
     m_site->OnScriptError(info);
 }

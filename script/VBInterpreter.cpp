@@ -1,14 +1,13 @@
 #include "script/VBInterpreter.h"
 
-#include "platform/msgbox/MessageBox.h"
+#include "script/VBBuiltins.h"
 
-#include <QDateTime>
 #include <QMetaMethod>
 #include <QMetaProperty>
-#include <QSet>
 
 #include <cmath>
 #include <exception>
+#include <new>
 
 void CVBErrObject::Raise(int number)
 {
@@ -232,6 +231,19 @@ void CVBInterpreter::SetMember(QObject* object, const QString& name, const CVBVa
         ThrowVBError(13);
 }
 
+bool CVBInterpreter::DeclaresMethod(const QObject* object, const QString& name)
+{
+    bool nameFound = false;
+    if (object)
+        FindMethod(object->metaObject(), name, -1, nameFound);
+    return nameFound;
+}
+
+bool CVBInterpreter::DeclaresProperty(const QObject* object, const QString& name)
+{
+    return object && FindProperty(object->metaObject(), name) >= 0;
+}
+
 CVBValue CVBInterpreter::DefaultValue(const CVBValue& value)
 {
     if (value.GetType() != CVBValue::Object)
@@ -330,15 +342,16 @@ void CVBInterpreter::CheckStack() const
 CVBInterpreter::Flow CVBInterpreter::ExecStmt(const VBStmt& stmt, Frame& frame)
 {
     CheckInterrupt(stmt);
+    CVBError failed;
     try {
         CheckStack();
         return ExecStmtBody(stmt, frame);
     } catch (const CVBError& error) {
-        m_err->SetNumber(int(error.number));
-        m_err->SetDescription(error.description);
-        if (frame.resumeNext)
-            return Flow::Normal;
-        RaiseAt(stmt.chunk, stmt.line, stmt.column, error.number, error.description);
+        failed = error;
+    } catch (const std::bad_alloc&) {
+        // Whatever the statement was building is gone again; the run ends
+        // here like at any other runtime error.
+        failed = CVBError{7, VBErrorDescription(7)};
     } catch (const CVBRunError& error) {
         // An error of a called procedure ends here when this one goes on.
         m_err->SetNumber(int(error.number));
@@ -347,6 +360,11 @@ CVBInterpreter::Flow CVBInterpreter::ExecStmt(const VBStmt& stmt, Frame& frame)
             return Flow::Normal;
         throw;
     }
+    m_err->SetNumber(int(failed.number));
+    m_err->SetDescription(failed.description);
+    if (frame.resumeNext)
+        return Flow::Normal;
+    RaiseAt(stmt.chunk, stmt.line, stmt.column, failed.number, failed.description);
 }
 
 CVBInterpreter::Flow CVBInterpreter::ExecStmtBody(const VBStmt& stmt, Frame& frame)
@@ -550,7 +568,7 @@ CVBValue CVBInterpreter::Eval(const VBExpr& e, Frame& frame)
     return {};
 }
 
-CVBInterpreter::Cell CVBInterpreter::FindVariable(const QString& key, Frame& frame)
+CVBInterpreter::Cell CVBInterpreter::FindVariable(const QString& key, Frame& frame) const
 {
     if (frame.procedure) {
         auto it = frame.locals.constFind(key);
@@ -565,14 +583,11 @@ CVBInterpreter::Cell CVBInterpreter::FindVariable(const QString& key, Frame& fra
 
 CVBValue CVBInterpreter::CallName(const VBExpr& name, const std::vector<VBExprPtr>& args, Frame& frame)
 {
-    // The order of EvalName: a variable or Err first, then the procedures.
-    const QString key = name.name.toLower();
-    if (!FindVariable(key, frame) && key != QLatin1String("err")) {
-        if (const auto proc = m_procedures.value(key))
-            return CallUser(*proc, BindArgs(*proc, args, frame));
-    }
+    const Resolved found = Resolve(name.name, frame);
+    if (found.kind == NameKind::Procedure)
+        return CallUser(*found.procedure, BindArgs(*found.procedure, args, frame));
     const std::vector<CVBValue> values = EvalArgs(args, frame);
-    return EvalName(name, frame, &values);
+    return CallResolved(found, name, frame, &values);
 }
 
 std::vector<CVBInterpreter::Cell> CVBInterpreter::BindArgs(const VBProcedure& proc,
@@ -604,50 +619,74 @@ std::vector<CVBInterpreter::Cell> CVBInterpreter::CopiedCells(const std::vector<
 
 CVBInterpreter::Cell CVBInterpreter::ReferenceTo(const VBExpr& name, Frame& frame)
 {
-    const QString key = name.name.toLower();
-    if (Cell cell = FindVariable(key, frame))
-        return cell;
-    CVBValue unused;
-    if (key == QLatin1String("err") || m_procedures.contains(key) || IsBuiltin(key) || Constant(key, unused) ||
-        (m_hooks.findItem && m_hooks.findItem(name.name)))
+    const Resolved found = Resolve(name.name, frame);
+    if (found.kind == NameKind::Variable)
+        return found.cell;
+    if (found.kind != NameKind::None)
         return nullptr;
     // A name that is nothing yet: the language makes it a variable of the
     // running code, which the procedure then fills.
     if (OptionExplicit(frame))
         ThrowVBError(500, QStringLiteral("Variable is undefined: '%1'").arg(name.name));
     Cell cell = std::make_shared<CVBValue>();
-    (frame.procedure ? frame.locals : m_globals).insert(key, cell);
+    (frame.procedure ? frame.locals : m_globals).insert(name.name.toLower(), cell);
     return cell;
+}
+
+CVBInterpreter::Resolved CVBInterpreter::Resolve(const QString& name, Frame& frame) const
+{
+    const QString key = name.toLower();
+    Resolved found;
+    if ((found.cell = FindVariable(key, frame))) {
+        found.kind = NameKind::Variable;
+    } else if (key == QLatin1String("err")) {
+        found.kind = NameKind::Err;
+    } else if ((found.procedure = m_procedures.value(key))) {
+        found.kind = NameKind::Procedure;
+    } else if (m_hooks.findItem && (found.item = m_hooks.findItem(name))) {
+        found.kind = NameKind::Item;
+    } else if ((found.builtin = FindVBBuiltin(key))) {
+        found.kind = NameKind::Builtin;
+    } else if (Constant(key, found.constant)) {
+        found.kind = NameKind::Constant;
+    }
+    return found;
 }
 
 CVBValue CVBInterpreter::EvalName(const VBExpr& e, Frame& frame, const std::vector<CVBValue>* args)
 {
-    const QString key = e.name.toLower();
+    return CallResolved(Resolve(e.name, frame), e, frame, args);
+}
+
+CVBValue CVBInterpreter::CallResolved(const Resolved& found, const VBExpr& e, Frame& frame,
+                                      const std::vector<CVBValue>* args)
+{
     static const std::vector<CVBValue> none;
     const std::vector<CVBValue>& a = args ? *args : none;
-    if (const Cell v = FindVariable(key, frame)) {
+    switch (found.kind) {
+    case NameKind::Variable:
         if (!args)
-            return *v;
-        if (v->GetType() == CVBValue::Object)
-            return InvokeMember(v->ToObject(), DefaultMemberName(v->ToObject()), a);
+            return *found.cell;
+        if (found.cell->GetType() == CVBValue::Object)
+            return InvokeMember(found.cell->ToObject(), DefaultMemberName(found.cell->ToObject()), a);
         ThrowVBError(13, QStringLiteral("Type mismatch: '%1'").arg(e.name));
-    }
-    if (key == QLatin1String("err"))
+    case NameKind::Err:
         return CVBValue::FromObject(m_err.get());
-    if (const auto proc = m_procedures.value(key))
-        return CallUser(*proc, CopiedCells(a)); // with arguments CallName binds them
-    if (m_hooks.findItem) {
-        if (QObject* item = m_hooks.findItem(e.name)) {
-            if (!args)
-                return CVBValue::FromObject(item);
-            return InvokeMember(item, DefaultMemberName(item), a);
-        }
+    case NameKind::Procedure:
+        return CallUser(*found.procedure, CopiedCells(a)); // with argument expressions CallName binds them
+    case NameKind::Item:
+        if (!args)
+            return CVBValue::FromObject(found.item);
+        return InvokeMember(found.item, DefaultMemberName(found.item), a);
+    case NameKind::Builtin:
+        return CallBuiltin(*found.builtin, a);
+    case NameKind::Constant:
+        if (!args)
+            return found.constant;
+        break;
+    case NameKind::None:
+        break;
     }
-    CVBValue result;
-    if (CallBuiltin(key, a, result))
-        return result;
-    if (!args && Constant(key, result))
-        return result;
     if (args)
         ThrowVBError(13, QStringLiteral("Type mismatch: '%1'").arg(e.name));
     if (OptionExplicit(frame))
@@ -747,209 +786,21 @@ bool CVBInterpreter::Constant(const QString& key, CVBValue& result) const
     return true;
 }
 
-namespace {
-
-void NeedArgs(const std::vector<CVBValue>& args, size_t least, size_t most, const QString& name)
+CVBValue CVBInterpreter::CallBuiltin(const VBBuiltin& builtin, const std::vector<CVBValue>& rawArgs)
 {
-    if (args.size() < least || args.size() > most)
-        ThrowVBError(450, QStringLiteral("Wrong number of arguments or invalid property assignment: '%1'").arg(name));
-}
-
-double OleNow()
-{
-    static const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
-    return double(base.msecsTo(QDateTime::currentDateTime())) / 86400000.0;
-}
-
-} // namespace
-
-bool CVBInterpreter::IsBuiltin(const QString& key)
-{
-    static const QSet<QString> names = {
-        QStringLiteral("abs"),      QStringLiteral("asc"),   QStringLiteral("cbool"),    QStringLiteral("cdbl"),
-        QStringLiteral("chr"),      QStringLiteral("cint"),  QStringLiteral("clng"),     QStringLiteral("createobject"),
-        QStringLiteral("cstr"),     QStringLiteral("date"),  QStringLiteral("fix"),      QStringLiteral("instr"),
-        QStringLiteral("int"),      QStringLiteral("isempty"), QStringLiteral("isnumeric"), QStringLiteral("isobject"),
-        QStringLiteral("lcase"),    QStringLiteral("left"),  QStringLiteral("len"),      QStringLiteral("ltrim"),
-        QStringLiteral("mid"),      QStringLiteral("msgbox"), QStringLiteral("now"),     QStringLiteral("replace"),
-        QStringLiteral("right"),    QStringLiteral("round"), QStringLiteral("rtrim"),    QStringLiteral("time"),
-        QStringLiteral("trim"),     QStringLiteral("ucase"),
-    };
-    return names.contains(key);
-}
-
-bool CVBInterpreter::CallBuiltin(const QString& key, const std::vector<CVBValue>& rawArgs, CVBValue& result)
-{
-    if (!IsBuiltin(key))
-        return false;
-    // Built-ins take values: objects give their default members, except
-    // where the function asks about the object itself.
+    if (rawArgs.size() < builtin.leastArgs || rawArgs.size() > builtin.mostArgs)
+        ThrowVBError(450, QStringLiteral("Wrong number of arguments or invalid property assignment: '%1'")
+                              .arg(QLatin1String(builtin.name)));
     std::vector<CVBValue> args;
-    const bool keepObjects = key == QLatin1String("isobject") || key == QLatin1String("isempty");
+    args.reserve(rawArgs.size());
     for (const CVBValue& v : rawArgs)
-        args.push_back(keepObjects ? v : DefaultValue(v));
-    auto str = [&](size_t i) { return args[i].ToString(); };
-    auto num = [&](size_t i) { return args[i].ToDouble(); };
-    auto lng = [&](size_t i) { return args[i].ToLong(); };
-    auto nullIn = [&](size_t i) { return args[i].GetType() == CVBValue::Null; };
-
-    if (key == QLatin1String("msgbox")) {
-        NeedArgs(args, 1, 3, QStringLiteral("MsgBox"));
-        const QString caption = args.size() > 2 ? str(2) : QStringLiteral("VBScript");
-        const unsigned type = args.size() > 1 ? unsigned(lng(1)) : 0u;
-        result = CVBValue::FromInt(ShowMessageBox(str(0), caption, type));
-        return true;
-    }
-    if (key == QLatin1String("createobject")) {
-        NeedArgs(args, 1, 2, QStringLiteral("CreateObject"));
-        QObject* object = m_hooks.createObject ? m_hooks.createObject(str(0)) : nullptr;
-        if (!object)
-            ThrowVBError(429, QStringLiteral("ActiveX component can't create object: '%1'").arg(str(0)));
-        m_created.emplace_back(object);
-        result = CVBValue::FromObject(object);
-        return true;
-    }
-    if (key == QLatin1String("cstr")) { NeedArgs(args, 1, 1, key); result = CVBValue::FromString(str(0)); return true; }
-    if (key == QLatin1String("cint")) {
-        NeedArgs(args, 1, 1, key);
-        const qint64 v = lng(0);
-        if (v < -32768 || v > 32767)
-            ThrowVBError(6);
-        result = CVBValue::FromInt(int(v));
-        return true;
-    }
-    if (key == QLatin1String("clng")) {
-        NeedArgs(args, 1, 1, key);
-        const qint64 v = lng(0);
-        if (v < -2147483648LL || v > 2147483647LL)
-            ThrowVBError(6);
-        result = CVBValue::FromLong(v);
-        return true;
-    }
-    if (key == QLatin1String("cdbl")) { NeedArgs(args, 1, 1, key); result = CVBValue::FromDouble(num(0)); return true; }
-    if (key == QLatin1String("cbool")) { NeedArgs(args, 1, 1, key); result = CVBValue::FromBool(args[0].ToBool()); return true; }
-    if (key == QLatin1String("len")) {
-        NeedArgs(args, 1, 1, key);
-        result = nullIn(0) ? CVBValue::MakeNull() : CVBValue::FromLong(str(0).size());
-        return true;
-    }
-    if (key == QLatin1String("left") || key == QLatin1String("right")) {
-        NeedArgs(args, 2, 2, key);
-        const qint64 n = lng(1);
-        if (n < 0)
-            ThrowVBError(5);
-        if (nullIn(0)) { result = CVBValue::MakeNull(); return true; }
-        result = CVBValue::FromString(key == QLatin1String("left") ? str(0).left(n) : str(0).right(n));
-        return true;
-    }
-    if (key == QLatin1String("mid")) {
-        NeedArgs(args, 2, 3, key);
-        const qint64 start = lng(1);
-        const qint64 length = args.size() > 2 ? lng(2) : -1;
-        if (start < 1 || (args.size() > 2 && length < 0))
-            ThrowVBError(5);
-        if (nullIn(0)) { result = CVBValue::MakeNull(); return true; }
-        result = CVBValue::FromString(str(0).mid(start - 1, length));
-        return true;
-    }
-    if (key == QLatin1String("trim") || key == QLatin1String("ltrim") || key == QLatin1String("rtrim")) {
-        NeedArgs(args, 1, 1, key);
-        QString s = str(0);
-        if (key != QLatin1String("rtrim"))
-            while (s.startsWith(QLatin1Char(' '))) s.remove(0, 1);
-        if (key != QLatin1String("ltrim"))
-            while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-        result = CVBValue::FromString(s);
-        return true;
-    }
-    if (key == QLatin1String("ucase")) { NeedArgs(args, 1, 1, key); result = CVBValue::FromString(str(0).toUpper()); return true; }
-    if (key == QLatin1String("lcase")) { NeedArgs(args, 1, 1, key); result = CVBValue::FromString(str(0).toLower()); return true; }
-    if (key == QLatin1String("instr")) {
-        NeedArgs(args, 2, 3, key);
-        qint64 start = 1;
-        size_t first = 0;
-        if (args.size() == 3) {
-            start = lng(0);
-            first = 1;
-            if (start < 1)
-                ThrowVBError(5);
-        }
-        const QString hay = str(first);
-        const QString needle = str(first + 1);
-        if (start > hay.size() + 1) { result = CVBValue::FromInt(0); return true; }
-        result = CVBValue::FromLong(hay.indexOf(needle, start - 1) + 1);
-        return true;
-    }
-    if (key == QLatin1String("replace")) {
-        NeedArgs(args, 3, 3, key);
-        QString s = str(0);
-        if (!str(1).isEmpty())
-            s.replace(str(1), str(2));
-        result = CVBValue::FromString(s);
-        return true;
-    }
-    if (key == QLatin1String("chr")) {
-        NeedArgs(args, 1, 1, key);
-        const qint64 c = lng(0);
-        if (c < 0 || c > 0xFFFF)
-            ThrowVBError(5);
-        result = CVBValue::FromString(QString(QChar(char16_t(c))));
-        return true;
-    }
-    if (key == QLatin1String("asc")) {
-        NeedArgs(args, 1, 1, key);
-        const QString s = str(0);
-        if (s.isEmpty())
-            ThrowVBError(5);
-        result = CVBValue::FromInt(s.at(0).unicode() > 32767 ? s.at(0).unicode() - 65536 : s.at(0).unicode());
-        return true;
-    }
-    if (key == QLatin1String("int") || key == QLatin1String("fix") || key == QLatin1String("abs")) {
-        NeedArgs(args, 1, 1, key);
-        if (nullIn(0)) { result = CVBValue::MakeNull(); return true; }
-        const double v = num(0);
-        const double r = key == QLatin1String("int") ? std::floor(v) : key == QLatin1String("fix") ? std::trunc(v) : std::fabs(v);
-        const CVBValue::Type t = args[0].GetType();
-        if (t == CVBValue::Integer || t == CVBValue::Long || t == CVBValue::Boolean || t == CVBValue::Empty)
-            result = CVBValue::FromLong(qint64(r));
-        else
-            result = CVBValue::FromDouble(r);
-        return true;
-    }
-    if (key == QLatin1String("round")) {
-        NeedArgs(args, 1, 2, key);
-        const qint64 places = args.size() > 1 ? lng(1) : 0;
-        if (places < 0)
-            ThrowVBError(5);
-        const double scale = std::pow(10.0, double(places));
-        const double r = std::nearbyint(num(0) * scale) / scale;
-        result = places == 0 && std::fabs(r) < 2147483647.0 ? CVBValue::FromLong(qint64(r)) : CVBValue::FromDouble(r);
-        return true;
-    }
-    if (key == QLatin1String("isnumeric")) {
-        NeedArgs(args, 1, 1, key);
-        double v = 0;
-        result = CVBValue::FromBool(args[0].IsNumeric() || args[0].GetType() == CVBValue::Empty ||
-                                    (args[0].GetType() == CVBValue::String && CVBValue::ParseNumber(str(0), v)));
-        return true;
-    }
-    if (key == QLatin1String("isempty")) {
-        NeedArgs(args, 1, 1, key);
-        result = CVBValue::FromBool(args[0].GetType() == CVBValue::Empty);
-        return true;
-    }
-    if (key == QLatin1String("isobject")) {
-        NeedArgs(args, 1, 1, key);
-        result = CVBValue::FromBool(args[0].IsObjectType());
-        return true;
-    }
-    if (key == QLatin1String("now") || key == QLatin1String("date") || key == QLatin1String("time")) {
-        NeedArgs(args, 0, 0, key);
-        const double now = OleNow();
-        result = CVBValue::FromDate(key == QLatin1String("now")    ? now
-                                    : key == QLatin1String("date") ? std::floor(now)
-                                                                   : now - std::floor(now));
-        return true;
-    }
-    return false;
+        args.push_back(builtin.keepObjects ? v : DefaultValue(v));
+    VBBuiltinContext context;
+    context.createObject = [this](const QString& progId) -> QObject* {
+        QObject* object = m_hooks.createObject ? m_hooks.createObject(progId) : nullptr;
+        if (object)
+            m_created.emplace_back(object);
+        return object;
+    };
+    return builtin.call(args, context);
 }

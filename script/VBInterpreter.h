@@ -4,8 +4,8 @@
 // and reaches host objects through their meta-objects.
 //
 // Names are found without regard to case: variables of the running
-// procedure, global variables, procedures, the host's named items, then the
-// built-in functions and constants. A macro reaches only the members a host
+// procedure, global variables, Err, procedures, the host's named items, then
+// the built-in functions (VBBuiltins.h) and constants. A macro reaches only the members a host
 // object declares for macros: its Q_INVOKABLEs and Q_PROPERTYs, never slots
 // and never what Qt's own classes declare (QObject's deleteLater or
 // objectName, QWidget's close); anything else is error 438. A member without
@@ -84,6 +84,8 @@ struct CVBInterrupted {
     int column = 0;
 };
 
+struct VBBuiltin;
+
 class CVBInterpreter {
 public:
     struct Hooks {
@@ -125,6 +127,10 @@ public:
     static void SetMember(QObject* object, const QString& name, const CVBValue& value);
     // The value of an object's default member; other values as they are.
     static CVBValue DefaultValue(const CVBValue& value);
+    // Whether the object declares a macro method, or a property, of that
+    // name (any case); what macros may reach and nothing else.
+    static bool DeclaresMethod(const QObject* object, const QString& name);
+    static bool DeclaresProperty(const QObject* object, const QString& name);
 
 private:
     struct Frame;
@@ -163,11 +169,26 @@ private:
     // nothing else yet; null when it names something else.
     Cell ReferenceTo(const VBExpr& name, Frame& frame);
     void Assign(const VBExpr& target, const CVBValue& value, bool isSet, Frame& frame);
-    Cell FindVariable(const QString& key, Frame& frame);
+    Cell FindVariable(const QString& key, Frame& frame) const;
     void SetVariable(const QString& name, const CVBValue& value, Frame& frame, const VBExpr& at);
     CVBValue CallUser(const VBProcedure& proc, const std::vector<Cell>& args);
-    bool CallBuiltin(const QString& key, const std::vector<CVBValue>& args, CVBValue& result);
-    static bool IsBuiltin(const QString& key);
+    // What a name stands for, found in the one order every use of a name
+    // follows: variables of the running procedure, global variables, Err,
+    // the macro's procedures, the host's named items, the built-in
+    // functions, the constants.
+    enum class NameKind { None, Variable, Err, Procedure, Item, Builtin, Constant };
+    struct Resolved {
+        NameKind kind = NameKind::None;
+        Cell cell;
+        std::shared_ptr<VBProcedure> procedure;
+        QObject* item = nullptr;
+        const VBBuiltin* builtin = nullptr;
+        CVBValue constant;
+    };
+    Resolved Resolve(const QString& name, Frame& frame) const;
+    // The value of a resolved name, called with args when given.
+    CVBValue CallResolved(const Resolved& found, const VBExpr& e, Frame& frame, const std::vector<CVBValue>* args);
+    CVBValue CallBuiltin(const VBBuiltin& builtin, const std::vector<CVBValue>& args);
     bool Constant(const QString& key, CVBValue& result) const;
     bool OptionExplicit(const Frame& frame) const;
     // Polls the host when it is time, then throws CVBInterrupted at the

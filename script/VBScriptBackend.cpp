@@ -2,6 +2,8 @@
 
 #include <QMetaMethod>
 
+#include <new>
+
 namespace {
 
 const CScriptBackendRegistrar g_vbscriptRegistrar(CContCLSID(kVBScriptClsid),
@@ -104,6 +106,11 @@ HRESULT CVBScriptBackend::RunCode(const PendingCode& code)
         return SCRIPT_E_REPORTED;
     } catch (const CVBInterrupted& where) {
         ReportInterrupt(where);
+        FinishRun();
+        return SCRIPT_E_REPORTED;
+    } catch (const std::bad_alloc&) {
+        // Out of memory outside any statement (statements report their own).
+        Report(code.context, code.startLine, 0, VBErrorDescription(7), {});
         FinishRun();
         return SCRIPT_E_REPORTED;
     }

@@ -16,6 +16,7 @@ QString VBErrorDescription(long number)
     switch (number) {
     case 5: return QStringLiteral("Invalid procedure call or argument");
     case 6: return QStringLiteral("Overflow");
+    case 7: return QStringLiteral("Out of memory");
     case 11: return QStringLiteral("Division by zero");
     case 13: return QStringLiteral("Type mismatch");
     case 18: return QStringLiteral("User interrupt occurred");
@@ -70,6 +71,8 @@ CVBValue CVBValue::FromDouble(double v)
 
 CVBValue CVBValue::FromString(const QString& v)
 {
+    if (v.size() > kVBMaxStringLength)
+        ThrowVBError(7);
     CVBValue r;
     r.m_type = String;
     r.m_text = v;
@@ -412,6 +415,8 @@ CVBValue VBBinary(VBOp op, const CVBValue& a, const CVBValue& b)
             return CVBValue::MakeNull();
         const QString x = ta == CVBValue::Null ? QString() : a.ToString();
         const QString y = tb == CVBValue::Null ? QString() : b.ToString();
+        if (x.size() + y.size() > kVBMaxStringLength)
+            ThrowVBError(7);
         return CVBValue::FromString(x + y);
     }
     const bool anyNull = ta == CVBValue::Null || tb == CVBValue::Null;

@@ -24,6 +24,11 @@ struct CVBError {
 };
 
 [[noreturn]] void ThrowVBError(long number, const QString& description = {});
+
+// The longest text a value holds, in characters (32 MB): a macro that builds
+// a longer one gets error 7 "Out of memory" at its statement instead of
+// taking the machine's memory.
+constexpr qsizetype kVBMaxStringLength = qsizetype(1) << 24;
 // The language's own description of a runtime error number.
 QString VBErrorDescription(long number);
 

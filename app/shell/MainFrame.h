@@ -67,6 +67,14 @@ public:
     LRESULT OnScriptError(WPARAM wParam, LPARAM lParam);
     CContScript& GetMacro() { return m_Script; }
     CScriptEngine* GetScriptEngine() const { return m_pScriptEngine.get(); }
+    // The macro text the user saves with Speichern: read at start from the
+    // file last saved (INI section "Macro", key "File"), else from
+    // kMacroFile in the data root, when there is one.
+    void LoadMacro(const QString& dataRoot);
+    const QString& GetMacroFile() const { return m_strMacroFile; }
+    static constexpr const char* kMacroFile = "script/macro.txt";
+    static constexpr const char* kMacroSection = "Macro";
+    static constexpr const char* kMacroFileKey = "File";
     // The longest macro text the frame runs, in bytes.
     static constexpr qint64 kMaxMacroBytes = 32767;
     // The export macro the program ships, written into the data root at
@@ -118,6 +126,8 @@ private:
     LRESULT OnGrabbixToApp(WPARAM code, LPARAM argument);
     LRESULT OnDeleteDocument(WPARAM wParam, LPARAM lParam);
     void RunMacroCode();
+    // Opens the macro editor, a new one on the macro file.
+    void OpenMacroEditor();
     // A close request during a macro run stops the run and closes the frame
     // once it has returned (TRUE); FALSE when no macro runs.
     BOOL CloseDuringMacro();
@@ -128,6 +138,7 @@ private:
     CComboBoxToolBar* m_wndToolBar = nullptr;
     CToolBar* m_wndDBToolBar = nullptr;
     CContScript m_Script;
+    QString m_strMacroFile;
     std::unique_ptr<CScriptEngine> m_pScriptEngine;
     // Engines closed during their run, deleted when it returns.
     std::vector<std::unique_ptr<CScriptEngine>> m_stoppedEngines;

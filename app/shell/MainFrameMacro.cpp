@@ -1,18 +1,22 @@
-// The main frame's macro binding: the macro container, one engine per run,
-// the items "Bild" and "Tabelle", the export macro file, script errors shown
-// in the editor and a message box, and a run the user can stop.
+// The main frame's macro binding: the macro container and its file, one
+// engine per run, the items "Bild" and "Tabelle", the export macro file,
+// script errors shown in the editor and a message box beside it, and a run
+// the user can stop.
 #include "app/shell/MainFrame.h"
 
 #include "app/shell/CommandIds.h"
 #include "app/shell/OrvanApp.h"
 
 #include "data/windows/GridDoc2.h"
+#include "script/EditDlg.h"
 #include "script/ScriptEngine.h"
 
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/Document.h"
 #include "platform/msgbox/MessageBox.h"
+#include "platform/msgbox/MessageBoxBeside.h"
 #include "platform/object/RuntimeClass.h"
+#include "platform/types/Windows1252.h"
 
 #include <QAction>
 #include <QApplication>
@@ -195,6 +199,8 @@ void CMainFrame::RunMacroCode()
         const CMacroEscapeFilter escape([this] { OnMacroStop(); });
         CScriptEngine* engine = m_pScriptEngine.get();
         engine->SetRunPoll([] { QCoreApplication::processEvents(); });
+        // What runs is what the editor shows, open or closed.
+        m_Script.TakeEditorText();
         engine->AddGlobalCode(m_Script.GetCode(), m_Script.GetCookie(), 1);
         engine->SetRunPoll({});
     }
@@ -230,7 +236,52 @@ BOOL CMainFrame::CloseDuringMacro()
 void CMainFrame::OnMacroEdit()
 {
     m_Script.SetName(QStringLiteral("vortal"));
+    OpenMacroEditor();
+}
+
+void CMainFrame::OpenMacroEditor()
+{
+    const bool wasOpen = m_Script.IsInEditor();
     m_Script.Edit(this);
+    CEditDlg* editor = m_Script.GetEditor();
+    if (wasOpen || !editor)
+        return;
+    // Speichern writes the macro file, which the caption names; the file
+    // last saved is the one the next start reads.
+    editor->SetPathName(m_strMacroFile);
+    connect(editor, &CEditDlg::Saved, this, [this](const QString& path) {
+        m_strMacroFile = path;
+        if (COrvanApp* app = App())
+            app->WriteProfileString(QString::fromLatin1(kMacroSection), QString::fromLatin1(kMacroFileKey), path);
+    });
+}
+
+void CMainFrame::LoadMacro(const QString& dataRoot)
+{
+    m_strMacroFile = QDir(dataRoot).filePath(QString::fromLatin1(kMacroFile));
+    // The file saved last, while it is there.
+    if (COrvanApp* app = App()) {
+        const QString saved =
+            app->GetProfileString(QString::fromLatin1(kMacroSection), QString::fromLatin1(kMacroFileKey));
+        if (!saved.isEmpty() && QFileInfo::exists(saved))
+            m_strMacroFile = saved;
+    }
+    QFile file(m_strMacroFile);
+    if (!file.exists())
+        return; // nothing saved yet
+    if (!file.open(QIODevice::ReadOnly)) {
+        AfxMessageBox(QStringLiteral("The macro file %1 cannot be read: %2")
+                          .arg(QDir::toNativeSeparators(m_strMacroFile), file.errorString()));
+        return;
+    }
+    const QByteArray code = file.read(kMaxMacroBytes + 1);
+    if (code.size() > kMaxMacroBytes) {
+        AfxMessageBox(QStringLiteral("%1 is longer than %2 bytes and is not loaded.")
+                          .arg(QDir::toNativeSeparators(m_strMacroFile))
+                          .arg(kMaxMacroBytes));
+        return;
+    }
+    m_Script.SetCode(DecodeTextFile(code));
 }
 
 LRESULT CMainFrame::OnEditClose(WPARAM, LPARAM)
@@ -251,13 +302,19 @@ LRESULT CMainFrame::OnScriptError(WPARAM, LPARAM lParam)
         if (shown == where)
             return 0;
     m_shownErrors.push_back(where);
-    m_Script.Edit(this);
+    OpenMacroEditor();
     m_Script.MarkLine(int(error->GetSourceLine()), int(error->GetCharPos()), -1);
-    AfxMessageBox(QString::asprintf("Scriptfehler:\n %s \n in:\n %s\n Zeile:%lu, Spalte:%ld\n",
-                                    error->GetDescription().toUtf8().constData(),
-                                    error->GetSourceText().toUtf8().constData(),
-                                    static_cast<unsigned long>(error->GetSourceLine()),
-                                    static_cast<long>(error->GetCharPos())));
+    const QString text = QString::asprintf("Scriptfehler:\n %s \n in:\n %s\n Zeile:%lu, Spalte:%ld\n",
+                                           error->GetDescription().toUtf8().constData(),
+                                           error->GetSourceText().toUtf8().constData(),
+                                           static_cast<unsigned long>(error->GetSourceLine()),
+                                           static_cast<long>(error->GetCharPos()));
+    // The box stands above the editor, which stays on top of the program's
+    // other windows, and beside it, so the marked line stays in sight.
+    if (CEditDlg* editor = m_Script.GetEditor())
+        ShowMessageBoxBeside(text, MB_OK, editor, editor->SelectedLinesRect());
+    else
+        AfxMessageBox(text);
     if (!m_bMacroRunning)
         StopScript();
     return 0;

@@ -327,6 +327,9 @@ void COrvanApp::PrepareMacros()
     // folder.
     CExcelApplication::SetDataFolder(GetDataFolder());
     RegisterScriptObject(QStringLiteral("Excel.Application"), [] { return new CExcelApplication; });
+    // The macro the user saved last time.
+    if (CMainFrame* frame = GetMainFrameWnd())
+        frame->LoadMacro(m_strAppDataFolder);
     // The shipped export macro, unless the user has one of their own.
     const QString script = m_strAppDataFolder + QStringLiteral("script");
     QDir().mkpath(script);

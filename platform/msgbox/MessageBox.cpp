@@ -1,17 +1,28 @@
 #include "platform/msgbox/MessageBox.h"
+#include "platform/msgbox/MessageBoxBeside.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace {
 
 std::mutex g_handlerMutex;
 MessageBoxHandler g_handler;
+
+MessageBoxHandler CurrentHandler()
+{
+    std::lock_guard lock(g_handlerMutex);
+    return g_handler;
+}
 
 QMessageBox::ButtonRole RoleOf(int answer)
 {
@@ -50,9 +61,58 @@ QMessageBox::Icon IconOf(unsigned type)
     return QMessageBox::NoIcon;
 }
 
-int ShowWindow(const MessageBoxRequest& request, QWidget* parent)
+// True when a shown window of the program stays on top of the others.
+bool AWindowStaysOnTop()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && (window->windowFlags() & Qt::WindowStaysOnTopHint))
+            return true;
+    return false;
+}
+
+// The first place for a box of that size beside the anchor window (right,
+// left), else beside the rectangle (below, above), that lies on the screen
+// and leaves the rectangle uncovered; nothing when none does.
+std::optional<QPoint> PlaceBeside(const QSize& size, const QWidget& anchor, const QRect& keepVisible)
+{
+    const QScreen* screen = anchor.screen() ? anchor.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = anchor.frameGeometry();
+    const int gap = 8;
+    const QPoint candidates[] = {
+        {frame.right() + 1 + gap, frame.top()},
+        {frame.left() - gap - size.width(), frame.top()},
+        {keepVisible.left(), keepVisible.bottom() + 1 + gap},
+        {keepVisible.left(), keepVisible.top() - gap - size.height()},
+    };
+    for (QPoint at : candidates) {
+        // Pushed inside the screen along the side it stands on.
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+        const QRect box(at, size);
+        if (area.contains(box) && !box.intersects(keepVisible))
+            return at;
+    }
+    return std::nullopt;
+}
+
+int ShowWindow(const MessageBoxRequest& request, QWidget* parent, const QRect* keepVisible = nullptr)
 {
     QMessageBox box(parent ? parent : QApplication::activeWindow());
+    // A window that stays on top would hide a box that does not.
+    if (AWindowStaysOnTop())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (keepVisible && parent) {
+        // Placed once the box has its size, inside its own event loop.
+        QTimer::singleShot(0, &box, [&box, anchor = QPointer<QWidget>(parent->window()), rect = *keepVisible] {
+            if (!anchor)
+                return;
+            if (const auto at = PlaceBeside(box.frameGeometry().size(), *anchor, rect))
+                box.move(*at + (box.pos() - box.frameGeometry().topLeft()));
+        });
+    }
     box.setWindowTitle(request.caption);
     box.setText(request.text);
     box.setIcon(IconOf(request.type));
@@ -119,16 +179,21 @@ int ShowMessageBox(const QString& text, const QString& caption, unsigned type, Q
         return answer;
     }
     MessageBoxRequest request{text, caption.isEmpty() ? QApplication::applicationName() : caption, type};
-    MessageBoxHandler handler;
-    {
-        std::lock_guard lock(g_handlerMutex);
-        handler = g_handler;
-    }
-    if (handler)
+    if (const MessageBoxHandler handler = CurrentHandler())
         return handler(request);
     if (!qobject_cast<QApplication*>(app))
         return MessageBoxDefaultAnswer(type); // no window possible here
     return ShowWindow(request, parent);
+}
+
+int ShowMessageBoxBeside(const QString& text, unsigned type, QWidget* owner, const QRect& keepVisible)
+{
+    const MessageBoxRequest request{text, QApplication::applicationName(), type};
+    if (const MessageBoxHandler handler = CurrentHandler())
+        return handler(request);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return MessageBoxDefaultAnswer(type);
+    return ShowWindow(request, owner, &keepVisible);
 }
 
 int AfxMessageBox(const QString& text, unsigned type)

@@ -7,6 +7,7 @@
 
 #include "script/ScriptEngine.h"
 #include "script/VBSyntax.h"
+#include "script/VBValue.h"
 
 #include "platform/excel/ExcelApplication.h"
 
@@ -238,6 +239,36 @@ TEST(MacroSafety, RecursionRunsOutOfStackSpaceInsteadOfOverflowingTheStack)
                            "Tabelle.Note Sum(300)"));
     EXPECT_TRUE(run.Error().GetDescription().isEmpty()) << run.Error().GetDescription().toStdString();
     EXPECT_EQ(item.notes, QStringList{QStringLiteral("45150")});
+}
+
+TEST(MacroSafety, AStringBeyondTheLimitIsOutOfMemoryAtItsStatementAndTheEngineGoesOn)
+{
+    struct Case {
+        const char* what;
+        const char* code;
+        ULONG line;
+    };
+    const Case cases[] = {
+        {"doubling", "x = \"a\"\nFor i = 1 To 40\n  x = x & x\nNext\nTabelle.Note \"not here\"", 3},
+        {"replacing", "x = String2\nFor i = 1 To 40\n  x = Replace(x & \"a\", \"a\", \"aa\")\nNext", 3},
+    };
+    for (const Case& c : cases) {
+        ScriptTestItem item;
+        MacroEngine run({{"Tabelle", &item}});
+        run.Run(QString::fromUtf8(c.code));
+        EXPECT_EQ(run.Error().GetDescription(), QStringLiteral("Out of memory")) << c.what;
+        EXPECT_EQ(run.Error().GetSourceLine(), c.line) << c.what;
+        EXPECT_TRUE(item.notes.isEmpty()) << c.what;
+        // The engine runs the next text; the long text is gone.
+        run.Run(QStringLiteral("Tabelle.Note Len(x) < 100000000"));
+        EXPECT_EQ(item.notes, QStringList{QStringLiteral("True")}) << c.what;
+    }
+    // On Error Resume Next goes on after it with Err 7.
+    ScriptTestItem item;
+    MacroEngine run({{"Tabelle", &item}});
+    run.Run(QStringLiteral("On Error Resume Next\nx = \"a\"\nFor i = 1 To 40 : x = x & x : Next\n"
+                           "Tabelle.Note Err.Number & \" \" & Len(x)"));
+    EXPECT_EQ(item.notes, QStringList{QStringLiteral("7 %1").arg(kVBMaxStringLength)});
 }
 
 TEST(MacroSafety, ARunawayMacroPollsTheHostAndStopsWhereItIsInterrupted)

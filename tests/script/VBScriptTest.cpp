@@ -300,3 +300,36 @@ TEST(VBScript, CloseDuringARunEndsItAtTheNextStatement)
     EXPECT_FALSE(run.engine->IsOpen());
     EXPECT_EQ(run.item.notes, (QStringList{QStringLiteral("before"), QStringLiteral("event")}));
 }
+
+TEST(VBScript, EveryBuiltInIsCalledByItsNameInAnyCase)
+{
+    ExpectCases({
+        {"Tabelle.Caption = ABS(-2) & asc(\"A\") & CBool(1) & CDbl(\"1.5\") & chr(66)", "265True1.5B"},
+        {"Tabelle.Caption = CInt(2.5) & CLng(3.5) & CStr(7) & Fix(-1.5) & Int(-1.5)", "247-1-2"},
+        {"Tabelle.Caption = InStr(\"abc\", \"c\") & IsEmpty(e) & IsNumeric(\"1e3\") & IsObject(Tabelle)",
+         "3TrueTrueTrue"},
+        {"Tabelle.Caption = LCase(\"AB\") & Left(\"abc\", 1) & Len(\"abc\") & \"[\" & LTrim(\" a \") & \"]\"",
+         "aba3[a ]"},
+        {"Tabelle.Caption = Mid(\"abcd\", 2, 2) & Replace(\"aXa\", \"X\", \"-\") & Right(\"abc\", 2) & Round(2.567, 2)",
+         "bca-abc2.57"},
+        {"Tabelle.Caption = \"[\" & RTrim(\" a \") & Trim(\" b \") & \"]\" & UCase(\"x\")", "[ ab]X"},
+        {"Tabelle.Caption = (Now >= Date) & (Time < 1)", "TrueTrue"},
+        {"Tabelle.Caption = Len()", "error: Wrong number of arguments or invalid property assignment: 'Len'"},
+        {"Tabelle.Caption = UnknownFunction(1)", "error: Type mismatch: 'UnknownFunction'"},
+    });
+}
+
+TEST(VBScript, ANameMeansTheSameWhetherItIsReadCalledOrPassed)
+{
+    // The macro's own procedure comes before the built-in of its name, read,
+    // called with arguments, called as a statement and passed on.
+    ExpectCases({
+        {"Function Trim(s)\nTrim = \"mine:\" & s\nEnd Function\nTabelle.Caption = Trim(\" x \")", "mine: x "},
+        {"Function Trim(s)\nTrim = \"mine\"\nEnd Function\nCall Trim(1)\nTabelle.Caption = Trim(1)", "mine"},
+        {"Sub Mark(v)\nv = \"marked\"\nEnd Sub\nDim len\nMark len\nTabelle.Caption = len", "marked"},
+        {"Sub Mark(v)\nv = \"marked\"\nEnd Sub\nMark Tabelle.Caption\nTabelle.Caption = Tabelle.Caption & \"!\"",
+         "!"},
+        {"Tabelle.Caption = vbCrLf = Chr(13) & Chr(10)", "True"},
+        {"Dim vbTab\nvbTab = \"mine\"\nTabelle.Caption = vbTab", "mine"},
+    });
+}
