@@ -13,6 +13,8 @@ CComError::CComError(HRESULT status, const QString& description, const QString& 
         m_kind = KindOf(m_providerErrors);
     if (m_status == E_CONFLICT_STATUS)
         m_kind = Kind::Conflict;
+    if (m_status == E_DELETED_STATUS)
+        m_kind = Kind::Deleted;
     m_what = m_description.toUtf8();
 }
 
@@ -61,8 +63,11 @@ QString CComError::ErrorMessage() const
         return QStringLiteral("The connection to the database was lost. Nothing was changed; check the network "
                               "or the database server and open the database again.");
     case Kind::Conflict:
-        return QStringLiteral("Another workstation changed or deleted this record. Your changes were not saved; "
+        return QStringLiteral("Another workstation changed this record. Your changes were not saved; "
                               "save again to overwrite the other workstation's changes.");
+    case Kind::Deleted:
+        return QStringLiteral("Another workstation deleted this record. Your changes were not saved, and "
+                              "cannot be: the record is no longer in the database.");
     case Kind::Other: break;
     }
     switch (quint32(m_status)) {
