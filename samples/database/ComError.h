@@ -9,7 +9,7 @@
 // row or column the call cannot address, 0x80040E38 another workstation
 // changed the record, 0x80040E23 another workstation deleted it. The meaning
 // is a plain sentence for the cases a user can act on: locked, disk full,
-// connection lost, edit conflict, record deleted.
+// connection lost, server not answering, edit conflict, record deleted.
 
 #include "platform/types/WinTypes.h"
 
@@ -36,7 +36,7 @@ struct ProviderError {
 class CComError : public std::exception {
 public:
     // What a failure is about, as far as the user can act on it.
-    enum class Kind { Other, Locked, DiskFull, ConnectionLost, Conflict, Deleted };
+    enum class Kind { Other, Locked, DiskFull, ConnectionLost, NotAnswering, Conflict, Deleted };
 
     CComError(HRESULT status, const QString& description, const QString& source = QStringLiteral("Sample database"),
               std::vector<ProviderError> providerErrors = {}, Kind kind = Kind::Other);
