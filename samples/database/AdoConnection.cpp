@@ -13,6 +13,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -76,10 +77,15 @@ void CAdoConnection::Open(const QString& dataSource)
     // a zero, missing or unreadable "Timeout" as a wait of minutes: it is
     // handed the wait this connection keeps, so that no wait is longer.
     const OdbcDataSource source = ReadDataSource(dataSource);
-    if (source.exists && IsSQLiteDriver(source.driver))
+    const bool sqlite = source.exists && IsSQLiteDriver(source.driver);
+    if (sqlite)
         m_db.setDatabaseName(QStringLiteral("%1;Timeout=%2").arg(dataSource).arg(m_nLockWaitMs));
     else
         m_db.setDatabaseName(dataSource);
+    // Nor is a server that does not answer waited for without end while the
+    // connection is made (whole seconds, two at the least).
+    m_db.setConnectOptions(sqlite ? QString()
+                                  : QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(std::max(2, (AnswerWaitMs() + 999) / 1000)));
     m_db.setUserName(QString());
     m_db.setPassword(QString());
     m_watch.Stop();

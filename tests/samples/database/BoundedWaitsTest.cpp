@@ -214,12 +214,19 @@ TEST_P(BoundedWaitsTest, AStalledServerOrWorkstationIsGivenUpInTimeNamedAndLoses
         EXPECT_EQ(e.GetKind(), server ? CComError::Kind::NotAnswering : CComError::Kind::Locked) << e.what();
         ReportComError(doc->GetConnection(), e);
     }
-    stall.End();
     ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
     const QString said = MessageBoxRecorder::Instance().LastText();
     EXPECT_TRUE(said.contains(server ? QLatin1String("database server does not answer")
                                      : QLatin1String("locked by another workstation")))
         << said.toStdString();
+    if (server) {
+        // Opening the database window meanwhile gives up as well.
+        EXPECT_FALSE(OpenDocument()) << "opened a stopped server";
+        ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 2);
+        EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().startsWith(QLatin1String("Cannot open database")))
+            << MessageBoxRecorder::Instance().LastText().toStdString();
+    }
+    stall.End();
 
     patients->CancelUpdate();
     doc.release()->OnCloseDocument();
