@@ -13,6 +13,9 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
+#include <mutex>
+
 namespace {
 
 QAtomicInt g_connectionCount;
@@ -57,6 +60,7 @@ CAdoConnection::CAdoConnection()
 
 CAdoConnection::~CAdoConnection()
 {
+    m_watch.Stop();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -68,11 +72,35 @@ void CAdoConnection::Open(const QString& dataSource)
 {
     if (!m_db.isValid())
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_strName);
-    m_db.setDatabaseName(dataSource);
+    m_nLockWaitMs = DataSourceLockWaitMs(dataSource);
+    // The SQLite driver reads its busy wait from the source as well, and takes
+    // a zero, missing or unreadable "Timeout" as a wait of minutes: it is
+    // handed the wait this connection keeps, so that no wait is longer.
+    const OdbcDataSource source = ReadDataSource(dataSource);
+    const bool sqlite = source.exists && IsSQLiteDriver(source.driver);
+    if (sqlite)
+        m_db.setDatabaseName(QStringLiteral("%1;Timeout=%2").arg(dataSource).arg(m_nLockWaitMs));
+    else
+        m_db.setDatabaseName(dataSource);
+    // Nor is a server that does not answer waited for without end while the
+    // connection is made (whole seconds, two at the least).
+    m_db.setConnectOptions(sqlite ? QString()
+                                  : QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(std::max(2, (AnswerWaitMs() + 999) / 1000)));
     m_db.setUserName(QString());
     m_db.setPassword(QString());
-    if (!m_db.open())
-        throw ConnectionFailure(QStringLiteral("Cannot open database"));
+    m_watch.Stop();
+    CServerWatch::Sockets before, after;
+    {
+        // One connection is made at a time, so that the socket a server's
+        // connection opens is told from those of the others.
+        static std::mutex opening;
+        std::lock_guard<std::mutex> lock(opening);
+        before = CServerWatch::OpenSockets();
+        const bool opened = m_db.open();
+        after = CServerWatch::OpenSockets();
+        if (!opened)
+            throw ConnectionFailure(QStringLiteral("Cannot open database"));
+    }
 
     char name[256] = {};
     SQLSMALLINT length = 0;
@@ -91,23 +119,35 @@ void CAdoConnection::Open(const QString& dataSource)
                                            .arg(dbms));
     }
     try {
-        SetLockWait(dataSource);
+        SetLockWait();
     } catch (const CComError&) {
         m_db.close();
         throw;
     }
+    if (m_dialect == SqlDialect::PostgreSQL)
+        m_watch.Watch(before, after, AnswerWaitMs());
 }
 
-void CAdoConnection::SetLockWait(const QString& dataSource)
+void CAdoConnection::SetLockWait()
 {
-    m_nLockWaitMs = DataSourceLockWaitMs(dataSource);
     if (m_dialect == SqlDialect::PostgreSQL) {
         Execute(QStringLiteral("SET lock_timeout = %1").arg(m_nLockWaitMs));
+        Execute(QStringLiteral("SET statement_timeout = %1").arg(StatementWaitMs()));
     } else {
         // The driver waits for a locked write itself and would wait as long
         // again inside the engine; the engine's wait is left out.
         Execute(QStringLiteral("PRAGMA busy_timeout = 0"));
     }
+}
+
+CComError CAdoConnection::Unanswered(CComError failure) const
+{
+    if (!m_watch.Expired())
+        return failure;
+    return CComError(E_FAIL_STATUS,
+                     QStringLiteral("The database server did not answer within %1 seconds; the connection was closed.")
+                         .arg(m_watch.WaitMs() / 1000.0),
+                     QStringLiteral("ODBC driver"), failure.ProviderErrors(), CComError::Kind::NotAnswering);
 }
 
 bool CAdoConnection::RetryLocked(const CComError& error, const QElapsedTimer& start) const
@@ -122,10 +162,13 @@ void CAdoConnection::Close()
         return;
     bool failed = false;
     if (m_bInTransaction) {
+        CServerWatch::Call call(m_watch);
         failed = !m_db.rollback();
         m_bInTransaction = false;
     }
-    const CComError error = failed ? ConnectionFailure(QStringLiteral("Closing the database")) : CComError(0, {});
+    const CComError error =
+        failed ? Unanswered(ConnectionFailure(QStringLiteral("Closing the database"))) : CComError(0, {});
+    m_watch.Stop();
     m_db.close();
     if (failed)
         throw error;
@@ -155,6 +198,7 @@ QSqlQuery CAdoConnection::Query(const QString& sql, const QVariantList& params)
         m_log(sql);
     QElapsedTimer waited;
     waited.start();
+    CServerWatch::Call call(m_watch);
     for (;;) {
         QSqlQuery query(m_db);
         query.setForwardOnly(true);
@@ -171,7 +215,7 @@ QSqlQuery CAdoConnection::Query(const QString& sql, const QVariantList& params)
         }
         if (ok)
             return query;
-        CComError error = Failure(query, sql);
+        CComError error = Unanswered(Failure(query, sql));
         if (!RetryLocked(error, waited))
             throw error;
         QThread::msleep(20);
@@ -181,8 +225,9 @@ QSqlQuery CAdoConnection::Query(const QString& sql, const QVariantList& params)
 void CAdoConnection::BeginTrans()
 {
     Require();
+    CServerWatch::Call call(m_watch);
     if (!m_db.transaction())
-        throw ConnectionFailure(QStringLiteral("Starting a transaction"));
+        throw Unanswered(ConnectionFailure(QStringLiteral("Starting a transaction")));
     m_bInTransaction = true;
 }
 
@@ -192,9 +237,10 @@ void CAdoConnection::CommitTrans()
     m_bInTransaction = false;
     QElapsedTimer waited;
     waited.start();
+    CServerWatch::Call call(m_watch);
     // A commit refused for a lock leaves the transaction open to try again.
     while (!m_db.commit()) {
-        CComError error = ConnectionFailure(QStringLiteral("Committing a transaction"));
+        CComError error = Unanswered(ConnectionFailure(QStringLiteral("Committing a transaction")));
         if (!RetryLocked(error, waited))
             throw error;
         QThread::msleep(20);
@@ -205,8 +251,9 @@ void CAdoConnection::RollbackTrans()
 {
     Require();
     m_bInTransaction = false;
+    CServerWatch::Call call(m_watch);
     if (!m_db.rollback())
-        throw ConnectionFailure(QStringLiteral("Rolling back a transaction"));
+        throw Unanswered(ConnectionFailure(QStringLiteral("Rolling back a transaction")));
 }
 
 void CAdoConnection::RunTransaction(const std::function<void()>& work)
@@ -227,9 +274,10 @@ void CAdoConnection::RunTransaction(const std::function<void()>& work)
 QStringList CAdoConnection::Tables()
 {
     Require();
+    CServerWatch::Call call(m_watch);
     const QStringList tables = m_db.tables(QSql::Tables);
     if (m_db.lastError().isValid() && tables.isEmpty())
-        throw ConnectionFailure(QStringLiteral("Listing the tables"));
+        throw Unanswered(ConnectionFailure(QStringLiteral("Listing the tables")));
     return tables;
 }
 

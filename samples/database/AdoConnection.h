@@ -8,13 +8,21 @@
 // next failure, for DumpProviderErrors.
 //
 // Locks held by another connection are waited for once, for the data
-// source's "Timeout" (milliseconds; kSQLiteBusyTimeoutMs when it has none),
-// then reported as locked: on SQLite the driver waits that long for a write
-// and the connection retries a locked read or commit until that time has
-// passed (the engine's own wait, which the driver would add on top, is
+// source's "Timeout" (milliseconds; kSQLiteBusyTimeoutMs when it has none or
+// it is not a positive number), then reported as locked: on SQLite the driver
+// is handed that wait in the connection string and waits that long for a
+// write, and the connection retries a locked read or commit until that time
+// has passed (the engine's own wait, which the driver would add on top, is
 // switched off); on PostgreSQL the server's lock_timeout is set to it.
+//
+// A server that does not answer at all is not waited for without end either:
+// a statement may run twice the lock wait (the server's statement_timeout),
+// and a call that has no answer a second after that is given up (the
+// connection is closed under the driver, see CServerWatch); both are
+// reported as the server not answering.
 
 #include "samples/database/ComError.h"
+#include "samples/database/ServerWatch.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -68,6 +76,10 @@ public:
 
     // How long a statement waits for another connection's lock.
     int LockWaitMs() const { return m_nLockWaitMs; }
+    // How long a statement may run on a server, lock wait included.
+    int StatementWaitMs() const { return 2 * m_nLockWaitMs; }
+    // How long a call waits for a server's answer at all.
+    int AnswerWaitMs() const { return StatementWaitMs() + 1000; }
 
     // The names of the tables.
     QStringList Tables();
@@ -89,10 +101,13 @@ public:
 private:
     void Require() const;
     // Sets the single lock wait of the open connection.
-    void SetLockWait(const QString& dataSource);
+    void SetLockWait();
     // Whether a failure is worth another try: a lock on SQLite while the
     // wait that began at start has time left.
     bool RetryLocked(const CComError& error, const class QElapsedTimer& start) const;
+    // The error of a failed call: the server not answering when the watch
+    // gave the call up, else failure.
+    CComError Unanswered(CComError failure) const;
 
     QString m_strName;
     QSqlDatabase m_db;
@@ -102,4 +117,5 @@ private:
     int m_nLockWaitMs = 0;
     std::vector<ProviderError> m_errors;
     std::function<void(const QString&)> m_log;
+    CServerWatch m_watch;
 };

@@ -572,11 +572,16 @@ void CAdoRecordset::UpdateExisting()
     if (m_pConnection->RowsAffected() == 0) {
         // Another workstation was first: show what is stored now and keep the
         // changes pending, so that saving again is a deliberate overwrite.
+        // A deleted record leaves nothing to overwrite.
         Row stored;
-        if (ReadRow(key, stored))
-            row = std::move(stored);
-        throw CComError(E_CONFLICT_STATUS, QStringLiteral("The record was changed or deleted by another "
-                                                          "workstation since it was read."));
+        if (!ReadRow(key, stored)) {
+            m_pending.clear();
+            throw CComError(E_DELETED_STATUS,
+                            QStringLiteral("The record was deleted by another workstation since it was read."));
+        }
+        row = std::move(stored);
+        throw CComError(E_CONFLICT_STATUS,
+                        QStringLiteral("The record was changed by another workstation since it was read."));
     }
     for (const auto& [index, value] : m_pending)
         row[std::size_t(index)] = value;

@@ -18,9 +18,10 @@
 // the changed columns (a value equal to the one read is no change, so it is
 // neither written nor compared), and only where each still holds the value read
 // (compared in the column's type, null-safe); when another workstation changed
-// or deleted the record nothing is written, the row is read again, the
-// changes stay pending and the conflict is thrown, so saving again overwrites
-// deliberately.
+// the record nothing is written, the row is read again, the changes stay
+// pending and the conflict is thrown, so saving again overwrites
+// deliberately; when it deleted the record the changes are dropped and the
+// deletion is thrown (E_DELETED_STATUS).
 
 #include "platform/variant/Variant.h"
 #include "samples/database/AdoConnection.h"

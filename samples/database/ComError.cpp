@@ -13,6 +13,8 @@ CComError::CComError(HRESULT status, const QString& description, const QString& 
         m_kind = KindOf(m_providerErrors);
     if (m_status == E_CONFLICT_STATUS)
         m_kind = Kind::Conflict;
+    if (m_status == E_DELETED_STATUS)
+        m_kind = Kind::Deleted;
     m_what = m_description.toUtf8();
 }
 
@@ -38,6 +40,9 @@ CComError::Kind CComError::KindOf(const std::vector<ProviderError>& errors)
         if (m.contains(QLatin1String("disk is full")) || e.state == QLatin1String("53100")
             || m.contains(QLatin1String("no space left")))
             return Kind::DiskFull;
+        // A statement the server ended after its statement_timeout.
+        if (e.state == QLatin1String("57014"))
+            return Kind::NotAnswering;
         // Connection exceptions (class 08) and a server shutting down.
         if (e.state.startsWith(QLatin1String("08")) || e.state == QLatin1String("57P01")
             || e.state == QLatin1String("57P02") || e.state == QLatin1String("57P03")
@@ -60,9 +65,15 @@ QString CComError::ErrorMessage() const
     case Kind::ConnectionLost:
         return QStringLiteral("The connection to the database was lost. Nothing was changed; check the network "
                               "or the database server and open the database again.");
+    case Kind::NotAnswering:
+        return QStringLiteral("The database server does not answer. What was not saved before is not saved; "
+                              "check the database server, then try again or open the database again.");
     case Kind::Conflict:
-        return QStringLiteral("Another workstation changed or deleted this record. Your changes were not saved; "
+        return QStringLiteral("Another workstation changed this record. Your changes were not saved; "
                               "save again to overwrite the other workstation's changes.");
+    case Kind::Deleted:
+        return QStringLiteral("Another workstation deleted this record. Your changes were not saved, and "
+                              "cannot be: the record is no longer in the database.");
     case Kind::Other: break;
     }
     switch (quint32(m_status)) {

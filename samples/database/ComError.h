@@ -7,9 +7,9 @@
 // Status codes: 0x80004005 unspecified (also every failure without a status
 // of its own), 0x80004003 a null connection or recordset, 0x80040E21 a
 // row or column the call cannot address, 0x80040E38 another workstation
-// changed or deleted the record. The meaning is a plain sentence for the
-// cases a user can act on: locked, disk full, connection lost, edit
-// conflict.
+// changed the record, 0x80040E23 another workstation deleted it. The meaning
+// is a plain sentence for the cases a user can act on: locked, disk full,
+// connection lost, server not answering, edit conflict, record deleted.
 
 #include "platform/types/WinTypes.h"
 
@@ -24,6 +24,7 @@ constexpr HRESULT E_FAIL_STATUS = HRESULT(0x80004005u);
 constexpr HRESULT E_POINTER_STATUS = HRESULT(0x80004003u);
 constexpr HRESULT E_ADDRESS_STATUS = HRESULT(0x80040E21u);
 constexpr HRESULT E_CONFLICT_STATUS = HRESULT(0x80040E38u);
+constexpr HRESULT E_DELETED_STATUS = HRESULT(0x80040E23u);
 
 // One diagnostic record of the ODBC driver.
 struct ProviderError {
@@ -35,7 +36,7 @@ struct ProviderError {
 class CComError : public std::exception {
 public:
     // What a failure is about, as far as the user can act on it.
-    enum class Kind { Other, Locked, DiskFull, ConnectionLost, Conflict };
+    enum class Kind { Other, Locked, DiskFull, ConnectionLost, NotAnswering, Conflict, Deleted };
 
     CComError(HRESULT status, const QString& description, const QString& source = QStringLiteral("Sample database"),
               std::vector<ProviderError> providerErrors = {}, Kind kind = Kind::Other);

@@ -181,11 +181,9 @@ BOOL CDBDocADO::OnNewDocument()
     if (!ConnectDataSource())
         return FALSE;
     try {
-        CreateBaseTables(*m_pConnection);
         m_pRecordset = std::make_shared<CAdoRecordset>(m_pConnection);
-        m_pRecordset->Open(kPatientSelect);
-        UpgradeSchema(*m_pConnection, *m_pRecordset, ProfileInt(kDataBase, QStringLiteral("Relation1"), 0),
-                      [](int value) { WriteProfileInt(kDataBase, QStringLiteral("Relation1"), value); });
+        MakeSchema(*m_pConnection, *m_pRecordset, ProfileInt(kDataBase, QStringLiteral("Relation1"), 0),
+                   [](int value) { WriteProfileInt(kDataBase, QStringLiteral("Relation1"), value); });
         const long count = m_pRecordset->GetRecordCount();
         if (count != 0) {
             const int actual = ProfileInt(kDataBase, QStringLiteral("ActualPatient"), 1);

@@ -529,7 +529,7 @@ bool CDBForm::WriteFields()
     } catch (const CComError& e) {
         if (added)
             rs->CancelUpdate();
-        if (e.Error() == E_CONFLICT_STATUS)
+        if (e.GetKind() == CComError::Kind::Conflict || e.GetKind() == CComError::Kind::Deleted)
             Conflict(e);
         else
             Report(e);
@@ -541,26 +541,22 @@ bool CDBForm::WriteFields()
 void CDBForm::Conflict(const CComError& error)
 {
     Report(error);
-    CDBDocADO* doc = GetDBDocument();
-    const RecordsetPtr rs = doc->GetPatientRecordset();
+    if (error.GetKind() != CComError::Kind::Deleted)
+        return;
+    // Deleted meanwhile: nothing is left to save; the list and the display
+    // show what is stored now.
+    const RecordsetPtr rs = GetDBDocument()->GetPatientRecordset();
     try {
-        // Deleted meanwhile: nothing is left to save; the list and the
-        // display show what is stored now.
-        QSqlQuery query = doc->GetConnection()->Query(
-            QStringLiteral("SELECT COUNT(*) FROM PATIENTEN WHERE PatientenID = ?"),
-            {QVariant(qlonglong(GetFieldInt(rs, QStringLiteral("PatientenID"))))});
-        if (query.next() && query.value(0).toLongLong() == 0) {
-            rs->CancelUpdate();
-            rs->Requery();
-            m_bNewPatient = FALSE;
-            m_bEditing = FALSE;
-            FillPatientList();
-            Display();
-            EnablePatientFields();
-        }
+        rs->CancelUpdate();
+        rs->Requery();
     } catch (const CComError& e) {
         Report(e);
     }
+    m_bNewPatient = FALSE;
+    m_bEditing = FALSE;
+    FillPatientList();
+    Display();
+    EnablePatientFields();
 }
 
 void CDBForm::OnAccept()

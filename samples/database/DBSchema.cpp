@@ -48,12 +48,21 @@ QString CreateResults(SqlDialect dialect)
         .arg(today, now);
 }
 
-// Runs statements as one transaction; on failure rolls back and throws.
+// How often the schema work is begun again when a step fails because
+// another workstation made the same table or column first: each failure
+// stands for a step the other one finished, and there are fewer steps.
+constexpr int kSchemaAttempts = 8;
+
+// Runs statements as one transaction; on failure rolls back and throws. A
+// table is made only if it does not exist: another workstation opening the
+// same new database may have made it since this one looked.
 void RunStep(CAdoConnection& connection, const QStringList& statements)
 {
+    static const QRegularExpression create(QStringLiteral("^CREATE TABLE (?!IF NOT EXISTS)"));
     connection.RunTransaction([&] {
         for (const QString& s : statements)
-            connection.Execute(DialectStatement(s, connection.Dialect()));
+            connection.Execute(
+                DialectStatement(s, connection.Dialect()).replace(create, QStringLiteral("CREATE TABLE IF NOT EXISTS ")));
     });
 }
 
@@ -179,4 +188,24 @@ void UpgradeSchema(CAdoConnection& connection, CAdoRecordset& patients, int rela
     }
     if (!hasReportTexte)
         RunStep(connection, {CreateReportTexte()});
+}
+
+void MakeSchema(CAdoConnection& connection, CAdoRecordset& patients, int relation1,
+                const std::function<void(int)>& writeRelation1)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            CreateBaseTables(connection);
+            if (!patients.IsOpen())
+                patients.Open(kPatientSelect);
+            UpgradeSchema(connection, patients, relation1, writeRelation1);
+            return;
+        } catch (const CComError& e) {
+            // A lock, a full disk or a lost connection is no race: it is
+            // reported at once. Anything else is looked at again from what
+            // is stored now; a fault of this workstation's own fails again.
+            if (attempt == kSchemaAttempts || e.GetKind() != CComError::Kind::Other)
+                throw;
+        }
+    }
 }

@@ -25,6 +25,17 @@ extern const QString kPatientSelect;
 // alone.
 void CreateBaseTables(CAdoConnection& connection);
 
+// Makes and upgrades the schema of a database just opened: the base tables,
+// the patient recordset opened on kPatientSelect (unless it is open), then
+// the upgrade. Another workstation opening the same database at the same
+// moment takes the same steps: a table is made only if it does not exist,
+// and a step that fails because the other one was first (a table, column or
+// relationship that now exists) begins the work again from what is stored
+// now, which then finds that step done. A lock, a full disk or a lost
+// connection is thrown at once, any other failure when it stays.
+void MakeSchema(CAdoConnection& connection, CAdoRecordset& patients, int relation1,
+                const std::function<void(int)>& writeRelation1);
+
 // The upgrade, step by step, each step in a transaction of its own. patients
 // is the open patient recordset; it is closed before a column is added and
 // opened again afterwards. relation1 is "DataBase"/"Relation1";

@@ -8,6 +8,8 @@ QString ImportFileError::Message() const
 {
     if (line <= 0)
         return QStringLiteral("Error reading import file");
+    if (!field.isEmpty())
+        return QStringLiteral("Error reading import file at line %1 (%2): %3").arg(line).arg(field, text);
     return QStringLiteral("Error reading import file at line %1: %2").arg(line).arg(text);
 }
 

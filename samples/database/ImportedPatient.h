@@ -6,7 +6,9 @@
 // for none), written whenever the file has the column.
 //
 // The reading error of either file names its line: "Error reading import
-// file at line %d: %s", or without a line (0) "Error reading import file".
+// file at line %d: %s", with the field at fault where it is known ("Error
+// reading import file at line %d (%s): %s"), or without a line (0) "Error
+// reading import file".
 
 #include "samples/database/DBFields.h"
 
@@ -27,8 +29,9 @@ struct ImportedPatient {
 };
 
 struct ImportFileError {
-    int line = 0;  // from 1; 0 for a file that lacks a required field
-    QString text;  // the line without CR and LF
+    int line = 0;   // from 1; 0 for a file that lacks a required field
+    QString text;   // the line without CR and LF
+    QString field;  // what is wrong, naming the field ("Nachname is empty"); may be empty
     QString Message() const;
 };
 

@@ -25,17 +25,25 @@ QString RecordLine(const QByteArray& bytes, int n)
     return DecodeWindows1252(line);
 }
 
-// A date as the user's default locale writes it in short form, the year
-// with four digits or as the locale gives it.
-bool ParseLocaleDate(const QString& text, QDate& date)
+// A date of the exchange format, day.month.year with a four-digit year,
+// whatever the desktop's language; else a date as the user's default locale
+// writes it in short form (the year with four digits or as the locale gives
+// it).
+bool ParseExchangeDate(const QString& text, QDate& date)
 {
+    static const QRegularExpression dayMonthYear(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})$"));
+    const QString trimmed = text.trimmed();
+    if (const QRegularExpressionMatch m = dayMonthYear.match(trimmed); m.hasMatch()) {
+        date = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+        return date.isValid();
+    }
     const QLocale locale;
     QString format = locale.dateFormat(QLocale::ShortFormat);
     static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
     const QString fourDigit = QString(format).replace(twoDigitYear, QStringLiteral("yyyy"));
-    date = locale.toDate(text.trimmed(), fourDigit);
+    date = locale.toDate(trimmed, fourDigit);
     if (!date.isValid())
-        date = locale.toDate(text.trimmed(), format);
+        date = locale.toDate(trimmed, format);
     return date.isValid();
 }
 
@@ -83,17 +91,19 @@ bool ReadRecDateImportFile(const QByteArray& bytes, RecDateRecord& record, Impor
         return false;
     const QStringList values = ReadRecDateRecord(bytes, 1);
     if (!values.isEmpty()) {
-        const auto refuse = [&] {
+        const auto refuse = [&](const QString& field) {
             error.line = 2;
             error.text = RecordLine(bytes, 1);
+            error.field = field;
             return false;
         };
-        if (values.size() != columns.size() || values[surname].isEmpty())
-            return refuse();
-        const int birth = Column(columns, "Geburtsdatum");
-        QDate date;
-        if (birth >= 0 && !values[birth].isEmpty() && !ParseLocaleDate(values[birth], date))
-            return refuse();
+        if (values.size() < columns.size())
+            return refuse(QStringLiteral("%1 is missing").arg(columns[values.size()]));
+        if (values.size() > columns.size())
+            return refuse(QStringLiteral("%1 fields where the header names %2").arg(values.size()).arg(columns.size()));
+        if (values[surname].isEmpty())
+            return refuse(QStringLiteral("Nachname is empty"));
+        // A birth date that is no date is left out, as an empty one is.
     }
     record.columns = columns;
     record.values = values;
@@ -111,7 +121,7 @@ ImportedPatient RecDatePatient(const RecDateRecord& record)
     };
     if (const auto birth = value("Geburtsdatum"); birth && !birth->isEmpty()) {
         QDate date;
-        if (ParseLocaleDate(*birth, date))
+        if (ParseExchangeDate(*birth, date))
             p.birthDate = date;
     }
     p.surname = value("Nachname");

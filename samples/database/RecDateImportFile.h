@@ -5,10 +5,13 @@
 // names the columns, record 2 holds the patient; later records are not read.
 //
 // A header without "Nachname" or "Vorname" is refused without a line; a
-// patient record whose number of fields differs from the header's, whose
-// surname is empty or whose birth date is given but is no date in the user's
-// default locale (QLocale()) is refused naming line 2. A header alone is no
-// error: the record then has no values.
+// patient record whose number of fields differs from the header's or whose
+// surname is empty is refused naming line 2 and the field. A header alone is
+// no error: the record then has no values.
+//
+// Birth dates are day.month.year (01.02.1970) in every locale; a text of
+// another form is read as the user's default locale (QLocale()) writes a
+// date, and one that is no date at all is left out of the patient.
 
 #include "samples/database/ImportedPatient.h"
 

@@ -15,7 +15,9 @@ public:
 
     QString IniPath() const { return m_strIni; }
     // Replaces the configuration by the text and makes unixODBC forget what
-    // it cached of the one before. False when the file cannot be written.
+    // it cached of the one before (its driver manager's copy of a source's
+    // driver by searching in another mode, $ODBCSEARCH, when the text names
+    // another driver than SQLite3). False when the file cannot be written.
     bool Write(const QByteArray& text);
     // Registers the SQLite file as the user source dsn, making it empty first
     // when it does not exist (sources are written with NoCreat). False when

@@ -1,10 +1,12 @@
 #include "tests/common/PgCluster.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <odbcinst.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,6 +62,43 @@ void PgCluster::Stop()
 {
     Run(m_bin + QStringLiteral("/pg_ctl"),
         {QStringLiteral("-D"), Data(), QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("stop")});
+}
+
+bool PgCluster::Pause()
+{
+    return SignalServer(SIGSTOP);
+}
+
+bool PgCluster::Resume()
+{
+    return SignalServer(SIGCONT);
+}
+
+bool PgCluster::SignalServer(int signal)
+{
+    QFile pidFile(Data() + QStringLiteral("/postmaster.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return false;
+    const pid_t postmaster = pid_t(pidFile.readLine().trimmed().toLongLong());
+    if (postmaster <= 0)
+        return false;
+    // The children first, so that none starts work the stopped postmaster
+    // would have to answer.
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const pid_t pid = pid_t(entry.toLongLong(&numeric));
+        if (!numeric)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ...": the name may hold blanks and brackets.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && pid_t(fields[1].toLongLong()) == postmaster)
+            ::kill(pid, signal);
+    }
+    return ::kill(postmaster, signal) == 0;
 }
 
 QByteArray PgCluster::OdbcIni(const QString& dsn) const

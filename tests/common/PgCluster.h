@@ -23,6 +23,11 @@ public:
 
     bool Start();
     void Stop();
+    // Stops every process of the server (SIGSTOP) or lets them go on
+    // (SIGCONT): a stalled server that keeps its connections open and never
+    // answers. False when the server's processes are not found.
+    bool Pause();
+    bool Resume();
     bool IsReady() const { return m_bReady; }
     QString Socket() const { return m_folder + QStringLiteral("/socket"); }
     QString Data() const { return m_folder + QStringLiteral("/data"); }
@@ -35,6 +40,8 @@ public:
 private:
     // As the postgres user when this is root; no shell.
     bool Run(const QString& program, const QStringList& args, bool asServerUser = true);
+    // Sends the signal to the postmaster and to its children.
+    bool SignalServer(int signal);
 
     QString m_bin;
     QString m_folder;

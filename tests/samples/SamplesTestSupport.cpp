@@ -71,7 +71,11 @@ std::string BackendName(const testing::TestParamInfo<Backend>& info)
 
 bool SamplesTest::UseBackend(Backend backend, int lockWaitMs, std::string& whyNot)
 {
-    const QByteArray wait = "Timeout=" + QByteArray::number(lockWaitMs) + "\n";
+    return UseBackend(backend, "Timeout=" + QByteArray::number(lockWaitMs) + "\n", whyNot);
+}
+
+bool SamplesTest::UseBackend(Backend backend, const QByteArray& wait, std::string& whyNot)
+{
     if (backend == Backend::PostgreSQL) {
         QString missing;
         std::unique_ptr<PgCluster> cluster = StartPgCluster(missing);

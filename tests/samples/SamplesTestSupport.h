@@ -103,6 +103,9 @@ protected:
     // its tables) or a started cluster. False with what is missing in whyNot
     // (the test is then skipped).
     bool UseBackend(Backend backend, int lockWaitMs, std::string& whyNot);
+    // The same with the data source's lock wait given as its lines of the
+    // ODBC configuration ("Timeout=0\n", or nothing for a source without).
+    bool UseBackend(Backend backend, const QByteArray& waitLines, std::string& whyNot);
 
     QTemporaryDir m_dir;
     std::unique_ptr<CPrivateOdbcConfig> m_odbc;

@@ -73,22 +73,22 @@ TEST(RecDateImportFile, ColumnsConvertAndTheLaterDuplicateCounts)
     EXPECT_FALSE(p.number.has_value());
 }
 
-TEST(RecDateImportFile, MalformedFilesAreRefusedNamingTheLine)
+TEST(RecDateImportFile, MalformedFilesAreRefusedNamingTheLineAndTheField)
 {
     DefaultLocale german(kGerman);
     const struct {
         const char* bytes;
         int line; // 0: refused without a line; -1: accepted
         const char* text;
+        const char* field;
     } cases[] = {
-        {"Patient_ID;Nachname;Vorname\r\n1;\"a;b\";c\r\n", 2, "1;\"a;b\";c"},
-        {"Patient_ID;Nachname;Vorname\r\n1;Xa\r\n", 2, "1;Xa"},
-        {"Patient_ID;Nachname;Vorname\r\n1;;Yb\r\n", 2, "1;;Yb"},
-        {"Nachname;Vorname;Geburtsdatum\r\nXa;Yb;31.02.1970\r\n", 2, "Xa;Yb;31.02.1970"},
-        {"Patient_ID;Name;Vorname\r\n1;Xa;Yb\r\n", 0, ""},
-        {"", 0, ""},
-        {"Nachname;Vorname\r\n", -1, ""},
-        {"Nachname;Vorname;Geburtsdatum\r\nXa;Yb;\r\n", -1, ""},
+        {"Patient_ID;Nachname;Vorname\r\n1;\"a;b\";c\r\n", 2, "1;\"a;b\";c", "4 fields where the header names 3"},
+        {"Patient_ID;Nachname;Vorname\r\n1;Xa\r\n", 2, "1;Xa", "Vorname is missing"},
+        {"Patient_ID;Nachname;Vorname\r\n1;;Yb\r\n", 2, "1;;Yb", "Nachname is empty"},
+        {"Patient_ID;Name;Vorname\r\n1;Xa;Yb\r\n", 0, "", ""},
+        {"", 0, "", ""},
+        {"Nachname;Vorname\r\n", -1, "", ""},
+        {"Nachname;Vorname;Geburtsdatum\r\nXa;Yb;\r\n", -1, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -103,10 +103,44 @@ TEST(RecDateImportFile, MalformedFilesAreRefusedNamingTheLine)
         EXPECT_TRUE(record.values.isEmpty());
         EXPECT_EQ(error.line, c.line);
         EXPECT_EQ(error.text, QLatin1String(c.text));
+        EXPECT_EQ(error.field, QLatin1String(c.field));
     }
-    ImportFileError error{2, QStringLiteral("1;Xa")};
+    ImportFileError error{2, QStringLiteral("1;Xa"), {}};
     EXPECT_EQ(error.Message(), QStringLiteral("Error reading import file at line 2: 1;Xa"));
+    error.field = QStringLiteral("Vorname is missing");
+    EXPECT_EQ(error.Message(), QStringLiteral("Error reading import file at line 2 (Vorname is missing): 1;Xa"));
     EXPECT_EQ(ImportFileError{}.Message(), QStringLiteral("Error reading import file"));
+}
+
+TEST(RecDateImportFile, BirthDatesAreDayMonthYearInEveryLocaleAndANonDateIsLeftOut)
+{
+    const struct {
+        const char* date;
+        QDate expected; // invalid: accepted without a birth date
+    } cases[] = {
+        {"03.04.1975", QDate(1975, 4, 3)},
+        {"3.4.1975", QDate(1975, 4, 3)},
+        {" 31.12.1999 ", QDate(1999, 12, 31)},
+        {"31.02.1970", QDate()},
+        {"gestern", QDate()},
+    };
+    for (const QLocale& locale : {kUnitedStates, kGerman, QLocale(QLocale::French, QLocale::France)}) {
+        DefaultLocale pinned(locale);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + c.date);
+            RecDateRecord record;
+            ImportFileError error;
+            ASSERT_TRUE(ReadRecDateImportFile(QByteArray("Nachname;Vorname;Geburtsdatum\r\nXa;Yb;") + c.date + "\r\n",
+                                              record, error))
+                << error.Message().toStdString();
+            const ImportedPatient p = RecDatePatient(record);
+            EXPECT_EQ(p.surname, QStringLiteral("Xa"));
+            if (c.expected.isValid())
+                EXPECT_EQ(p.birthDate, c.expected);
+            else
+                EXPECT_FALSE(p.birthDate.has_value());
+        }
+    }
 }
 
 TEST(BdtFile, ReadsFieldsInCodePage437)

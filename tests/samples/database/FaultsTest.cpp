@@ -128,10 +128,19 @@ TEST_F(FaultsTest, AnotherWorkstationsEditIsNeverOverwrittenSilently)
     theirs->Update();
     EXPECT_EQ(Value(c, QStringLiteral("Vorname")), QStringLiteral("Second"));
 
-    // A record deleted meanwhile is not written either.
+    // A record deleted meanwhile is not written either, and not written by
+    // saving again.
     mine->Delete();
     PutFieldText(theirs, QStringLiteral("Ort"), QStringLiteral("There"));
-    EXPECT_THROW(theirs->Update(), CComError);
+    for (int save = 1; save <= 2; ++save) {
+        try {
+            theirs->Update();
+            if (save == 1)
+                ADD_FAILURE() << "a deleted record was saved";
+        } catch (const CComError& e) {
+            EXPECT_EQ(e.GetKind(), CComError::Kind::Deleted) << e.what();
+        }
+    }
     EXPECT_EQ(Count(c, QStringLiteral("PATIENTEN")), 0);
 }
 

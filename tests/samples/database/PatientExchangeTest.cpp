@@ -196,6 +196,40 @@ TEST_F(PatientExchangeTest, RecDateImportAddsThePatientOnceAndStoresThePaths)
     EXPECT_EQ(Setting("RecDateRun"), QStringLiteral("/opt/recdate/run"));
 }
 
+TEST_F(PatientExchangeTest, RecDateImportOnAnEnglishDesktopReadsTheDayMonthYearBirthDate)
+{
+    const bool hadLang = qEnvironmentVariableIsSet("LANG");
+    const QByteArray lang = qgetenv("LANG");
+    qputenv("LANG", "en_US.UTF-8");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    CDBForm* form = OpenForm();
+    const struct {
+        QByteArray bytes;
+        const char* stored; // Geburtsdatum as stored
+    } cases[] = {
+        {"Patient_ID;Nachname;Vorname;Geburtsdatum\r\n4712;Xa;Yb;03.04.1975\r\n", "1975-04-03"},
+        // No date at all: the patient comes without one, and without a word.
+        {"Patient_ID;Nachname;Vorname;Geburtsdatum\r\n4713;Xc;Yd;31.02.1975\r\n", "<null>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.constData());
+        WriteBytes(Path("StamExp.mer"), c.bytes);
+        Boxes().Clear();
+        WhenModal([&](QWidget* dialog) {
+            TypeInto(dialog, 2214, Path("StamExp.mer"));
+            Press(dialog, 2248);
+            Press(dialog, IDOK);
+        });
+        Press(form, 2212);
+        EXPECT_EQ(Boxes().Count(), 0) << Boxes().LastText().toStdString();
+        EXPECT_EQ(LastPatient().value(3), QLatin1String(c.stored));
+    }
+    if (hadLang)
+        qputenv("LANG", lang);
+    else
+        qunsetenv("LANG");
+}
+
 TEST_F(PatientExchangeTest, RecDateImportRefusesMalformedFilesAndAddsNothing)
 {
     CDBForm* form = OpenForm();
@@ -204,7 +238,9 @@ TEST_F(PatientExchangeTest, RecDateImportRefusesMalformedFilesAndAddsNothing)
         QByteArray bytes;
         const char* message;
     } cases[] = {
-        {"Patient_ID;Nachname;Vorname\r\n1;\"a;b\";c\r\n", "Error reading import file at line 2: 1;\"a;b\";c"},
+        {"Patient_ID;Nachname;Vorname\r\n1;\"a;b\";c\r\n",
+         "Error reading import file at line 2 (4 fields where the header names 3): 1;\"a;b\";c"},
+        {"Patient_ID;Nachname;Vorname\r\n1;;c\r\n", "Error reading import file at line 2 (Nachname is empty): 1;;c"},
         {"Patient_ID;Name;Vorname\r\n1;Xa;Yb\r\n", "Error reading import file"},
         {"Patient_ID;Nachname;Vorname\r\n", nullptr},
     };

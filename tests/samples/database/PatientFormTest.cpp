@@ -560,9 +560,14 @@ TEST_F(PatientFormTest, SecondWorkstationGetsTheConflictAndStaysEditing)
     EXPECT_EQ(Shown(second, 2109), QStringLiteral("Second Street"));
     EXPECT_EQ(Stored(1, QStringLiteral("Strasse")).toString(), QStringLiteral("First Street"));
 
-    // Deleted meanwhile: the second form shows what is stored now.
+    // Deleted meanwhile: the box says so (saving again cannot overwrite
+    // anything), and the second form shows what is stored now.
     Db().Execute(QStringLiteral("DELETE FROM PATIENTEN"));
     Click(second, 2252);
+    ASSERT_EQ(Boxes().Count(), 2);
+    EXPECT_TRUE(Boxes().LastText().contains(QLatin1String("Another workstation deleted this record")))
+        << Boxes().LastText().toStdString();
+    EXPECT_FALSE(Boxes().LastText().contains(QLatin1String("save again"))) << Boxes().LastText().toStdString();
     EXPECT_FALSE(second->m_bEditing);
     EXPECT_EQ(qobject_cast<QComboBox*>(Control(second, 2094))->count(), 0);
     EXPECT_EQ(Shown(second, 2104), QStringLiteral("-1"));

@@ -1,12 +1,19 @@
 // The schema upgrade at opening: an old database made by the test becomes
-// current in one opening, the relationship course of the later openings,
-// and a current database on which only the reading steps run.
+// current in one opening, the relationship course of the later openings, a
+// current database on which only the reading steps run, and two
+// workstations making a new database at the same moment.
 #include "tests/samples/SamplesTestSupport.h"
 
 #include "platform/msgbox/MessageBox.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
+
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -131,6 +138,107 @@ TEST_F(SchemaTest, ANarrowReportTableIsMadeAnewAndAWiderOneKept)
         QSqlQuery rows = connection->Query(QStringLiteral("SELECT COUNT(*) FROM ReportTexte"));
         rows.next();
         EXPECT_EQ(rows.value(0).toInt(), c.kept ? 1 : 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Two workstations opening one new, empty database at the same moment. The
+// other one makes a table right between this one's look and its own create:
+// committed before this one's statement runs, or (on a server, which lets
+// the second create wait for the first) committed while it waits. Neither
+// fails, and the schema is whole.
+class SchemaRaceTest : public SchemaTest, public testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        std::string whyNot;
+        if (!UseBackend(GetParam(), 2000, whyNot))
+            GTEST_SKIP() << whyNot;
+    }
+    // Whether some connection other than the asking one waits for a lock.
+    static bool SomeoneWaitsForALock(CAdoConnection& c)
+    {
+        QSqlQuery q = c.Query(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                                             "AND pid <> pg_backend_pid()"));
+        return q.next() && q.value(0).toInt() > 0;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, SchemaRaceTest, testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         BackendName);
+
+TEST_P(SchemaRaceTest, TwoWorkstationsMakingANewDatabaseAtOnceBothOpenIt)
+{
+    const bool server = GetParam() == Backend::PostgreSQL;
+    const struct {
+        const char* table;
+        bool whileWaiting; // the other commits while this one waits
+    } cases[] = {{"PATIENTEN", false}, {"RESULTS", false}, {"MORPHOLOGY", false}, {"ReportTexte", false},
+                 {"PATIENTEN", true},  {"RESULTS", true},  {"MORPHOLOGY", true},  {"ReportTexte", true}};
+    for (const auto& c : cases) {
+        if (c.whileWaiting && !server)
+            continue; // a SQLite file lets one writer in at a time
+        SCOPED_TRACE(std::string(c.table) + (c.whileWaiting ? ", committed while this one waits" : ""));
+        {
+            CAdoConnection empty;
+            empty.Open(QStringLiteral("VEDI"));
+            for (const char* t : {"MORPHOLOGY", "ReportTexte", "RESULTS", "PATIENTEN"})
+                empty.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+        }
+        auto mine = std::make_shared<CAdoConnection>();
+        mine->Open(QStringLiteral("VEDI"));
+        const QRegularExpression creating(
+            QStringLiteral("^CREATE TABLE (IF NOT EXISTS )?%1 ").arg(QLatin1String(c.table)));
+        std::thread other;
+        bool raced = false;
+        mine->SetStatementLog([&](const QString& statement) {
+            if (raced || !creating.match(statement).hasMatch())
+                return;
+            raced = true;
+            // The other workstation makes the same table in a transaction
+            // of its own.
+            std::promise<void> made;
+            std::future<void> making = made.get_future();
+            other = std::thread([&, statement, made = std::move(made)]() mutable {
+                CAdoConnection theirs;
+                theirs.Open(QStringLiteral("VEDI"));
+                theirs.BeginTrans();
+                theirs.Execute(statement);
+                made.set_value();
+                if (c.whileWaiting) {
+                    CAdoConnection watch;
+                    watch.Open(QStringLiteral("VEDI"));
+                    QElapsedTimer guard;
+                    guard.start();
+                    while (!SomeoneWaitsForALock(watch) && guard.elapsed() < 20000)
+                        QThread::msleep(10);
+                }
+                theirs.CommitTrans();
+            });
+            making.wait();
+            if (!c.whileWaiting) {
+                other.join();
+            }
+        });
+        auto patients = std::make_shared<CAdoRecordset>(mine);
+        try {
+            MakeSchema(*mine, *patients, 0, [](int) {});
+        } catch (const CComError& e) {
+            ADD_FAILURE() << e.what();
+        }
+        if (other.joinable())
+            other.join();
+        EXPECT_TRUE(raced);
+        mine->SetStatementLog({});
+        EXPECT_EQ(Columns(*mine, QStringLiteral("PATIENTEN")).size(), 16);
+        EXPECT_EQ(Columns(*mine, QStringLiteral("RESULTS")).size(), 23);
+        EXPECT_EQ(Columns(*mine, QStringLiteral("MORPHOLOGY")).size(), 8);
+        EXPECT_EQ(Columns(*mine, QStringLiteral("ReportTexte")).size(), 33);
+        EXPECT_TRUE(patients->IsOpen());
     }
 }
 
