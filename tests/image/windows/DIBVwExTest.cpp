@@ -437,13 +437,14 @@ TEST_F(DamagedRegionClick, ARingTallerThanItsEllipseIsRefusedAndTheClickGoesOn)
     engine.m_AOIDoc.SetImageSize(640, 480, TRUE);
     MessageBoxRecorder::Instance().Clear();
     EXPECT_FALSE(engine.m_AOIDoc.LoadAOIFile(path));
-    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1);
     EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(path));
     EXPECT_EQ(engine.m_AOIDoc.GetAOICount(), 0);
 
-    // Below the ellipse, on a row the damaged ring claimed.
+    // Beside the ring's box, on a row the damaged ring claimed: the view asks
+    // every region whether it holds the point.
     MessageBoxRecorder::Instance().Clear();
-    const CPoint at = view->ImageToClient(CPoint(130, 200));
+    const CPoint at = view->ImageToClient(CPoint(400, 200));
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
     QApplication::processEvents();
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
