@@ -70,7 +70,9 @@ CCapOptDlg::CCapOptDlg(CFGDShow* grabber, QWidget* parent) : CDialog(IDD, parent
 
 CCapOptDlg::~CCapOptDlg()
 {
-    if (QWidget* window = m_pGrabber->GetWnd())
+    // A grabber that went first has nothing left to tell.
+    CFGDShow* grabber = m_pGrabber.Get();
+    if (QWidget* window = grabber ? grabber->GetWnd() : nullptr)
         SendMessage(window, CFGDShow::WM_GOODBYE, 1, IDD);
 }
 

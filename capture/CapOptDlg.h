@@ -8,6 +8,7 @@
 // the close box stores nothing. Either way the grabber window gets
 // WM_USER+5 (1, 363) when the dialog goes.
 
+#include "capture/GrabberLink.h"
 #include "platform/framework/Dialog.h"
 
 #include <QHash>
@@ -63,7 +64,7 @@ protected:
 private:
     QAction* AddCommand(QMenu* menu, const QString& text, UINT id, const QString& tip);
 
-    CFGDShow* m_pGrabber;
+    CGrabberLink m_pGrabber;
     QHash<UINT, QAction*> m_commands;
     bool m_bClosing = false;
 };

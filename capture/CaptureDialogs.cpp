@@ -3,6 +3,7 @@
 #include "capture/Compressors.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/DataExchange.h"
+#include "platform/msgbox/MessageBox.h"
 #include "platform/util/FolderUtils.h"
 
 #include <QCheckBox>

@@ -153,6 +153,9 @@ void CFGDShow::DestroyWindow()
     EndDrawing();
     if (!m_pWnd)
         return;
+    // The capture options dialog is owned by this window and goes with it,
+    // saying goodbye while the window can still hear it.
+    CloseCapOptDlg();
     CLiveWnd* window = m_pWnd;
     m_pWnd = nullptr;
     delete window;

@@ -223,6 +223,8 @@ public:
     void CloseFGDialog();
     CCapOptDlg* GetCapOptDlg() const { return m_pCapOptDlg; }
     CFGDlg* GetFGDlg() const { return m_pFGDlg; }
+    // Lives exactly as long as the grabber (for CGrabberLink).
+    QObject* GetLife() { return &m_life; }
     void ForgetFGDlg() { m_pFGDlg = nullptr; }
     // The result of the last recording (1 written, 0 failed or nothing).
     int GetLastCaptureResult() const { return m_nLastCaptureResult; }
@@ -325,4 +327,7 @@ private:
 
     std::mutex m_statusMutex;
     std::set<QString*> m_pendingStatus;
+    // Last member, so it goes first: the dialogs' links (CGrabberLink) see
+    // the grabber gone before any of its parts are.
+    QObject m_life;
 };

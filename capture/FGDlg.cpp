@@ -72,8 +72,9 @@ CFGDlg::CFGDlg(CFGDShow* grabber, QWidget* parent) : CDialog(IDD, parent), m_pGr
 
 CFGDlg::~CFGDlg()
 {
-    if (m_pGrabber->GetFGDlg() == this)
-        m_pGrabber->ForgetFGDlg();
+    // A grabber that went first closed this dialog and forgot it already.
+    if (CFGDShow* grabber = m_pGrabber.Get(); grabber && grabber->GetFGDlg() == this)
+        grabber->ForgetFGDlg();
 }
 
 QAction* CFGDlg::AddCommand(QMenu* menu, const QString& text, UINT id, const QString& tip)
@@ -211,7 +212,7 @@ void CFGDlg::OnOK()
 void CFGDlg::OnCancel()
 {
     hide();
-    if (m_pGrabber->GetFGDlg() == this)
-        m_pGrabber->ForgetFGDlg();
+    if (CFGDShow* grabber = m_pGrabber.Get(); grabber && grabber->GetFGDlg() == this)
+        grabber->ForgetFGDlg();
     deleteLater();
 }

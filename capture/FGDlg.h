@@ -10,6 +10,7 @@
 // runs (a switch pumps events, so OK can re-enter on the same thread).
 // Closing destroys the dialog; the grabber forgets it then.
 
+#include "capture/GrabberLink.h"
 #include "platform/framework/Dialog.h"
 
 #include <QHash>
@@ -66,7 +67,7 @@ protected:
 private:
     QAction* AddCommand(QMenu* menu, const QString& text, UINT id, const QString& tip);
 
-    CFGDShow* m_pGrabber;
+    CGrabberLink m_pGrabber;
     QComboBox* m_pSource = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
     QMenu* m_pDevices = nullptr;

@@ -121,7 +121,8 @@ CVideoFileDlg::~CVideoFileDlg()
     m_bClosing = true;
     m_timer.stop();
     m_placement.SavePosition();
-    if (QWidget* window = m_pGrabber->GetWnd())
+    CFGDShow* grabber = m_pGrabber.Get();
+    if (QWidget* window = grabber ? grabber->GetWnd() : nullptr)
         SendMessage(window, CFGDShow::WM_GOODBYE, 1, IDD);
 }
 
@@ -237,7 +238,7 @@ void CVideoFileDlg::OnCompress()
 
 void CVideoFileDlg::OnSaveSequence()
 {
-    CSaveSequenceDlg dialog(m_pGrabber, this);
+    CSaveSequenceDlg dialog(m_pGrabber.Live(), this);
     dialog.DoModal();
 }
 

@@ -13,6 +13,7 @@
 // deletes every player of its own before it goes, so a player never reaches
 // a grabber that is gone.
 
+#include "capture/GrabberLink.h"
 #include "platform/framework/Dialog.h"
 #include "platform/kit/PersistentDlg.h"
 
@@ -53,7 +54,7 @@ public:
     long GetFrameCount() const { return m_nFrames; }
     bool IsDragging() const { return m_bDragging; }
     // The grabber the player works on.
-    CFGDShow* GetGrabber() const { return m_pGrabber; }
+    CFGDShow* GetGrabber() const { return m_pGrabber.Get(); }
     // True once the dialog is being destroyed (while it says goodbye).
     bool IsClosing() const { return m_bClosing; }
 
@@ -80,7 +81,7 @@ protected:
 private:
     QAction* AddCommand(class QMenu* menu, const QString& text, UINT id, const QString& tip);
 
-    CFGDShow* m_pGrabber;
+    CGrabberLink m_pGrabber;
     bool m_bClosing = false;
     bool m_bDragging = false;
     long m_nFrames = 0;

@@ -9,6 +9,7 @@
 #include "platform/object/InvalidArgException.h"
 
 #include <array>
+#include <type_traits>
 #include <typeinfo>
 
 IMPLEMENT_DYNCREATE(CKontur8, CKontur)
@@ -318,7 +319,10 @@ void CKontur8::Trace(int x, int y, BOOL paint, int maxCount)
         const PixelsInside inside{pixels};
         WithSegThresModeTests(
             limits,
-            [&](const auto& tests) { WalkColour(*this, x, y, maxCount, inside, rect, ModeObjectTest{tests}); },
+            [&](const auto& tests) {
+                using Tests = std::decay_t<decltype(tests)>;
+                WalkColour(*this, x, y, maxCount, inside, rect, ModeObjectTest<Tests>{tests});
+            },
             throughRegionAndThreshold);
     } else {
         throughRegionAndThreshold();

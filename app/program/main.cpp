@@ -14,6 +14,7 @@
 #include "app/shell/ShellSegmentation.h"
 #include "app/shell/StartScreen.h"
 #include "capture/Grabbix.h"
+#include "platform/framework/GuardedApplication.h"
 #include "platform/framework/ProfileOperations.h"
 #include "platform/util/FolderUtils.h"
 #include "samples/dialogs/SettingWizard.h"
@@ -55,7 +56,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    CGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvex"));
     QApplication::setApplicationVersion(QStringLiteral(TORVEX_VERSION));
     CMainFrame::SetSplashStarter([](CMainFrame* frame) { StartStartScreen(frame); });

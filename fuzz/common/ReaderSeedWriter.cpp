@@ -11,7 +11,9 @@
 #include "analysis/engine/Classes.h"
 #include "analysis/windows/ObjDataDoc.h"
 #include "capture/FGSettings.h"
+#include "capture/SafeVideoWriter.h"
 #include "controls/chart/ZRChartCtrl.h"
+#include "data/engine/BaseObj.h"
 #include "data/engine/DataFilter.h"
 #include "data/engine/DataGroupAttrib.h"
 #include "data/engine/DataItemAttrib.h"
@@ -20,10 +22,12 @@
 #include "image/engine/AOI4.h"
 #include "image/engine/AOIDoc.h"
 #include "image/engine/AOIEllipse.h"
+#include "image/engine/AOIRing.h"
 #include "image/windows/AVI.h"
 #include "image/engine/RPolygon.h"
 #include "platform/archive/Archive.h"
 #include "platform/image/DIB.h"
+#include "platform/object/RuntimeClass.h"
 #include "platform/profiles/ProfileStore.h"
 #include "plugins/mil/core/MilSettings.h"
 #include "platform/variant/SafeArray.h"
@@ -33,6 +37,9 @@
 #include "tracking/tracks/TrackElement.h"
 #include "tracking/tracks/TrackFile.h"
 
+
+#include <opencv2/core.hpp>
+#include <opencv2/videoio.hpp>
 
 #include <cstdio>
 #include <functional>
@@ -88,6 +95,62 @@ void RegionSeeds()
     doc.SaveAOIFile(Scratch(QStringLiteral("all.AOI")));
     WriteSeed(QStringLiteral("region_file"), QStringLiteral("seed-every-shape.AOI"),
               fuzzsupport::ReadWholeFile(Scratch(QStringLiteral("all.AOI"))));
+
+    // Each kind alone, so a mutation reaches its own reader first: a ring, a
+    // turned ellipse, and a rectangle with a pattern image, a cell grid and
+    // a word list.
+    const auto alone = [&](std::unique_ptr<CAOI> region, const QString& name) {
+        CAOIDoc single;
+        single.SetImageSize(640, 480, TRUE);
+        single.AddAOI(std::move(region));
+        single.SaveAOIFile(Scratch(name));
+        WriteSeed(QStringLiteral("region_file"), QStringLiteral("seed-") + name,
+                  fuzzsupport::ReadWholeFile(Scratch(name)));
+    };
+    auto ring = std::make_unique<CAOIRing>();
+    ring->SetFromCorners(100, 100, 160, 130);
+    alone(std::move(ring), QStringLiteral("ring.AOI"));
+    auto turned = std::make_unique<CAOIEllipse>();
+    turned->SetFromCorners(200, 200, 260, 230);
+    turned->SetAngle(0.6);
+    alone(std::move(turned), QStringLiteral("turned-ellipse.AOI"));
+    auto patterned = std::make_unique<CAOI2>(CRect(50, 50, 60, 60));
+    auto image = std::make_unique<CDIB>();
+    image->InitDIB(3, 2, 24);
+    image->SetPixel(2, 1, RGB(1, 2, 3));
+    patterned->m_arrPatterns.push_back(std::move(image));
+    patterned->SetGrid(2, 3, 1);
+    patterned->m_arrWords = {7, 8};
+    alone(std::move(patterned), QStringLiteral("pattern-grid-words.AOI"));
+
+    // The older layouts the reader still takes: version 12 (four channel
+    // lists and two arrays) and version 11 (read and dropped).
+    CAOI2 first(CRect(1, 1, 5, 5));
+    CAOIRing second;
+    second.SetFromCorners(20, 20, 60, 50);
+    WriteSeed(QStringLiteral("region_file"), QStringLiteral("seed-version-12.AOI"), Stored([&](CArchive& ar) {
+                  ar << WORD(12);
+                  ar.WriteCount(1);
+                  ar.WriteObject(&first);
+                  ar.WriteCount(1);
+                  ar.WriteObject(&second);
+                  ar.WriteCount(0);
+                  ar.WriteCount(0);
+                  ar.WriteCount(1);
+                  ar.WriteObject(&first);
+                  ar.WriteCount(0);
+              }));
+    WriteSeed(QStringLiteral("region_file"), QStringLiteral("seed-version-11.AOI"), Stored([&](CArchive& ar) {
+                  ar << WORD(11);
+                  for (int k = 0; k < 4; ++k)
+                      ar.WriteCount(0);
+                  ar.WriteCount(1);
+                  ar.WriteObject(&second);
+              }));
+    // A ring whose stored height was changed by one byte (30 to 286 rows).
+    QByteArray taller286 = fuzzsupport::ReadWholeFile(Scratch(QStringLiteral("ring.AOI")));
+    taller286[35] = char(1);
+    WriteSeed(QStringLiteral("region_file"), QStringLiteral("repro-ring-taller.AOI"), taller286);
 
     // One parallelogram whose corners lie far apart: once gigabytes of edge
     // points built while reading.
@@ -148,6 +211,48 @@ void TrackSeeds()
     const QByteArray bytes = Stored([&](CArchive& ar) { CTrackFile::Write(ar, head, 40, tracks); });
     WriteSeed(QStringLiteral("track_file"), QStringLiteral("seed-two-tracks.fow"), bytes);
     WriteSeed(QStringLiteral("track_file"), QStringLiteral("repro-cut.fow"), bytes.left(bytes.size() / 2));
+
+    // The same tracks in each older record layout the reader takes: the head
+    // and the version word, the class record for -40 only, then the points
+    // re-coded from the 32-byte records the program writes.
+    constexpr int kRecord = 32;
+    int points = 0;
+    for (const CTrack* track : tracks)
+        points += track->GetPointCount();
+    const qsizetype recordsAt = bytes.size() - qsizetype(points) * kRecord;
+    const auto u16 = [](const char* p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); };
+    const auto u32 = [&](const char* p) { return quint32(u16(p)) | quint32(u16(p + 2)) << 16; };
+    const auto put16 = [](QByteArray& out, quint32 v) { out += char(v & 0xff), out += char(v >> 8 & 0xff); };
+    const auto put32 = [&](QByteArray& out, quint32 v) { put16(out, v & 0xffff), put16(out, v >> 16); };
+    for (const short version : {-1, -3, -11, -13, -21, -23, -31, -33, -40}) {
+        QByteArray older = bytes.left(64);
+        put16(older, quint16(version));
+        older += bytes.mid(66, 2); // the track count
+        if (version == -40)
+            older += bytes.mid(68, recordsAt - 68);
+        for (int i = 0; i < points; ++i) {
+            const char* r = bytes.constData() + recordsAt + qsizetype(i) * kRecord;
+            const quint32 time = u32(r), area = u32(r + 12), angle = u32(r + 20);
+            const quint16 x = u16(r + 4), y = u16(r + 6), z = u16(r + 8), outline = u16(r + 16);
+            if (version == -1) {
+                for (quint32 v : {time, quint32(x), quint32(y), area, quint32(outline)})
+                    put16(older, v);
+            } else if (version == -3) {
+                for (quint32 v : {time, quint32(x), quint32(y), quint32(z), area, quint32(outline)})
+                    put16(older, v);
+            } else {
+                put32(older, time);
+                for (quint32 v : {quint32(x), quint32(y), quint32(z), area, quint32(outline), 0u})
+                    put16(older, v);
+                put32(older, angle);
+                if (version <= -31) {
+                    put32(older, u32(r + 24));
+                    put32(older, u32(r + 28));
+                }
+            }
+        }
+        WriteSeed(QStringLiteral("track_file"), QStringLiteral("seed-version%1.fow").arg(version), older);
+    }
 }
 
 void ChartSeeds()
@@ -196,6 +301,29 @@ void ObjectTableSeeds()
     const QByteArray bytes = fuzzsupport::ReadWholeFile(Scratch(QStringLiteral("table.xml")));
     WriteSeed(QStringLiteral("object_table"), QStringLiteral("seed-table.xml"), bytes);
     WriteSeed(QStringLiteral("object_table"), QStringLiteral("repro-cut.xml"), bytes.left(bytes.size() / 2));
+
+    // A table of each kind of measured object the table holds, as written.
+    for (const char* kind : {"CObjData", "CObjDataII", "CEllipsenObj", "CCurvatureObj", "CEdgeObj", "CLineObj",
+                             "CSegObj", "CSkelData", "CObjCluster", "CFeaturePoint"}) {
+        const CRuntimeClass* cls = CRuntimeClass::FromName(kind);
+        if (!cls)
+            continue;
+        CObjDataDoc objects;
+        objects.m_bAutoDelete = FALSE;
+        objects.OnNewDocument();
+        for (int i = 0; i < 2; ++i) {
+            std::unique_ptr<CObject> object = cls->CreateObject();
+            auto* measured = dynamic_cast<CBaseObj*>(object.get());
+            if (!measured)
+                break;
+            object.release();
+            objects.AddObject(measured);
+        }
+        const QString name = QStringLiteral("table-%1.xml").arg(QLatin1String(kind));
+        objects.OnSaveDocument(Scratch(name));
+        WriteSeed(QStringLiteral("object_table"), QStringLiteral("seed-") + name,
+                  fuzzsupport::ReadWholeFile(Scratch(name)));
+    }
 }
 
 template <class T>
@@ -276,6 +404,19 @@ void AviSeeds()
     avi.WriteImageFiles(Scratch(QStringLiteral("seq.avi")), images);
     WriteSeed(QStringLiteral("avi_frame_count"), QStringLiteral("seed-three-frames.avi"),
               fuzzsupport::ReadWholeFile(Scratch(QStringLiteral("seq.avi"))));
+
+    // The capture library's recordings: compressed (MJPG) and raw frames.
+    for (const auto& [name, fourcc] : {std::pair{"seed-capture-mjpg.avi", cv::VideoWriter::fourcc('M', 'J', 'P', 'G')},
+                                       std::pair{"seed-capture-raw.avi", 0}}) {
+        CSafeVideoWriter writer;
+        const QString path = Scratch(QString::fromLatin1(name));
+        if (writer.Open(path, fourcc, 15.0, 16, 12) != CSafeVideoWriter::Result::Ok)
+            continue;
+        for (int i = 0; i < 3; ++i)
+            writer.Write(cv::Mat(12, 16, CV_8UC3, cv::Scalar(i * 80, 40, 200)));
+        if (writer.Commit() == CSafeVideoWriter::Result::Ok)
+            WriteSeed(QStringLiteral("avi_frame_count"), QString::fromLatin1(name), fuzzsupport::ReadWholeFile(path));
+    }
 
     // 100000 nested "rec " lists (1.2 MB): once a call per level.
     const auto le32 = [](quint32 v) { return Int32(qint32(v)); };

@@ -80,4 +80,14 @@ void CAOIRing::Serialize(CArchive& ar)
     }
     m_Outer.Serialize(ar);
     m_Inner.Serialize(ar);
+    // The ring answers its rows through the outer ellipse, so every row of
+    // its stored box must be one of the outer ellipse's; the hole is only
+    // asked for rows it has.
+    if (ar.IsLoading() && m_nHeight > 0 && !(m_Outer.HasRow(m_y) && m_Outer.HasRow(m_y + m_nHeight - 1)))
+        throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
+                                QStringLiteral("ring region of %1 rows at row %2 around an ellipse of %3 rows at row %4")
+                                    .arg(m_nHeight)
+                                    .arg(m_y)
+                                    .arg(m_Outer.m_nHeight)
+                                    .arg(m_Outer.m_y));
 }

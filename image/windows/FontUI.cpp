@@ -6,11 +6,26 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 int ScreenDpi()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+// A decimal number of the profile text in 64 bits; one beyond that range
+// saturates at its end.
+qint64 ReadNumber(const QString& digits)
+{
+    bool ok = false;
+    const qint64 value = digits.toLongLong(&ok);
+    if (ok)
+        return value;
+    return digits.startsWith(QLatin1Char('-')) ? std::numeric_limits<qint64>::min()
+                                               : std::numeric_limits<qint64>::max();
 }
 } // namespace
 
@@ -44,26 +59,35 @@ BOOL CFontUI::ReadFont(const QString& section, const QString& key, QFont& font, 
     if (!app)
         return FALSE;
     const QString text = app->GetProfileString(section, key);
-    static const QRegularExpression form(QStringLiteral("^([a-zA-Z ]+),\\s*(-?\\d+),\\s*(-?\\d+),\\s*(-?\\d+)"));
+    // A face is any run of letters, digits, spaces and hyphens ("Noto Sans
+    // CJK JP", "Source Code Pro-Light", accented and non-Latin names).
+    static const QRegularExpression form(
+        QStringLiteral("^([\\p{L}\\p{M}\\p{N} -]+),\\s*(-?[0-9]+),\\s*(-?[0-9]+),\\s*(-?[0-9]+)"));
     const QRegularExpressionMatch m = form.match(text);
-    if (text.isEmpty() || !m.hasMatch() || m.captured(1).size() > kMaxFaceLength)
+    if (text.isEmpty() || !m.hasMatch() || m.captured(1).trimmed().isEmpty() ||
+        m.captured(1).size() > kMaxFaceLength)
         return FALSE;
     const int d = dpi > 0 ? dpi : ScreenDpi();
-    const int size = m.captured(2).toInt();
-    const int weight = std::clamp(m.captured(3).toInt(), 1, 1000);
+    // Stored numbers may be anything a hand or a damaged file left: they are
+    // read in 64 bits, saturating beyond, and the size is kept inside the
+    // limits the views step through, so no product overflows.
+    const qint64 size = ReadNumber(m.captured(2));
+    const qint64 bounded = std::clamp<qint64>(size, -kMaxSize, kMaxSize);
+    const int points = int(std::clamp<qint64>(bounded < 0 ? -bounded : bounded, kMinSize, kMaxSize));
+    const int weight = int(std::clamp<qint64>(ReadNumber(m.captured(3)), 1, 1000));
     QFont made(m.captured(1));
     // height = -size * dpi / 72, rounded: a negative size gives a cell height
     // in pixels, a positive one a font of that many points; 0 keeps the size.
     if (size < 0)
-        made.setPixelSize(std::max(1, qRound(-size * d / 72.0)));
+        made.setPixelSize(std::max(1, qRound(points * d / 72.0)));
     else if (size > 0)
-        made.setPointSize(size);
+        made.setPointSize(points);
     else if (font.pixelSize() > 0)
         made.setPixelSize(font.pixelSize());
     else
         made.setPointSizeF(font.pointSizeF());
     made.setWeight(QFont::Weight(weight));
-    made.setItalic(m.captured(4).toInt() != 0);
+    made.setItalic(ReadNumber(m.captured(4)) != 0);
     font = made;
     return TRUE;
 }

@@ -4,7 +4,8 @@
 // ("Arial,10,700,1"). Weights are 100..900 (400 normal, 700 bold). The size
 // carries the font's height as -height * 72 / dots per inch: negative for a
 // font of a pixel cell height ("Arial,-9,400,0" is 12 pixels at 96 dpi),
-// positive for a font of that many points.
+// positive for a font of that many points. A size read is kept inside
+// kMinSize..kMaxSize points whatever the text holds.
 
 #include "platform/types/WinTypes.h"
 
@@ -26,6 +27,7 @@ public:
     // dpi 0: the screen's vertical dots per inch.
     static void WriteFont(const QString& section, const QString& key, const QFont& font, int dpi = 0);
     // TRUE and the font re-made from the profile text; FALSE (font unchanged)
-    // when the text is empty, has not four fields or a face over 31 letters.
+    // when the text is empty, has not four fields, or a face that is blank,
+    // over 31 letters or holds more than letters, digits, spaces and hyphens.
     static BOOL ReadFont(const QString& section, const QString& key, QFont& font, int dpi = 0);
 };

@@ -18,8 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <opencv2/videoio.hpp>
@@ -326,6 +328,37 @@ TEST_F(RecordingTest, VideoOptionsDialogEnableRulesAndFailedSwitch)
     combo->setCurrentIndex(0);
     EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_EQ(m_grabber->GetVideoSource(), 1);
+}
+
+// The grabber closes its dialogs with a deferred delete (one of them may be
+// the dialog whose button asked for it); a dialog deleted after the grabber
+// is gone does not reach it, and one whose window goes with the grabber's is
+// forgotten by the grabber. The sanitizer build stops here otherwise.
+TEST_F(RecordingTest, DialogsLeftBehindByTheGrabberNeverReachIt)
+{
+    ASSERT_TRUE(Init());
+    m_grabber->OpenCapOptDlg();
+    QPointer<CCapOptDlg> capture = m_grabber->GetCapOptDlg();
+    ASSERT_FALSE(capture.isNull());
+    // Initialising again replaces the grabber's window, and the capture
+    // options dialog it owns goes with it.
+    ASSERT_TRUE(Init());
+    EXPECT_TRUE(capture.isNull());
+    EXPECT_EQ(m_grabber->GetCapOptDlg(), nullptr);
+    m_grabber->OpenCapOptDlg();
+    capture = m_grabber->GetCapOptDlg();
+    ASSERT_FALSE(capture.isNull());
+    QTest::mouseClick(capture->GetDlgItem(IDOK), Qt::LeftButton); // its deletion waits for the loop
+
+    EXPECT_EQ(m_grabber->StartDlg(nullptr), 301u);
+    QPointer<CFGDlg> options = m_grabber->GetFGDlg();
+    ASSERT_FALSE(options.isNull());
+    m_grabber->Exit();
+    m_grabber.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(options.isNull());
+    EXPECT_TRUE(capture.isNull());
+    m_grabber = std::make_unique<CFGDShow>(); // for the fixture's end
 }
 
 TEST_F(RecordingTest, SmallDialogsExchangeTheirFields)

@@ -1,10 +1,11 @@
-// Shared main of every test executable: a QApplication on the offscreen
+// Shared main of every test executable: the program's application on the offscreen
 // platform, a fresh data folder (XDG_DATA_HOME points at a temporary folder),
 // and the recorders of message boxes and common dialogs in place of their
 // windows.
 #include "tests/common/TestSupport.h"
 
 #include "platform/dialogs/CommonDialogRecorder.h"
+#include "platform/framework/GuardedApplication.h"
 #include "platform/msgbox/MessageBox.h"
 
 #include <QApplication>
@@ -54,7 +55,9 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
 
-    QApplication app(argc, argv);
+    // The program's own application, so a failure out of an event handler
+    // meets the same boundary as in the program.
+    CGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvex"));
     MessageBoxRecorder::Instance().Install();
     CommonDialogRecorder::Instance().Install();

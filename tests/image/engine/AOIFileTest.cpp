@@ -232,6 +232,14 @@ TEST_F(AOIFileTest, StoredGeometryNoFrameHoldsIsDamage)
     // "CAOIEllipse" is six characters longer than "CAOI4": its height is at 37.
     const QByteArray ellipse = saved(std::move(oval), "oval.AOI");
     const QByteArray rect = FixtureRect57();
+    // A ring of 30 rows; "CAOIRing" is three characters longer than "CAOI2":
+    // its height is at 34, and one changed byte makes it 286 rows.
+    auto hoop = std::make_unique<CAOIRing>();
+    hoop->SetFromCorners(100, 100, 160, 130);
+    const QByteArray ring = saved(std::move(hoop), "ring.AOI");
+    ASSERT_EQ(ring.mid(34, 4), Hex("1E 00 00 00"));
+    QByteArray ring286 = ring;
+    ring286[35] = char(1);
 
     const auto int32 = [](qint32 v) {
         QByteArray b(4, '\0');
@@ -264,6 +272,8 @@ TEST_F(AOIFileTest, StoredGeometryNoFrameHoldsIsDamage)
         // Polygon rows are image rows of 0 to 65535.
         {"polygon-above-the-frame.AOI", withInt(polygon, 23, -5)},
         {"ellipse-taller.AOI", withInt(ellipse, 37, ovalHeight + 5)},
+        {"ring-taller.AOI", ring286},
+        {"ring-above-its-ellipse.AOI", withInt(ring, 26, 90)},
         {"ellipse-turned-by-no-number.AOI", withAngle(ellipse, 41, std::numeric_limits<double>::quiet_NaN())},
         {"ellipse-turned-by-infinity.AOI", withAngle(ellipse, 41, std::numeric_limits<double>::infinity())},
         {"huge-x.AOI", withInt(rect, 19, 2147483000)},
@@ -275,7 +285,7 @@ TEST_F(AOIFileTest, StoredGeometryNoFrameHoldsIsDamage)
     for (const Case& c : cases)
         ExpectRefused(c.name, c.bytes, true);
     // The files as written still load.
-    for (const char* name : {"par.AOI", "poly.AOI", "oval.AOI"}) {
+    for (const char* name : {"par.AOI", "poly.AOI", "oval.AOI", "ring.AOI"}) {
         CAOIDoc loaded;
         loaded.SetImageSize(640, 480, TRUE);
         EXPECT_TRUE(loaded.LoadAOIFile(Path(name))) << name;

@@ -216,6 +216,68 @@ TEST_F(FontText, SizeSignTellsPixelsFromPoints)
     }
 }
 
+// A damaged or hand-edited profile text keeps the font inside the sizes the
+// views step through (4..120): no size overflows, none is negated past the
+// integer range, and a face name of any letters, digits or hyphens is read.
+TEST_F(FontText, SizesOutsideTheLimitsAreKeptInsideThem)
+{
+    struct Case {
+        const char* text;
+        int pixels; // at 96 dpi; -1: a point-sized font
+        int points; // -1: a pixel-sized font
+    };
+    const Case cases[] = {
+        {"Arial,-30000000,400,0", 160, -1}, // -120 points: 160 pixels
+        {"Arial,-2147483648,400,0", 160, -1},
+        {"Arial,-99999999999999999999,400,0", 160, -1},
+        {"Arial,-3000,400,0", 160, -1},
+        {"Arial,-1,400,0", 5, -1}, // -4 points: 5 pixels
+        {"Arial,3000,400,0", -1, 120},
+        {"Arial,2147483647,400,0", -1, 120},
+        {"Arial,99999999999999999999,400,0", -1, 120},
+        {"Arial,1,400,0", -1, 4},
+    };
+    for (const Case& c : cases) {
+        m_app->WriteProfileString(QStringLiteral("DIBView"), QStringLiteral("Font"), QLatin1String(c.text));
+        QFont font;
+        ASSERT_TRUE(CFontUI::ReadFont(QStringLiteral("DIBView"), QStringLiteral("Font"), font, 96)) << c.text;
+        EXPECT_EQ(font.pixelSize(), c.pixels) << c.text;
+        EXPECT_EQ(font.pointSize(), c.points) << c.text;
+    }
+    const char* weights[] = {"Arial,10,2147483648,-2147483648", "Arial,10,-99999999999999999999,1"};
+    for (const char* text : weights) {
+        m_app->WriteProfileString(QStringLiteral("DIBView"), QStringLiteral("Font"), QLatin1String(text));
+        QFont font;
+        ASSERT_TRUE(CFontUI::ReadFont(QStringLiteral("DIBView"), QStringLiteral("Font"), font, 96)) << text;
+        EXPECT_GE(font.weight(), 1) << text;
+        EXPECT_LE(font.weight(), 1000) << text;
+    }
+}
+
+TEST_F(FontText, FaceNamesWithDigitsHyphensAndAccentsAreRead)
+{
+    const QString faces[] = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Source Code Pro-Light"),
+                             QStringLiteral("Code 128"), QStringLiteral("Gill Sans MT Ext Condensed Bold"),
+                             QStringLiteral("Ünicode Séans"), QStringLiteral("微软雅黑")};
+    for (const QString& face : faces) {
+        m_app->WriteProfileString(QStringLiteral("DIBView"), QStringLiteral("Font"), face + QStringLiteral(",-9,400,0"));
+        QFont font;
+        ASSERT_TRUE(CFontUI::ReadFont(QStringLiteral("DIBView"), QStringLiteral("Font"), font, 96)) << face.toStdString();
+        EXPECT_EQ(font.family(), face);
+        EXPECT_EQ(font.pixelSize(), 12);
+        CFontUI::WriteFont(QStringLiteral("DIBView"), QStringLiteral("Font"), font, 96);
+        EXPECT_EQ(m_app->GetProfileString(QStringLiteral("DIBView"), QStringLiteral("Font")),
+                  face + QStringLiteral(",-9,400,0"));
+    }
+    // A face that is no name at all is still refused.
+    for (const char* text : {",10,400,0", "   ,10,400,0"}) {
+        m_app->WriteProfileString(QStringLiteral("DIBView"), QStringLiteral("Font"), QLatin1String(text));
+        QFont font(QStringLiteral("Courier"));
+        EXPECT_FALSE(CFontUI::ReadFont(QStringLiteral("DIBView"), QStringLiteral("Font"), font, 96)) << text;
+        EXPECT_EQ(font.family(), QStringLiteral("Courier")) << text;
+    }
+}
+
 TEST_F(FontText, DefaultTwelvePixelFontIsWrittenAsMinusNine)
 {
     QFont font(QStringLiteral("Arial"));

@@ -4,6 +4,7 @@
 #include "tests/image/windows/ImageWindowFixture.h"
 
 #include "image/engine/AOI2.h"
+#include "image/engine/AOIRing.h"
 #include "image/windows/FocusDlg.h"
 #include "image/windows/IntegrationDlg.h"
 #include "image/windows/ToolWindow.h"
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
@@ -396,3 +398,56 @@ TEST_F(ExtendedView, PrintingMovesThePageByTheMargins)
 }
 
 } // namespace
+
+using DamagedRegionClick = ImageWindowFixture;
+
+// A ring whose stored height was changed by one byte (30 rows to 286) is
+// refused when its file is read, naming the file; a click on the rows it
+// claimed then selects nothing and the view goes on.
+TEST_F(DamagedRegionClick, ARingTallerThanItsEllipseIsRefusedAndTheClickGoesOn)
+{
+    FakeEngine engine;
+    SetSegmentationEngine(&engine);
+    const QString path = m_dir.filePath(QStringLiteral("Ring.AOI"));
+    {
+        CAOIDoc saved;
+        saved.SetImageSize(640, 480, TRUE);
+        auto ring = std::make_unique<CAOIRing>();
+        ring->SetFromCorners(100, 100, 160, 130);
+        ASSERT_TRUE(saved.AddAOI(std::move(ring)));
+        ASSERT_TRUE(saved.SaveAOIFile(path));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.at(34), char(30)); // the ring's height, low byte first
+    bytes[35] = char(1);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    CDIBDocEx* doc = Open(WriteImage(QStringLiteral("camera.bmp"), 640, 480, RGB(90, 90, 90), RGB(90, 90, 90)));
+    ASSERT_NE(doc, nullptr);
+    CDIBVwEx* view = ViewOf(doc);
+    view->SetShrinkToFit(FALSE);
+    view->resize(700, 520);
+    view->RecalcMargins();
+    doc->UpdateViews();
+    QApplication::processEvents();
+    engine.m_AOIDoc.SetImageSize(640, 480, TRUE);
+    MessageBoxRecorder::Instance().Clear();
+    EXPECT_FALSE(engine.m_AOIDoc.LoadAOIFile(path));
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(path));
+    EXPECT_EQ(engine.m_AOIDoc.GetAOICount(), 0);
+
+    // Beside the ring's box, on a row the damaged ring claimed: the view asks
+    // every region whether it holds the point.
+    MessageBoxRecorder::Instance().Clear();
+    const CPoint at = view->ImageToClient(CPoint(400, 200));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
+    QApplication::processEvents();
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
+    EXPECT_EQ(engine.m_AOIDoc.GetActiveAOI(FALSE), nullptr);
+    EXPECT_TRUE(view->isVisible());
+}

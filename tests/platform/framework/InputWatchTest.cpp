@@ -4,28 +4,33 @@
 
 #include <QCoreApplication>
 #include <QTest>
-#include <QTimer>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+// The press arrives through the event queue during a known turn of the
+// loop, so the outcome follows the loop's own steps, not the machine's speed.
 TEST(InputWatch, EscapeStopsARunningLoop)
 {
     QWidget window;
     window.show();
     QTest::keyClick(&window, Qt::Key_Escape); // before the loop: forgotten
     CInputWatch watch;
-    QTimer::singleShot(20, &window, [&window] { QTest::keyClick(&window, Qt::Key_Escape); });
+    constexpr int kPressTurn = 3;
     int turns = 0;
     bool stopped = false;
-    while (!stopped && turns < 100000) {
+    while (!stopped && turns < 10) {
         ++turns;
+        if (turns == kPressTurn) {
+            QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+        }
         QCoreApplication::processEvents();
-        QTest::qWait(1);
         stopped = GetAsyncKeyState(VK_ESCAPE) != 0;
     }
     EXPECT_TRUE(stopped);
-    EXPECT_GT(turns, 1) << "the press before the loop began does not count";
+    EXPECT_EQ(turns, kPressTurn) << "the press before the loop began does not count";
     EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0) << "reported once, and not held";
 }
 

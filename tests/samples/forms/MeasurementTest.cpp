@@ -30,6 +30,9 @@
 namespace {
 
 constexpr UINT kMeasureCommand = 45280, kStatisticsCommand = 45282;
+// A bound on waiting for the camera's image lock (it is held for one frame's
+// copy), only so that a fault shows as a failure instead of a hang.
+constexpr unsigned long kLockWaitMs = 10000;
 
 // A bright blob of the test pattern: its centre and its colour (the
 // strongest channel).
@@ -122,12 +125,21 @@ protected:
         long firstFrame = -1;
         for (int f = 0; f < kFrames; ++f) {
             m_pCamera->Snapshot(0);
-            const BYTE* top =
-                m_image.GetLPDIBBITS() + std::size_t(m_image.GetStorageWidth()) * (m_image.GetHeight() - 1);
-            const long frame = CTestPatternSource::ReadFrameNumber(top, 24);
+            // The camera goes on writing frames into the image: it is read
+            // under the image lock, as the program draws it, so a frame
+            // half-written on a busy machine is never counted.
+            long frame = 0;
+            std::vector<Disc> discs;
+            {
+                EXPECT_TRUE(m_pCamera->LockImage(kLockWaitMs));
+                const BYTE* top =
+                    m_image.GetLPDIBBITS() + std::size_t(m_image.GetStorageWidth()) * (m_image.GetHeight() - 1);
+                frame = CTestPatternSource::ReadFrameNumber(top, 24);
+                discs = FindDiscs(m_image);
+                m_pCamera->UnlockImage();
+            }
             if (firstFrame < 0)
                 firstFrame = frame;
-            const std::vector<Disc> discs = FindDiscs(m_image);
             if (f == 0) {
                 count = sFieldCount{};
                 count.dwCount = std::uint32_t(discs.size());
