@@ -165,8 +165,13 @@ int CFGDShow::StopCapture()
         return 0;
     StopStatusTimer();
     const QString status = m_PlayCap.GetStatusText();
-    SendText(GetMainWnd(), m_msgGrabbixToApp, status + QStringLiteral(" - Ready -"));
-    const BOOL written = m_PlayCap.IsCapturing() ? m_PlayCap.StopCapture() : TRUE;
+    const bool capturing = m_PlayCap.IsCapturing();
+    const BOOL written = capturing ? m_PlayCap.StopCapture() : TRUE;
+    // The user asked for no name: the end of the recording says where it is.
+    const QString saved = capturing && written
+                              ? QStringLiteral(" - Saved as %1").arg(QDir::toNativeSeparators(m_strCaptureFile))
+                              : QString();
+    SendText(GetMainWnd(), m_msgGrabbixToApp, status + saved + QStringLiteral(" - Ready -"));
     m_nLastCaptureResult = written ? 1 : 0;
     if (written)
         m_strInputFile = m_strCaptureFile;

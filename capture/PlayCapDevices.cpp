@@ -15,12 +15,14 @@ static_assert(CameraControl_Zoom == V4L2_CID_ZOOM_ABSOLUTE);
 
 namespace {
 
+// No camera: the program goes on, so the box says how to get live video
+// without one.
 void NoCameraBox()
 {
-    ShowMessageBox(QStringLiteral("No video capture device was detected.\r\n\r\n"
-                                  "This sample requires a video capture device, such as a USB WebCam,\r\n"
-                                  "to be installed and working properly.  The sample will now close."
-                                  "No Video Capture Hardware"),
+    ShowMessageBox(QStringLiteral("No camera was found.\n\n"
+                                  "To work without a camera, choose \"Video File\" under \"Select Input Source:\" "
+                                  "in Video > Options and pick a video file, or start the program with "
+                                  "TORVEX_TEST_PATTERN_CAMERA=1 to get the \"Test pattern\" camera."),
                    QStringLiteral("Torvex"), MB_OK | MB_ICONINFORMATION);
 }
 

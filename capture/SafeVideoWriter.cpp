@@ -9,7 +9,43 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include <QFile>
+
 #include <cstdio>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The mode bits a new file of this process gets: 0666 less the umask (read
+// from /proc, which leaves the process's umask alone for other threads).
+mode_t NewFileMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(0666 & ~mask);
+            }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mode_t(0666 & ~mask);
+}
+
+// The temporary file was made private; the video takes the permissions the
+// file it replaces had, or those of any new file of the user.
+void GiveUsualPermissions(const QString& temporary, const QString& target)
+{
+    struct stat old {};
+    const mode_t mode = ::stat(QFile::encodeName(target).constData(), &old) == 0 ? mode_t(old.st_mode & 07777)
+                                                                                 : NewFileMode();
+    ::chmod(QFile::encodeName(temporary).constData(), mode);
+}
+
+} // namespace
 
 CSafeVideoWriter::CSafeVideoWriter() = default;
 
@@ -88,6 +124,7 @@ CSafeVideoWriter::Result CSafeVideoWriter::Commit()
         Discard();
         return Result::Incomplete;
     }
+    GiveUsualPermissions(m_strTemporary, m_strTarget);
     // rename(2) replaces the target in one step.
     if (std::rename(QFile::encodeName(m_strTemporary).constData(), QFile::encodeName(m_strTarget).constData()) != 0) {
         Discard();

@@ -218,7 +218,10 @@ void CVideoFileDlg::OnOpen()
     request.open = true;
     request.defaultExt = QStringLiteral("avi");
     request.filter = QStringLiteral("Video Stream File (*.avi)|*.avi||");
-    request.initialDir = QFileInfo(m_pGrabber->m_strInputFile).absolutePath();
+    // The folder of the video that plays; without one, the videos folder
+    // (an empty file name's folder would be the program's own).
+    if (!m_pGrabber->m_strInputFile.isEmpty())
+        request.initialDir = QFileInfo(m_pGrabber->m_strInputFile).absolutePath();
     request.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
     QStringList chosen;
     if (!ShowFileDialog(request, chosen, this) || chosen.isEmpty())

@@ -91,6 +91,11 @@ int CMainFrame::OnCreate()
         bar->setMovable(true);
         bar->setFloatable(true);
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        // The DataBase bar's large buttons get a row of their own: beside
+        // the Standard bar they would not fit a 1280-pixel window at larger
+        // fonts, and the last (Print Report) would hide behind "»".
+        if (bar == m_wndDBToolBar)
+            addToolBarBreak(Qt::TopToolBarArea);
         addToolBar(Qt::TopToolBarArea, bar);
     }
     m_wndToolBar->SetWindowText(QStringLiteral("Standard"));
@@ -147,6 +152,16 @@ void CMainFrame::DropEndedSourceText()
     COrvanApp* app = App();
     if (m_strLastStatusText.isEmpty() || !app || app->GetGrabber().IsInit())
         return;
+    m_strLastStatusText.clear();
+    if (m_wndStatusBar)
+        m_wndStatusBar->SetPaneOwnerDraw(0, QString());
+}
+
+void CMainFrame::OnUserCommand()
+{
+    CMDIFrameWnd::OnUserCommand();
+    // A finished recording's count stays until the user's next command; a
+    // running capture writes its next count at once.
     m_strLastStatusText.clear();
     if (m_wndStatusBar)
         m_wndStatusBar->SetPaneOwnerDraw(0, QString());
@@ -404,6 +419,7 @@ void CMainFrame::BuildCommandMap()
 void CMainFrame::ShowDatabaseToolbar(BOOL show)
 {
     ShowControlBar(m_wndDBToolBar, show, FALSE);
+    FitToolBars();
 }
 
 void CMainFrame::ActivateOrCreateView(CDocTemplate* docTemplate, const CRuntimeClass* viewClass, CDocument* doc)
@@ -468,9 +484,18 @@ void CMainFrame::OnClose()
     CMDIFrameWnd::OnClose();
 }
 
+void CMainFrame::FitToolBars()
+{
+    // Each bar on its row shows all its buttons in the window's width.
+    for (CToolBar* bar : {static_cast<CToolBar*>(m_wndToolBar), m_wndDBToolBar})
+        if (bar && toolBarArea(bar) != Qt::LeftToolBarArea && toolBarArea(bar) != Qt::RightToolBarArea)
+            bar->FitToWidth(width() - 8);
+}
+
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     CMDIFrameWnd::resizeEvent(event);
+    FitToolBars();
     // Windows that lay themselves out for the maximised frame hear of it.
     if (isMaximized())
         SendMessageToDescendants(this, WM_SIZE, SW_SHOWMAXIMIZED, 0);

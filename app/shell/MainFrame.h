@@ -116,9 +116,11 @@ protected:
     void OnClose() override;
     void resizeEvent(QResizeEvent* event) override;
     void OnChildActivated(QMdiSubWindow* window) override;
+    void OnUserCommand() override;
 
 private:
     void BuildMenus();
+    void FitToolBars();
     void UpdateDatabaseMenu();
     void DropEndedSourceText();
     void BuildCommandMap();

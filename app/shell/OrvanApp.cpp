@@ -17,6 +17,7 @@
 #include "image/windows/IntegrationDlg.h"
 #include "image/windows/ImageWindows.h"
 #include "image/windows/ObjDataCountTable.h"
+#include "platform/dialogs/CommonDialogs.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/MDIChildWnd.h"
@@ -362,6 +363,16 @@ void COrvanApp::MakeFolders()
         *folder = AddTrailingBackslash(*folder);
     }
     MakeFolder(m_strAppDataFolder + QStringLiteral("videos"));
+    // Every file dialog starts in the folder its files belong in, as the
+    // folders stand when it opens (Measure > New moves the track folder).
+    SetFileDialogFolders([this](FileKind kind) {
+        switch (kind) {
+        case FileKind::Track: return GetTrackFolder();
+        case FileKind::Image: return GetImageFolder();
+        case FileKind::Video: return m_strAppDataFolder + QStringLiteral("videos/");
+        default: MakeFolder(m_strDataFolder); return GetDataFolder();
+        }
+    });
     // The shipped report template, unless the operator keeps one there.
     EnsureReportTemplate(m_strDataFolder);
 }
@@ -390,6 +401,7 @@ void COrvanApp::WriteSettingsKeys()
 
 int COrvanApp::ExitInstance()
 {
+    SetFileDialogFolders(nullptr);
     m_Profiles.SaveProfilesOnExit();
     m_pBV->RemoveAllRegionsAndClasses();
     WriteSettingsKeys();

@@ -181,21 +181,25 @@ void CGridDoc2::CountShownColumns()
     m_nShownColumns = n;
 }
 
-void CGridDoc2::UpdateDocumentTitle()
+QString CGridDoc2::GetTableKind() const
 {
     switch (m_nTableMode) {
-    case 0:
-        SetTitle(QStringLiteral("Count Result: %1").arg(GetVisibleCount()));
-        break;
-    case 1:
-        SetTitle(QStringLiteral("Area Measurement"));
-        break;
-    case 2:
-        SetTitle(QStringLiteral("AOI Measurement"));
-        break;
-    default:
-        SetTitle(QStringLiteral("Table"));
+    case 0: return QStringLiteral("Count Result: %1").arg(GetVisibleCount());
+    case 1: return QStringLiteral("Area Measurement");
+    case 2: return QStringLiteral("AOI Measurement");
+    case kOverviewTableMode: return QStringLiteral("Overview Table");
+    default: return QStringLiteral("Table");
     }
+}
+
+void CGridDoc2::UpdateDocumentTitle()
+{
+    if (GetPathName().isEmpty() && m_nTableMode != kTrackTableMode) {
+        SetTitle(GetTableKind());
+        return;
+    }
+    // The kind (a count that changed) shows in the window titles.
+    SetTitle(GetTitle());
 }
 
 void CGridDoc2::BroadcastDataChanged()

@@ -41,6 +41,15 @@ public:
     // One write of the whole section per call.
     void SaveColumnConfig();
     void CountShownColumns();
+    // The kind of table by its table mode: "Count Result: N" (0), "Area
+    // Measurement" (1), "AOI Measurement" (2), "Overview Table"
+    // (kOverviewTableMode), "Table" (any other: the tracks of a tracking
+    // document).
+    QString GetTableKind() const;
+    // A table that is a document of its own and has no file is named by its
+    // kind; a named document, or one that other windows show too (the
+    // tracking document), keeps its name, and the table window adds the kind
+    // to it.
     void UpdateDocumentTitle();
     void BroadcastDataChanged();
     // The table text, fields separated by separator, lines ended by CR LF.
@@ -106,6 +115,8 @@ public:
     std::vector<BYTE> m_WidthStored;
     QString m_strConfigPath;
     int m_nTableMode = 0;
+    static constexpr int kTrackTableMode = 3;
+    static constexpr int kOverviewTableMode = 4;
     int m_nShownColumns = 0;
     int m_nRowKind = 0;
     CDocTemplate* m_pChartTemplate = nullptr;

@@ -281,6 +281,12 @@ void CGridView2::RebuildColumns()
     // Widths are set by OnUpdate once the table has its rows again.
 }
 
+QString CGridView2::GetViewKind() const
+{
+    const CGridDoc2* doc = GetDocument();
+    return doc ? doc->GetTableKind() : QString();
+}
+
 void CGridView2::OnUpdate(CView*, LPARAM hint, CObject*)
 {
     CGridDoc2* doc = GetDocument();

@@ -74,6 +74,8 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    // The document's kind of table.
+    QString GetViewKind() const override;
 
     // The table as on screen, each screen pixel at its screen size.
     void OnPrint(QPainter* painter, CPrintInfo* pInfo) override;

@@ -423,6 +423,7 @@ void CDIBDoc::Soften()
 {
     ShowStatus(QStringLiteral("Smooth Filter running"));
     SmoothImage(GetCurrentImage(), SMOOTH_GAUSSIAN);
+    ShowStatus(QString()); // the filter has run: the pane is idle again
 }
 
 void CDIBDoc::Median() { SmoothImage(GetCurrentImage(), SMOOTH_MEDIAN); }

@@ -473,7 +473,8 @@ void CDIBView::OnTimer(UINT id)
     if (id != kFrameRateTimer || !fg)
         return;
     if (fg->IsFrameRateAvailable() && fg->GetParameter(FGPARAM_CAPTURE_RUNNING) == 0)
-        ShowStatusText(QString::asprintf("Frame Rate:%lf", fg->GetFramesPerSec(120)));
+        // One decimal, the precision a rate measured over frames carries.
+        ShowStatusText(QString::asprintf("Frame Rate: %.1f f/sec", fg->GetFramesPerSec(120)));
 }
 
 void CDIBView::SetShrinkToFit(BOOL on)

@@ -55,10 +55,8 @@ bool ShowFileWindow(const FileDialogRequest& request, QStringList& chosen, QWidg
     if (!request.defaultExt.isEmpty())
         dialog.setDefaultSuffix(request.defaultExt);
     const QFileInfo initial(request.fileName);
-    if (!request.initialDir.isEmpty())
-        dialog.setDirectory(request.initialDir);
-    else if (!request.fileName.isEmpty() && initial.path() != QLatin1String("."))
-        dialog.setDirectory(initial.path());
+    if (const QString start = FileDialogStartFolder(request); !start.isEmpty())
+        dialog.setDirectory(start);
     if (!request.fileName.isEmpty())
         dialog.selectFile(initial.fileName());
     if (dialog.exec() != QDialog::Accepted)
@@ -67,7 +65,71 @@ bool ShowFileWindow(const FileDialogRequest& request, QStringList& chosen, QWidg
     return !chosen.isEmpty();
 }
 
+std::function<QString(FileKind)>& FolderOfKind()
+{
+    static std::function<QString(FileKind)> folderOf;
+    return folderOf;
+}
+
+FileKind KindOfExtension(QString ext)
+{
+    ext = ext.trimmed().toLower();
+    while (ext.startsWith(QLatin1Char('*')) || ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    static const QStringList images{
+        QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jp2"),
+        QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("png"), QStringLiteral("pga"),
+        QStringLiteral("pcx"), QStringLiteral("wmf"), QStringLiteral("jbg"), QStringLiteral("pgx"),
+        QStringLiteral("gif")};
+    static const QStringList videos{QStringLiteral("avi"), QStringLiteral("mpg"), QStringLiteral("mpeg"),
+                                    QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("qt"),
+                                    QStringLiteral("mkv"), QStringLiteral("wmv")};
+    if (ext == QLatin1String("fow"))
+        return FileKind::Track;
+    if (images.contains(ext))
+        return FileKind::Image;
+    if (videos.contains(ext))
+        return FileKind::Video;
+    return FileKind::Data;
+}
+
 } // namespace
+
+void SetFileDialogFolders(std::function<QString(FileKind)> folderOf)
+{
+    FolderOfKind() = std::move(folderOf);
+}
+
+FileKind FileDialogKind(const FileDialogRequest& request)
+{
+    if (request.kind != FileKind::ByExtension)
+        return request.kind;
+    if (!request.defaultExt.isEmpty())
+        return KindOfExtension(request.defaultExt);
+    // The first pattern of the filter: "Name|*.avi;*.mpg|..." or "Name (*.avi)||".
+    const QStringList filters = FileDialogNameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        const QString& first = filters.front();
+        const qsizetype open = first.lastIndexOf(QLatin1Char('('));
+        const QString pattern = first.mid(open + 1).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')'));
+        if (pattern != QLatin1String("*"))
+            return KindOfExtension(pattern.section(QLatin1Char('.'), -1));
+    }
+    return FileKind::Data;
+}
+
+QString FileDialogStartFolder(const FileDialogRequest& request)
+{
+    if (!request.initialDir.isEmpty())
+        return request.initialDir;
+    const QFileInfo initial(request.fileName);
+    if (!request.fileName.isEmpty() && initial.path() != QLatin1String("."))
+        return initial.path();
+    // Never the folder the program was started from: a bare name typed
+    // there would land beside the program.
+    const auto& folderOf = FolderOfKind();
+    return folderOf ? folderOf(FileDialogKind(request)) : QString();
+}
 
 QStringList FileDialogNameFilters(const QString& filter)
 {

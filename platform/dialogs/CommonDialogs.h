@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QPrinter;
 class QWidget;
 
@@ -41,6 +43,16 @@ enum : DWORD {
     CC_FULLOPEN = 0x2,
 };
 
+// The kinds of files that have folders of their own; a file dialog starts in
+// the folder of its kind unless the caller names one (or a path).
+enum class FileKind {
+    ByExtension, // the kind of the default extension, else of the filter's first pattern
+    Data,        // exports, reports, settings and every other file
+    Track,       // track files (.fow)
+    Image,       // image files
+    Video,       // video files
+};
+
 struct FileDialogRequest {
     bool open = true;
     QString title;
@@ -53,6 +65,7 @@ struct FileDialogRequest {
     QString filter;
     QString initialDir;
     DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    FileKind kind = FileKind::ByExtension;
 };
 
 struct FontDialogRequest {
@@ -73,6 +86,16 @@ struct PrintDialogRequest {
     int fromPage = 0;
     int toPage = 0;
 };
+
+// The program's folder for each kind of file, asked each time a dialog
+// opens (so a folder the user changed counts at once); an empty answer, or
+// no function, leaves the dialog where the toolkit puts it.
+void SetFileDialogFolders(std::function<QString(FileKind)> folderOf);
+// The kind a request's files are of (its own, or by its extensions).
+FileKind FileDialogKind(const FileDialogRequest& request);
+// Where the dialog of a request starts: its initial folder; else the folder
+// of a file name that names one; else the folder of its kind.
+QString FileDialogStartFolder(const FileDialogRequest& request);
 
 // Shows the file dialog; on OK the chosen paths (one, or several with
 // OFN_ALLOWMULTISELECT) and true. A saved name without an extension gets the

@@ -23,7 +23,7 @@ namespace {
 struct ExcelSettings {
     QMutex mutex;
     QString dataFolder;
-    CExcelApplication::Opener opener;
+    std::function<bool(const QUrl&)> opener;
 };
 
 ExcelSettings& Settings()
@@ -250,16 +250,20 @@ CExcelApplication::~CExcelApplication()
             AfxMessageBox(CExcelWorkbook::WriteFailure(path, reason), MB_ICONEXCLAMATION);
             continue;
         }
-        Opener opener;
+        std::function<bool(const QUrl&)> opener;
         {
             QMutexLocker lock(&Settings().mutex);
             opener = Settings().opener;
         }
         const QUrl url = QUrl::fromLocalFile(path);
-        if (opener)
-            opener(url);
-        else
-            QDesktopServices::openUrl(url);
+        const bool opened = opener ? opener(url) : QDesktopServices::openUrl(url);
+        // Without a program for spreadsheets the file is still there: say
+        // where, or the export looks lost.
+        if (!opened)
+            AfxMessageBox(QStringLiteral("The table was written to %1.\n\nNo program to open spreadsheet files "
+                                         "(.xlsx) was found; open the file with a spreadsheet program.")
+                              .arg(QDir::toNativeSeparators(path)),
+                          MB_ICONINFORMATION);
     }
 }
 
@@ -303,6 +307,15 @@ QString CExcelApplication::DataFolder()
 }
 
 void CExcelApplication::SetOpener(Opener opener)
+{
+    SetDesktopOpener(opener ? std::function<bool(const QUrl&)>([opener](const QUrl& url) {
+        opener(url);
+        return true;
+    })
+                            : std::function<bool(const QUrl&)>());
+}
+
+void CExcelApplication::SetDesktopOpener(std::function<bool(const QUrl&)> opener)
 {
     QMutexLocker lock(&Settings().mutex);
     Settings().opener = std::move(opener);

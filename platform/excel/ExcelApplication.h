@@ -140,6 +140,9 @@ public:
     static QString DataFolder();
     using Opener = std::function<void(const QUrl&)>;
     static void SetOpener(Opener opener); // empty: the desktop's
+    // In place of the desktop's opener, one that can fail (false: no
+    // program opens the file); the user is then told where the file is.
+    static void SetDesktopOpener(std::function<bool(const QUrl&)> opener);
     // The path a file name resolves to.
     static QString Resolve(const QString& path);
 

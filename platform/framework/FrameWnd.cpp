@@ -60,6 +60,7 @@ QAction* CFrameWnd::CommandAction(UINT id, const QString& text)
     action->setObjectName(QString::number(id));
     action->setProperty(kCommandProperty, QVariant::fromValue(id));
     connect(action, &QAction::triggered, this, [this, id] {
+        OnUserCommand();
         ExecuteCommand(id);
         UpdateCommandUI();
     });
@@ -107,8 +108,10 @@ void CFrameWnd::LoadAccelTable(const std::vector<std::pair<QKeySequence, UINT>>&
         const UINT command = id;
         connect(shortcut, &QShortcut::activated, this, [this, command] {
             // A disabled command does not run from its key either.
-            if (IsCommandEnabled(command))
+            if (IsCommandEnabled(command)) {
+                OnUserCommand();
                 ExecuteCommand(command);
+            }
         });
         m_accelerators.emplace_back(key, id);
     }
@@ -189,6 +192,13 @@ void CFrameWnd::LoadBarState(const QString& section)
 void CFrameWnd::SetMessageText(const QString& text)
 {
     statusBar()->showMessage(text);
+}
+
+void CFrameWnd::OnUserCommand()
+{
+    // Only a bar the frame has; asking statusBar() would make one.
+    if (auto* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->clearMessage();
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI)

@@ -79,6 +79,11 @@ protected:
     void OnBarCheck(UINT id);
     void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
 
+    // The user starts a command (menu, toolbar or key): a message left in
+    // the status bar by ended work or by the menu's prompt goes, so the
+    // message pane is idle again unless the command writes its own.
+    virtual void OnUserCommand();
+
 private:
     void ApplyUpdate(UINT id, QAction* action);
 

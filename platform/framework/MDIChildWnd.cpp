@@ -1,6 +1,7 @@
 #include "platform/framework/MDIChildWnd.h"
 
 #include "platform/framework/Document.h"
+#include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/View.h"
 
 #include <QCloseEvent>
@@ -52,8 +53,18 @@ void CMDIChildWnd::ActivateFrame()
 
 void CMDIChildWnd::OnUpdateFrameTitle()
 {
-    if (CDocument* doc = GetActiveDocument())
-        setWindowTitle(doc->GetTitle());
+    CDocument* doc = GetActiveDocument();
+    if (!doc)
+        return;
+    // A document already named by its kind ("Count Result: 3", "walk1.fow -
+    // Table Stop Reactions") is not named twice.
+    const QString title = doc->GetTitle();
+    const QString kind = m_pActiveView->GetViewKind();
+    const QString joined = QStringLiteral(" - ") + kind;
+    setWindowTitle(kind.isEmpty() || title == kind || title.contains(joined) ? title : title + joined);
+    if (QMdiArea* area = mdiArea(); area && area->activeSubWindow() == this)
+        if (auto* main = qobject_cast<CMDIFrameWnd*>(area->window()))
+            main->OnUpdateFrameTitle();
 }
 
 void CMDIChildWnd::DestroyFrame()

@@ -27,7 +27,8 @@ public:
 
     // Shows the frame and makes it the active child.
     virtual void ActivateFrame();
-    // Window title from the document's title.
+    // Window title from the document's title and the active view's kind
+    // ("walk1.fow - Table"); the main frame's title follows the active child.
     virtual void OnUpdateFrameTitle();
     // Takes the frame out of the MDI area at once and deletes it when the
     // event loop next runs; its views leave their document now.

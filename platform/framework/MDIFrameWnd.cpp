@@ -88,9 +88,10 @@ void CMDIFrameWnd::SetFrameTitle(const QString& title)
 
 void CMDIFrameWnd::OnUpdateFrameTitle()
 {
-    CDocument* doc = GetActiveDocument();
-    setWindowTitle(doc && !doc->GetTitle().isEmpty() ? m_strTitle + QStringLiteral(" - ") + doc->GetTitle()
-                                                     : m_strTitle);
+    // The active window's title: its document and what it shows of it.
+    CMDIChildWnd* active = MDIGetActive();
+    const QString child = active && active->GetActiveDocument() ? active->windowTitle() : QString();
+    setWindowTitle(child.isEmpty() ? m_strTitle : m_strTitle + QStringLiteral(" - ") + child);
 }
 
 void CMDIFrameWnd::OnChildActivated(QMdiSubWindow*)

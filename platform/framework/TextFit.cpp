@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
@@ -119,10 +120,42 @@ int MissingTextWidth(const QWidget* control)
     return 0;
 }
 
+int WindowTitleWidth(const QWidget* window)
+{
+    if (!window || window->windowTitle().isEmpty())
+        return 0;
+    QFont bold = window->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    // The icon and the three buttons of a title bar, each about a line high
+    // with its margins.
+    const int button = metrics.height() + 10;
+    return metrics.horizontalAdvance(window->windowTitle()) + 4 * button + 16;
+}
+
+namespace {
+
+void WidenToFitTitle(QWidget* dialog)
+{
+    // Only a window has a title bar (a form inside a frame has none).
+    if (!dialog->isWindow())
+        return;
+    const int need = WindowTitleWidth(dialog);
+    if (need <= dialog->width() || need > dialog->width() * kMaxFactor)
+        return;
+    if (dialog->minimumWidth() == dialog->maximumWidth())
+        dialog->setFixedWidth(need);
+    else
+        dialog->resize(need, dialog->height());
+}
+
+} // namespace
+
 void WidenToFitTexts(QWidget* dialog)
 {
     if (!dialog)
         return;
+    const auto title = qScopeGuard([dialog] { WidenToFitTitle(dialog); });
     QList<QWidget*> controls;
     PlacedControls(dialog, controls);
     double factor = 1.0;

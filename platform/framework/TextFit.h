@@ -13,7 +13,12 @@ class QWidget;
 // text fits, or for a control without text).
 int MissingTextWidth(const QWidget* control);
 
+// The width a window needs for its whole title in the title bar: the title
+// in a bold face of the window's font, the window icon and three buttons.
+int WindowTitleWidth(const QWidget* window);
+
 // Scales the positions and widths of the dialog's placed controls (those not
 // managed by a layout) and the dialog's own width by the smallest factor that
-// lets every text fit. Nothing changes when every text fits already.
+// lets every text fit. Nothing changes when every text fits already. Then a
+// dialog narrower than its title is widened to it (its controls stay).
 void WidenToFitTexts(QWidget* dialog);

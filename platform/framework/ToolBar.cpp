@@ -1,10 +1,13 @@
 #include "platform/framework/ToolBar.h"
 
+#include <QLayout>
+
 #include "platform/framework/ControlId.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/Pictures.h"
 
 #include <QAction>
+#include <QLayout>
 
 CToolBar::CToolBar(QWidget* parent) : QToolBar(parent)
 {
@@ -27,6 +30,7 @@ BOOL CToolBar::SetButtons(const std::vector<UINT>& ids, QSize buttonSize)
         return FALSE;
     clear();
     m_ids = ids;
+    m_buttonSize = buttonSize;
     setIconSize(buttonSize);
     for (UINT id : ids) {
         if (id == 0)
@@ -35,6 +39,26 @@ BOOL CToolBar::SetButtons(const std::vector<UINT>& ids, QSize buttonSize)
             AddButton(id);
     }
     return TRUE;
+}
+
+void CToolBar::FitToWidth(int width)
+{
+    if (!m_buttonSize.isValid() || width <= 0)
+        return;
+    // From the full size down, the first that fits.
+    for (int side = m_buttonSize.width(); side >= 16; --side) {
+        const QSize size(side, side * m_buttonSize.height() / m_buttonSize.width());
+        if (iconSize() != size) {
+            setIconSize(size);
+            // The buttons took the new size; the bar's hint must see it now.
+            for (QWidget* button : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                button->updateGeometry();
+            if (layout())
+                layout()->invalidate();
+        }
+        if (sizeHint().width() <= width)
+            return;
+    }
 }
 
 void CToolBar::AddButton(UINT id)

@@ -26,6 +26,11 @@ public:
     // (CommandPicture) where the program has one. FALSE before Create.
     BOOL SetButtons(const std::vector<UINT>& ids, QSize buttonSize);
     const std::vector<UINT>& GetButtonIds() const { return m_ids; }
+    // Shows every button within width pixels: the pictures shrink (down to
+    // 16 pixels) while the bar is wider, and grow back to the size of
+    // SetButtons when there is room, so no button hides behind "»" on a
+    // small screen or at a large scale.
+    void FitToWidth(int width);
     // The bar's title (shown when it floats and in the bar menu).
     void SetWindowText(const QString& title) { setWindowTitle(title); }
     UINT GetDlgCtrlID() const { return m_nID; }
@@ -36,4 +41,5 @@ private:
     CFrameWnd* m_pFrame = nullptr;
     UINT m_nID = 0;
     std::vector<UINT> m_ids;
+    QSize m_buttonSize;
 };

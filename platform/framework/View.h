@@ -48,6 +48,10 @@ public:
     virtual void OnDraw(QPainter* painter) {}
     // The frame made this view active or inactive.
     virtual void OnActivateView(BOOL activate, CView* activateView, CView* deactivateView) {}
+    // What the view shows of its document ("Table", "Tracks"), added to the
+    // document's name in the window title so that two windows of one
+    // document can be told apart; empty: the title is the document's.
+    virtual QString GetViewKind() const { return {}; }
 
     // Prepares the painter before OnDraw (pInfo null) or before each printed
     // page. The base: when printing with an unknown page count, only page 1

@@ -35,18 +35,27 @@ bool CSplashThreadDemo::InitInstance()
 void CSplashThreadDemo::OnSlideTick()
 {
     CPoint& p1 = m_positions[0];
-    const int previousX = p1.x;
     p1.x -= kSlideStep;
+    // The strip the text moves in, from its new left end to the window's
+    // right edge and a quarter line above and below: a bold italic face
+    // leans past its advance width, and a larger font (a higher screen
+    // resolution) leans further, so a box of the advance width cut the
+    // last letter.
+    const int margin = m_nTextHeight / 4 + 2;
+    const auto strip = [&](int left) {
+        return QRect(left - margin, p1.y - m_nTextHeight - margin, m_bitmap.width() - left + 2 * margin,
+                     m_nTextHeight + 2 * margin);
+    };
     if (p1.x > m_nTargetX) {
         if (m_pWnd)
-            m_pWnd->update(QRect(p1.x, p1.y - m_nTextHeight, m_nTextWidth + 4, m_nTextHeight));
+            m_pWnd->update(strip(p1.x));
         return;
     }
     p1.x = m_nTargetX;
     if (!m_slideStart.isValid()) {
         // The text is drawn once more where it stops, not a step short of it.
         if (m_pWnd)
-            m_pWnd->update(QRect(p1.x, p1.y - m_nTextHeight, previousX - p1.x + m_nTextWidth + 4, m_nTextHeight));
+            m_pWnd->update(strip(p1.x));
         m_slideStart.start();
         return;
     }

@@ -92,9 +92,8 @@ void CDBDocADO::EnsureReportTexts()
             texts->PutValue(QStringLiteral("SpermiogrammNR"), CVariant(short(m_nSpermiogramIndex)));
             texts->Update();
         }
-        // Text3, the sixth column.
-        texts->PutValue(5, CVariant(QStringLiteral("Channel:%1").arg(m_nChannel)));
-        texts->Update();
+        // The texts hold only what the operator typed: the comment (Text3)
+        // is not overwritten with the capture channel.
     } catch (const CComError& e) {
         Report(e);
     }

@@ -153,6 +153,7 @@ void CDBForm::BuildControls()
     auto* id = new QLineEdit(this);
     SetControlId(id, kPatientId);
     id->setReadOnly(true);
+    id->setToolTip(QStringLiteral("The patient's number in the database"));
     id->setGeometry(kit::DluRect(144, 172, 36, 12));
     label("Comment:", 236);
     auto* comment = new QPlainTextEdit(this);
@@ -286,7 +287,9 @@ void CDBForm::DoDataExchange(CDataExchange* pDX)
     if (!rs || !rs->IsOpen())
         return;
     QString values[std::size(kFields)];
-    QString id = QStringLiteral("-1");
+    // Beside the Operator the internal number reads "ID 3", so it is not
+    // taken for the operator; without a patient it is empty, not "-1".
+    QString id;
     m_strComment.clear();
     values[std::size(kFields) - 1] = QStringLiteral("0");
     try {
@@ -310,7 +313,7 @@ void CDBForm::DoDataExchange(CDataExchange* pDX)
                 default: values[i] = GetFieldText(rs, column); break;
                 }
             }
-            id = QString::number(GetFieldInt(rs, QStringLiteral("PatientenID")));
+            id = QStringLiteral("ID %1").arg(GetFieldInt(rs, QStringLiteral("PatientenID")));
             m_strComment = GetFieldText(rs, QStringLiteral("Anmerkungen"));
         }
     } catch (const CComError& e) {
@@ -430,6 +433,7 @@ void CDBForm::OnNewPatient()
     for (const Field& f : kFields)
         SetText(f.id, {});
     SetText(kComment, {});
+    SetText(kPatientId, {}); // the new patient has no number until stored
     m_bNewPatient = TRUE;
     m_bEditing = TRUE;
     EnablePatientFields();

@@ -463,9 +463,14 @@ void CDBResults::DoDataExchange(CDataExchange* pDX)
     int cells = m_nFieldCells;
     DDX_Text(pDX, 2124, cells);
     DDX_Text(pDX, 2120, t.cells);
-    DDX_Text(pDX, 2123, m_dFieldConcentration);
-    float conc = float(t.concentration);
-    DDX_Text(pDX, 2122, conc);
+    // Concentrations and motion means with the two decimals the report and
+    // the overview table print, so each reads the same in every place.
+    const auto shown = [&](int id, double value) {
+        if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(UINT(id))))
+            edit->setText(QString::asprintf("%.2f", value));
+    };
+    shown(2123, m_dFieldConcentration);
+    shown(2122, double(float(t.concentration)));
     DDX_Text(pDX, 2132, m_dFieldA);
     DDX_Text(pDX, 2131, m_dFieldB);
     DDX_Text(pDX, 2133, m_dFieldC);
@@ -480,16 +485,16 @@ void CDBResults::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, 2245, t.motile);
     DDX_Text(pDX, 2247, t.lokal);
     DDX_Text(pDX, 2249, t.circle);
-    DDX_Text(pDX, 2308, m_fFieldVcl);
-    DDX_Text(pDX, 2310, m_fFieldVsl);
-    DDX_Text(pDX, 2312, m_fFieldVap);
-    DDX_Text(pDX, 2314, m_fFieldWob);
-    DDX_Text(pDX, 2316, m_fFieldAlh);
-    DDX_Text(pDX, 2309, t.vcl);
-    DDX_Text(pDX, 2311, t.vsl);
-    DDX_Text(pDX, 2313, t.vap);
-    DDX_Text(pDX, 2315, t.wob);
-    DDX_Text(pDX, 2317, t.alh);
+    shown(2308, m_fFieldVcl);
+    shown(2310, m_fFieldVsl);
+    shown(2312, m_fFieldVap);
+    shown(2314, m_fFieldWob);
+    shown(2316, m_fFieldAlh);
+    shown(2309, t.vcl);
+    shown(2311, t.vsl);
+    shown(2313, t.vap);
+    shown(2315, t.wob);
+    shown(2317, t.alh);
     DDX_Text(pDX, int(kDate), m_strDate);
     DDX_Text(pDX, int(kTime), m_strTime);
     if (auto* prog = qobject_cast<QLineEdit*>(GetDlgItem(kProgConc))) {

@@ -14,6 +14,13 @@ float TruncateTo2Decimals(double x)
     return float(std::trunc(100.0 * x) / 100.0);
 }
 
+float RoundTo2Decimals(double x)
+{
+    if (!std::isfinite(x))
+        return 0.0f;
+    return float(std::round(100.0 * x) / 100.0);
+}
+
 namespace {
 
 // The value a single-precision column holds, as a double.
@@ -119,17 +126,22 @@ SampleTypeTotals ComputeSampleTypeTotals(const std::vector<ResultRowValues>& row
         alh += row.alh / r;
     }
     t.fields = int(rows.size());
-    t.vcl = TruncateTo2Decimals(vcl);
-    t.vsl = TruncateTo2Decimals(vsl);
-    t.vap = TruncateTo2Decimals(vap);
-    t.wob = TruncateTo2Decimals(wob);
-    t.alh = TruncateTo2Decimals(alh);
+    // The means as the overview table shows them (two decimals, rounded),
+    // so the form, the report and the overview read the same number.
+    t.vcl = RoundTo2Decimals(vcl);
+    t.vsl = RoundTo2Decimals(vsl);
+    t.vap = RoundTo2Decimals(vap);
+    t.wob = RoundTo2Decimals(wob);
+    t.alh = RoundTo2Decimals(alh);
     t.concentration = rows.empty() ? 0.0 : conc / r;
-    t.countA = int(sch / 100);
-    t.countB = int(tra / 100);
-    t.countC = int((kre + lok) / 100);
-    t.countD = int(imm / 100);
-    t.countCircle = int(kre / 100);
+    // Cells times their stored single-precision share: whole cells up to
+    // the float's error (3 x 33.333332 % is 0.99999996 cells), so rounded.
+    const auto cellCount = [](double weighted) { return int(std::lround(weighted / 100)); };
+    t.countA = cellCount(sch);
+    t.countB = cellCount(tra);
+    t.countC = cellCount(kre + lok);
+    t.countD = cellCount(imm);
+    t.countCircle = cellCount(kre);
     double a = 0, b = 0, c = 0, d = 0, lokal = 0, circle = 0;
     if (t.cells > 0) {
         a = sch / t.cells;

@@ -12,7 +12,9 @@
 // stored, so that it reads back alike on every database.
 //
 // A sample type: cell-weighted class shares over the rows, the WHO groups
-// a (5), b (4), c (2 + 3), d (1) rounded together to 100, motile = a + b.
+// a (5), b (4), c (2 + 3), d (1) rounded together to 100, motile = a + b;
+// the cells of each group rounded to whole cells; the motion means rounded
+// to the two decimals every window shows.
 
 #include "samples/reports/ReportValues.h"
 #include "tracking/windows/FieldCount.h"
@@ -42,6 +44,8 @@ struct FieldResultValues {
 
 // x cut toward zero to two decimals: int(100 x) / 100, no epsilon.
 float TruncateTo2Decimals(double x);
+// x rounded to two decimals (half away from zero), as "%.2f" shows it.
+float RoundTo2Decimals(double x);
 
 // frames: the run's frame count (0 reads as 1). calcSpeedMot 1 leaves the
 // immotile tracks out of the motion means. dilution multiplies the

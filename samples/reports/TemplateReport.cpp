@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 QString EscapeHtmlText(const QString& text)
 {
@@ -50,9 +51,113 @@ bool CTemplateReport::RemoveMarker(QString& text, const QString& marker)
     return true;
 }
 
-int CTemplateReport::ReplaceValues(const ReportValueMap& values, QString& text) const
+namespace {
+
+// A piece of a filled line: literal template text, or the escaped value of a
+// placeholder.
+struct FilledPiece {
+    QString text;
+    bool value = false;
+};
+
+// Literal text that only joins two values: blanks and the punctuation a
+// template puts between parts of one entry ("Street, 12345 Town",
+// "Doe, Eva (12)").
+bool IsSeparator(const QString& text)
+{
+    static const QRegularExpression separator(QStringLiteral("^[\\s,;:/()\\-]*$"));
+    return separator.match(text).hasMatch();
+}
+
+qsizetype LeadingCount(const QString& text, QChar c)
+{
+    qsizetype n = 0;
+    while (n < text.size() && text.at(n) == c)
+        ++n;
+    return n;
+}
+
+qsizetype TrailingCount(const QString& text, QChar c)
+{
+    qsizetype n = 0;
+    while (n < text.size() && text.at(text.size() - 1 - n) == c)
+        ++n;
+    return n;
+}
+
+// Values joined by separators form one entry; an empty value takes its
+// brackets and the separator that joined it with it, so an entry of empty
+// parts prints nothing and a partly empty one no stray comma or "()". A
+// value keeps the separator that follows it when the next one is there.
+QString JoinFilledPieces(const std::vector<FilledPiece>& pieces)
 {
     QString out;
+    std::size_t i = 0;
+    while (i < pieces.size()) {
+        if (!pieces[i].value) {
+            // A literal before a value: its trailing "(" belongs to the value.
+            QString literal = pieces[i].text;
+            if (i + 1 < pieces.size() && pieces[i + 1].value)
+                literal.chop(TrailingCount(literal, QLatin1Char('(')));
+            out += literal;
+            ++i;
+            continue;
+        }
+        // The entry: values i, i+2, ... joined by separator literals.
+        std::size_t last = i;
+        while (last + 2 < pieces.size() && !pieces[last + 1].value && pieces[last + 2].value &&
+               IsSeparator(pieces[last + 1].text))
+            last += 2;
+        const auto open = [&](std::size_t v) {
+            return v > 0 && !pieces[v - 1].value ? TrailingCount(pieces[v - 1].text, QLatin1Char('(')) : 0;
+        };
+        const auto close = [&](std::size_t v) {
+            return v + 1 < pieces.size() && !pieces[v + 1].value ? LeadingCount(pieces[v + 1].text, QLatin1Char(')'))
+                                                                 : 0;
+        };
+        QString entry;
+        QString join;
+        bool any = false;
+        for (std::size_t v = i; v <= last; v += 2) {
+            const QString& value = pieces[v].text;
+            if (!value.isEmpty()) {
+                if (any)
+                    entry += join;
+                entry += QString(open(v), QLatin1Char('(')) + value + QString(close(v), QLatin1Char(')'));
+                any = true;
+            }
+            if (v < last && !value.isEmpty()) {
+                const QString& separator = pieces[v + 1].text;
+                const qsizetype c = close(v);
+                join = separator.mid(c, separator.size() - c - open(v + 2));
+            }
+        }
+        out += entry;
+        // The literal after the entry, without the ")" that belonged to it.
+        if (last + 1 < pieces.size()) {
+            QString after = pieces[last + 1].text.mid(close(last));
+            if (last + 2 < pieces.size() && pieces[last + 2].value)
+                after.chop(TrailingCount(after, QLatin1Char('(')));
+            out += after;
+        }
+        i = last + 2;
+    }
+    return out;
+}
+
+} // namespace
+
+int CTemplateReport::ReplaceValues(const ReportValueMap& values, QString& text) const
+{
+    std::vector<FilledPiece> pieces;
+    const auto literal = [&](const QString& part) {
+        if (part.isEmpty())
+            return;
+        if (!pieces.empty() && !pieces.back().value)
+            pieces.back().text += part;
+        else
+            pieces.push_back({part, false});
+    };
     int count = 0;
     qsizetype pos = 0;
     while (pos < text.size()) {
@@ -67,19 +172,19 @@ int CTemplateReport::ReplaceValues(const ReportValueMap& values, QString& text) 
         if (it == values.constEnd()) {
             // Not a key: keep the opening delimiter and look again right
             // behind it, so "{{NAME}" still finds "{NAME}".
-            out += text.mid(pos, open - pos + m_strBegin.size());
+            literal(text.mid(pos, open - pos + m_strBegin.size()));
             pos = open + m_strBegin.size();
             continue;
         }
-        out += text.mid(pos, open - pos);
-        out += EscapeHtmlText(it.value());
+        literal(text.mid(pos, open - pos));
+        pieces.push_back({EscapeHtmlText(it.value()), true});
         pos = close + m_strEnd.size();
         ++count;
     }
     if (count == 0)
         return 0;
-    out += text.mid(pos);
-    text = out;
+    literal(text.mid(pos));
+    text = JoinFilledPieces(pieces);
     return count;
 }
 

@@ -128,10 +128,14 @@ void CDBTotalVw::OnInitialUpdate()
         // Captionless, placed at the top left of the main window's MDI area.
         frame->setWindowFlag(Qt::FramelessWindowHint, true);
         frame->installEventFilter(this);
-        const QWidget* main = AfxGetMainWnd();
-        auto* mdi = qobject_cast<const CMDIFrameWnd*>(main);
-        const QSize client = mdi && mdi->GetMDIArea() ? mdi->GetMDIArea()->size() : main ? main->size() : size();
-        frame->setGeometry(0, 0, client.width() - 4, client.height() - 104);
+        // The window fills the MDI area and follows its size, so no strip
+        // of the area (or of the windows behind) shows below or beside it.
+        auto* mdi = qobject_cast<const CMDIFrameWnd*>(AfxGetMainWnd());
+        m_pMdiViewport = mdi && mdi->GetMDIArea() ? mdi->GetMDIArea()->viewport() : nullptr;
+        if (m_pMdiViewport) {
+            m_pMdiViewport->installEventFilter(this);
+            frame->setGeometry(m_pMdiViewport->rect());
+        }
         frame->show();
     }
     m_rcWindow = CRect(geometry().left(), geometry().top(), geometry().right() + 1, geometry().bottom() + 1);
@@ -216,6 +220,9 @@ bool CDBTotalVw::eventFilter(QObject* watched, QEvent* event)
     auto* frame = qobject_cast<CMDIChildWnd*>(watched);
     if (frame && event->type() == QEvent::Hide && frame->IsBeingDestroyed())
         OnDestroy();
+    if (watched == m_pMdiViewport && event->type() == QEvent::Resize)
+        if (CMDIChildWnd* own = GetParentFrame(); own && !own->isMaximized() && !own->isMinimized())
+            own->setGeometry(m_pMdiViewport->rect());
     return CBVFormView::eventFilter(watched, event);
 }
 

@@ -19,6 +19,8 @@
 #include "image/windows/BVFormView.h"
 #include "samples/database/DBForms.h"
 
+#include <QPointer>
+
 class CDBDocADO;
 class CDBForm;
 class CDBMorphology;
@@ -92,5 +94,7 @@ private:
     void SendDirectView();
     void PlaceVideo();
     QFrame* m_pVideoFrame = nullptr;
+    // The main window's MDI area, whose size the window follows.
+    QPointer<QWidget> m_pMdiViewport;
     bool m_bDestroyed = false;
 };

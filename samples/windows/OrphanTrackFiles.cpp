@@ -4,6 +4,7 @@
 #include "platform/framework/StatusBar.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
+#include "platform/strings/StringTable.h"
 #include "platform/util/CaptureCursor.h"
 #include "samples/database/DBDocADO.h"
 #include "samples/database/DBFields.h"
@@ -111,6 +112,9 @@ int CleanOrphanTrackFiles(CDBDocADO& document, const QString& trackFolder, QWidg
                 AfxMessageBox(QStringLiteral("Could not delete %1").arg(QDir::toNativeSeparators(path)));
         }
     }
+    // The counter and its "Exit with ESC" end with the loop.
+    if (bar)
+        bar->SetPaneText(0, LoadStringResource(AFX_IDS_IDLEMESSAGE));
     AfxMessageBox(QStringLiteral("%1 FOW Files Deleted").arg(deleted));
     return deleted;
 }

@@ -262,6 +262,8 @@ CGridDoc2* ShowOverviewTable(CDBDocADO& document, CDocTemplate* gridTemplate)
     auto* table = read && patients == 0 ? nullptr : dynamic_cast<CGridDoc2*>(gridTemplate->CreateNewDocument());
     if (!table)
         return nullptr;
+    // Its window says what it is: the overview of every patient, not a count.
+    table->m_nTableMode = CGridDoc2::kOverviewTableMode;
     for (QStringList& cells : rows) {
         if (table->GetObjectCount() == 0)
             CBaseObjII::m_ColumnTitles = OverviewColumnTitles();

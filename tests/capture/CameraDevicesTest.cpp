@@ -10,9 +10,16 @@
 
 namespace {
 
-const QString kNoCamera = QStringLiteral(
-    "No video capture device was detected.\r\n\r\nThis sample requires a video capture device, such as a USB "
-    "WebCam,\r\nto be installed and working properly.  The sample will now close.No Video Capture Hardware");
+// The box says no camera was found and how to go on without one: the video
+// file source and the test-pattern camera, by the names the user sees. The
+// program keeps running, so it promises no close.
+void ExpectNoCameraBox(const QString& text)
+{
+    EXPECT_TRUE(text.startsWith(QStringLiteral("No camera was found."))) << text.toStdString();
+    for (const char* named : {"\"Video File\"", "Video > Options", "\"Test pattern\"", "TORVEX_TEST_PATTERN_CAMERA=1"})
+        EXPECT_TRUE(text.contains(QLatin1String(named))) << named << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("close"))) << text.toStdString();
+}
 
 int CallbackCount = 0;
 int CountCallback(unsigned, long, long, long)
@@ -42,10 +49,10 @@ TEST_F(CameraDevices, NoCameraShowsTheBoxLeavesTheListEmptyAndFailsTheBinding)
     EXPECT_EQ(cap.GetVideoDeviceName(0), QStringLiteral("Empty"));
     EXPECT_EQ(cap.GetAudioDeviceName(0), QStringLiteral("Empty"));
     ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
-    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), kNoCamera);
+    ExpectNoCameraBox(MessageBoxRecorder::Instance().LastText());
     EXPECT_EQ(cap.InitCapFilters(), 1);
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 2);
-    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), kNoCamera);
+    ExpectNoCameraBox(MessageBoxRecorder::Instance().LastText());
     EXPECT_FALSE(Init()); // the camera source cannot start
 }
 

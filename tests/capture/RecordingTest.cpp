@@ -29,6 +29,7 @@
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -149,6 +150,15 @@ TEST_F(RecordingTest, TwoSecondsOfTestPatternAtFifteenFps)
     EXPECT_DOUBLE_EQ(fps, 15.0);
     EXPECT_TRUE(LastStatus().endsWith(QStringLiteral("- Ready -"))) << LastStatus().toStdString();
     EXPECT_TRUE(LastStatus().startsWith(QStringLiteral("Captured "))) << LastStatus().toStdString();
+    // The user typed no name: the text says where the video went, and the
+    // file is the user's like any other (not private to the program).
+    EXPECT_TRUE(LastStatus().contains(QStringLiteral(" - Saved as ") + m_grabber->m_strOutputFile))
+        << LastStatus().toStdString();
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat written {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_grabber->m_strOutputFile).constData(), &written), 0);
+    EXPECT_EQ(written.st_mode & 0777, 0666 & ~mask);
     EXPECT_EQ(m_grabber->m_strInputFile, m_grabber->m_strOutputFile);
     EXPECT_EQ(m_grabber->m_nCaptureRunning, 0);
 }

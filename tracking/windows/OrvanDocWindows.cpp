@@ -125,9 +125,11 @@ CChartDoc* COrvanDoc::OpenChart(BOOL chart, const QString& title)
         chartDoc->OnCloseDocument();
         return nullptr;
     }
-    chartDoc->SetTitle(title);
+    // The window names the tracks it was made from and what it shows.
+    const QString named = GetTitle().isEmpty() ? title : GetTitle() + QStringLiteral(" - ") + title;
+    chartDoc->SetTitle(named);
     charts->InitialUpdateFrame(frame, chartDoc, TRUE);
-    chartDoc->SetTitle(title);
+    chartDoc->SetTitle(named);
     return chartDoc;
 }
 
@@ -138,7 +140,7 @@ void COrvanDoc::OnSpeedHistogram()
     std::vector<float> speeds;
     for (int i = 0; i < m_SpeedData.GetSize(); ++i)
         speeds.push_back(float(m_SpeedData.GetY(i)));
-    CChartDoc* chart = OpenChart(FALSE, QStringLiteral("Histogramm"));
+    CChartDoc* chart = OpenChart(FALSE, QStringLiteral("Speed Histogram"));
     if (!chart)
         return;
     if (_DZRHist* hist = chart->GetHistCtrl()) {
@@ -206,6 +208,9 @@ void COrvanDoc::OnStopTable()
         return;
     }
     m_pStopTable = table;
+    // A table of this document's track: named by it, not by a count.
+    if (auto* grid = dynamic_cast<CGridDoc2*>(table))
+        grid->m_nTableMode = CGridDoc2::kTrackTableMode;
     for (const CStopReaction& stop : track->GetStopReactions())
         table->AddObject(new CStopReaction(stop));
     CMDIChildWnd* frame = tables->CreateNewFrame(table);
@@ -213,8 +218,9 @@ void COrvanDoc::OnStopTable()
         table->OnCloseDocument();
         return;
     }
+    const QString title = QStringLiteral("Table Stop Reactions");
+    table->SetTitle(GetTitle().isEmpty() ? title : GetTitle() + QStringLiteral(" - ") + title);
     tables->InitialUpdateFrame(frame, table, TRUE);
-    table->SetTitle(QStringLiteral("Table Stop Reactions"));
     frame->setWindowIcon(QApplication::windowIcon());
 }
 

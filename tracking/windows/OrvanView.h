@@ -59,6 +59,8 @@ public:
     COrvanDoc* GetDocument() const;
 
     void OnInitialUpdate() override;
+    // The track plot: "Tracks", beside the document's "Table".
+    QString GetViewKind() const override { return QStringLiteral("Tracks"); }
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     void OnDraw(QPainter* painter) override;
 

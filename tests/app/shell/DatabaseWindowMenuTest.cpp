@@ -4,6 +4,7 @@
 // toolbar's Morphology Images beside Patient Data and Spermiogram Data.
 #include "tests/app/shell/RoadFixture.h"
 
+#include "app/shell/ColoredStatusBarCtrl.h"
 #include "app/shell/CommandIds.h"
 #include "platform/framework/RecentFileList.h"
 #include "platform/framework/ToolBar.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QFile>
 #include <QImage>
+#include <QMdiArea>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -125,6 +127,7 @@ TEST_F(DatabaseWindowMenu, TheDatabaseMenuAndMorphologyButtonReachTheDatabaseWin
     ASSERT_NE(tableWindow, nullptr);
     CGridView2* view = TableViewOf(tableWindow->GetActiveDocument());
     ASSERT_NE(view, nullptr) << "Show Table opened no table window";
+    EXPECT_EQ(tableWindow->windowTitle(), QStringLiteral("Overview Table"));
     const ShownTable shown(*view->GetList());
     ASSERT_GE(shown.Rows(), 1);
     EXPECT_EQ(shown.Text(0, QStringLiteral("Name")), QStringLiteral("Tabler"));
@@ -145,6 +148,8 @@ TEST_F(DatabaseWindowMenu, TheDatabaseMenuAndMorphologyButtonReachTheDatabaseWin
     EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("1 FOW Files Deleted"));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("orphan.fow")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("kept.fow")));
+    // Its counter and "Exit with ESC" go with the clean-up.
+    EXPECT_EQ(Main()->GetStatusBar()->GetPaneText(0), QStringLiteral("Ready"));
 
     // Morphology Images shows the morphology form and checks its button.
     QTest::mouseClick(morphology, Qt::LeftButton);
@@ -181,4 +186,22 @@ TEST_F(DatabaseWindowMenu, ARecentImageOpenedIntoTheDatabaseWindowStaysInTheRece
     ASSERT_NE(total->GetImageDocument(), nullptr) << "the image did not reach the database window";
     EXPECT_EQ(total->GetImageDocument()->GetPathName(), image);
     EXPECT_TRUE(m_program->GetRecentFileList()->Files().contains(image));
+}
+
+// The database window fills the MDI area, as it stands and when the main
+// window changes size: no strip of grey (or of the windows behind) shows.
+TEST_F(DatabaseWindowMenu, TheDatabaseWindowFillsItsAreaAtEverySize)
+{
+    Main()->resize(1280, 800);
+    QApplication::processEvents();
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File"), QStringLiteral("Open Database")));
+    ASSERT_NE(Db(), nullptr) << MessageBoxRecorder::Instance().LastText().toStdString();
+    CMDIChildWnd* window = Main()->MDIGetActive();
+    ASSERT_NE(window, nullptr);
+    QWidget* area = Main()->GetMDIArea()->viewport();
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 700), QSize(1600, 1000)}) {
+        Main()->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(window->geometry(), area->rect()) << size.width() << "x" << size.height();
+    }
 }

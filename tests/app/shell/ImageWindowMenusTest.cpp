@@ -1,28 +1,37 @@
 // The menus around image and table windows, chosen by their titles as the
 // user chooses them: Macro > Run on the active image window, File > Export
 // of a count table whichever window made it, the Window menu's list,
-// Cascade and Tile, where a new window opens, and a count that finds nothing.
+// Cascade and Tile, where a new window opens, and a count that finds nothing;
+// where the file dialogs start, the window titles, the filter's status text
+// and an Excel export without a spreadsheet program.
 #include "tests/app/shell/RoadFixture.h"
 #include "tests/platform/excel/XlsxReader.h"
 
+#include "app/shell/ColoredStatusBarCtrl.h"
 #include "data/windows/GridDoc2.h"
 #include "image/windows/DIBDocEx.h"
 #include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/excel/ExcelApplication.h"
 #include "platform/image/DIB.h"
 #include "platform/msgbox/MessageBox.h"
+#include "samples/dialogs/Select.h"
+#include "samples/dialogs/SystemDlg.h"
 #include "script/EditDlg.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QMdiArea>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <vector>
 
@@ -83,6 +92,32 @@ protected:
             << "no table window";
         return active;
     }
+
+    // The folder the file dialog that the entry opens shows, read from the
+    // dialog itself (the recorder stands aside); the dialog is cancelled.
+    QString StartFolderOf(const QString& menu, const QString& entry)
+    {
+        SetCommonDialogHandler(nullptr);
+        const auto restore = qScopeGuard([] { CommonDialogRecorder::Instance().Install(); });
+        QString shown = QStringLiteral("<no file dialog>");
+        // Looks each time the event loop turns (other dialogs, such as the
+        // method selection, may come first) until the file dialog is there.
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&shown, &look] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            look.stop();
+            shown = QDir::cleanPath(dialog->directory().absolutePath());
+            dialog->reject();
+        });
+        look.start();
+        EXPECT_TRUE(ChooseMenuEntry(Main(), menu, entry)) << menu.toStdString() << " > " << entry.toStdString();
+        look.stop();
+        return shown;
+    }
+    static QString Folder(const QString& path) { return QDir::cleanPath(path); }
 
     std::vector<QUrl> m_opened;
 };
@@ -257,4 +292,97 @@ TEST_F(ImageWindowMenus, ACountThatFindsNothingShowsItsColumnsAndSumAndColumnsFi
             EXPECT_GE(table->columnWidth(c), metrics.horizontalAdvance(list.GetCellText(r, c)) + margins)
                 << title.toStdString() << " row " << r << ": " << list.GetCellText(r, c).toStdString();
     }
+}
+
+TEST_F(ImageWindowMenus, EveryFileDialogStartsWhereItsFilesBelongNotInTheProgramsFolder)
+{
+    ASSERT_NE(QDir::currentPath(), Folder(m_program->GetDataFolder()));
+    // Before any window: File > Open (images first among the types).
+    EXPECT_EQ(StartFolderOf(QStringLiteral("File"), QStringLiteral("Open...")), Folder(m_program->GetImageFolder()));
+    // With Window Mode on, Measure > New asks for the method first, then
+    // for the new file: a track file, or a measurement file with the data.
+    AnswerNextDialog([](QWidget* dlg) {
+        Click(dlg, CSystemDlg::IDC_WINDOW_MODE);
+        Click(dlg, IDOK);
+    });
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("System"), QStringLiteral("Options...")));
+    ASSERT_EQ(m_program->m_nWindowMode, 1);
+    const struct {
+        UINT method;
+        QString folder;
+    } methods[] = {{CSelect::IDC_TRACKING, Folder(m_program->GetTrackFolder())},
+                   {CSelect::IDC_MEASUREMENT, Folder(m_program->GetDataFolder())}};
+    for (const auto& m : methods) {
+        AnswerNextDialog([method = m.method](QWidget* dlg) { Click(dlg, method); });
+        EXPECT_EQ(StartFolderOf(QStringLiteral("Measure"), QStringLiteral("New")), m.folder) << m.method;
+    }
+    EXPECT_EQ(Main()->MDIGetActive(), nullptr) << "a cancelled Measure > New leaves no window";
+
+    // A count table has no file yet: its Save As and its exports start in
+    // the data folder's Data.
+    ASSERT_NE(OpenImage(QStringLiteral("discs.bmp"), kThreeDiscs), nullptr);
+    ASSERT_NE(Count(), nullptr);
+    const struct {
+        const char* menu;
+        const char* entry;
+    } dataDialogs[] = {{"File", "Save As..."}, {"File > Export", "CSV File"}, {"File > Export", "ASCII File"}};
+    for (const auto& d : dataDialogs)
+        EXPECT_EQ(StartFolderOf(QLatin1String(d.menu), QLatin1String(d.entry)), Folder(m_program->GetDataFolder()))
+            << d.menu << " > " << d.entry;
+}
+
+TEST_F(ImageWindowMenus, TitlesNameTheDocumentAndWhatTheWindowShowsAndTheMainTitleFollows)
+{
+    CMDIChildWnd* image = OpenImage(QStringLiteral("discs.bmp"), kThreeDiscs);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->windowTitle(), QStringLiteral("discs.bmp"));
+    EXPECT_EQ(Main()->windowTitle(), QStringLiteral("Torvex - Tracking - discs.bmp"));
+    CMDIChildWnd* table = Count();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->windowTitle(), QStringLiteral("Count Result: 3"));
+    EXPECT_EQ(Main()->windowTitle(), QStringLiteral("Torvex - Tracking - Count Result: 3"));
+    Main()->MDIActivate(image);
+    QApplication::processEvents();
+    EXPECT_EQ(Main()->windowTitle(), QStringLiteral("Torvex - Tracking - discs.bmp"));
+    // The table saved under a name keeps its kind beside the name, and the
+    // main title follows the rename at once.
+    Main()->MDIActivate(table);
+    const QString saved = m_dir.filePath(QStringLiteral("count.xml"));
+    CommonDialogRecorder::Instance().QueueFile(saved);
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File"), QStringLiteral("Save As...")));
+    EXPECT_EQ(table->windowTitle(), QStringLiteral("count.xml - Count Result: 3"));
+    EXPECT_EQ(Main()->windowTitle(), QStringLiteral("Torvex - Tracking - count.xml - Count Result: 3"));
+}
+
+TEST_F(ImageWindowMenus, TheSmoothFiltersTextGoesWhenItHasRun)
+{
+    ASSERT_NE(OpenImage(QStringLiteral("discs.bmp"), kThreeDiscs), nullptr);
+    QStringList messages;
+    const auto connection = QObject::connect(Main()->statusBar(), &QStatusBar::messageChanged,
+                                             [&messages](const QString& text) { messages << text; });
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Options > Image Filters"), QStringLiteral("Soften")));
+    QObject::disconnect(connection);
+    EXPECT_TRUE(messages.contains(QStringLiteral("Smooth Filter running"))) << "the filter showed no text";
+    EXPECT_EQ(Main()->statusBar()->currentMessage(), QString()) << "the text outlives the filter";
+    EXPECT_EQ(Main()->GetStatusBar()->GetPaneText(0), QStringLiteral("Ready"));
+}
+
+TEST_F(ImageWindowMenus, AnExcelExportWithoutASpreadsheetProgramSaysWhereTheFileIs)
+{
+    std::vector<QUrl> tried;
+    CExcelApplication::SetDesktopOpener([&tried](const QUrl& url) {
+        tried.push_back(url);
+        return false; // no program for .xlsx on this desktop
+    });
+    ASSERT_NE(OpenImage(QStringLiteral("discs.bmp"), kThreeDiscs), nullptr);
+    ASSERT_NE(Count(), nullptr);
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File > Export"), QStringLiteral("Excel")));
+    QApplication::processEvents();
+    ASSERT_EQ(tried.size(), 1u);
+    const QString path = tried.front().toLocalFile();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(path.startsWith(Folder(m_program->GetDataFolder()))) << path.toStdString();
+    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(path))
+        << MessageBoxRecorder::Instance().LastText().toStdString();
 }

@@ -148,3 +148,37 @@ TEST_F(WorkLeavesNoTraces, RunAndSourceTextsAndCrossesGoWhenTheirWorkEnds)
     ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Video"), QStringLiteral("Snapshot")));
     EXPECT_EQ(Pixels(LivePicture(*grabber), Magenta), 0) << "the last source's overlay shows";
 }
+
+TEST_F(WorkLeavesNoTraces, APromptAndAFinishedRecordingsCountGoAtTheNextCommand)
+{
+    // The menu shows an entry's prompt while the pointer is on it; the
+    // command it starts (Measure > New asking for a track file, cancelled)
+    // leaves the pane ready, not saying "Start Measurement".
+    QAction* entry = MenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("New"));
+    ASSERT_NE(entry, nullptr);
+    entry->showStatusText(Main());
+    EXPECT_EQ(StatusShown(), QStringLiteral("Start Measurement"));
+    CommonDialogRecorder::Instance().QueueCancel(CommonDialogRecorder::Kind::File);
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("New")));
+    EXPECT_EQ(StatusShown(), QStringLiteral("Ready"));
+
+    // Live video from the test-pattern camera; a recording ended: its count
+    // stays while nothing else happens, and goes with the next command.
+    AnswerNextDialog([](QWidget* dlg) {
+        Click(dlg, CSystemDlg::IDC_WINDOW_MODE);
+        Click(dlg, IDOK);
+    });
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("System"), QStringLiteral("Options...")));
+    auto* grabber = dynamic_cast<CFGDShow*>(GetFG());
+    ASSERT_NE(grabber, nullptr);
+    UseTestPatternCamera(*grabber, LiveFormat{160, 120, 24, 25.0});
+    grabber->SetVideoSource(FG_SOURCE_WDM);
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Video"), QStringLiteral("Init Video")));
+    ASSERT_TRUE(grabber->IsInit());
+    const QString captured = QStringLiteral("Captured 76 frames (0 dropped) 5.0sec - Ready -");
+    SendMessageToMainWindow(CMainFrame::s_nMsgGrabbixToApp, GRABBIX_STATUS_TEXT, reinterpret_cast<LPARAM>(&captured));
+    Main()->UpdateCommandUI(); // what the idle update does
+    EXPECT_EQ(StatusShown(), captured);
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Video"), QStringLiteral("Snapshot")));
+    EXPECT_FALSE(StatusShown().startsWith(QStringLiteral("Captured"))) << StatusShown().toStdString();
+}

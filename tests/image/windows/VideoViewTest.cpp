@@ -12,6 +12,7 @@
 #include "capture/Grabbix.h"
 #include "platform/messages/WindowMessages.h"
 
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -139,6 +140,10 @@ TEST_F(VideoWindow, FrameRateShowsInTheStatusBarWhileLive)
     ASSERT_NE(doc, nullptr);
     m_frame->SetMessageText(QString());
     ASSERT_TRUE(WaitFor([this] { return m_frame->statusBar()->currentMessage().startsWith(QLatin1String("Frame Rate:")); }))
+        << m_frame->statusBar()->currentMessage().toStdString();
+    // A rate as a person reads it: "Frame Rate: 15.0 f/sec", not "15.000000".
+    static const QRegularExpression shown(QStringLiteral("^Frame Rate: [0-9]+\\.[0-9] f/sec$"));
+    EXPECT_TRUE(shown.match(m_frame->statusBar()->currentMessage()).hasMatch())
         << m_frame->statusBar()->currentMessage().toStdString();
     // Snapped, the grabber measures no rate and the text stays as it was.
     doc->Snapshot(0);

@@ -172,7 +172,7 @@ TEST_F(PatientFormTest, EmptyTableShowsNoPatientAndAllowsOnlyNewPatient)
 {
     CDBForm* form = OpenForm(Doc());
     EXPECT_EQ(qobject_cast<QComboBox*>(Control(form, 2094))->count(), 0);
-    EXPECT_EQ(Shown(form, 2104), QStringLiteral("-1"));
+    EXPECT_EQ(Shown(form, 2104), QString()) << "no patient: no number, not -1";
     EXPECT_EQ(Shown(form, 2114), QStringLiteral("0"));
     EXPECT_EQ(Shown(form, 2102), QString());
     for (UINT id : {2210u, 2212u, 2213u})
@@ -241,7 +241,7 @@ TEST_F(PatientFormTest, RecordCommandsAndListMoveTheCurrentPatient)
     EXPECT_EQ(Doc().GetPatientRecordset()->GetAbsolutePosition(), 1);
     Choose(form, 2);
     EXPECT_EQ(Doc().GetCurrentPatientID(), 3);
-    EXPECT_EQ(Shown(form, 2104), QStringLiteral("3"));
+    EXPECT_EQ(Shown(form, 2104), QStringLiteral("ID 3"));
     form->ExecuteCommand(ID_RECORD_NEXT);
     EXPECT_EQ(Doc().GetPatientRecordset()->GetAbsolutePosition(), 3);
 }
@@ -254,9 +254,11 @@ TEST_F(PatientFormTest, NewPatientIsStoredShownLastAndReadBack)
     Click(form, 2252);
     EXPECT_EQ(Boxes().LastText(), QStringLiteral("Not a valid patient name!"));
     EXPECT_TRUE(form->m_bEditing && form->m_bNewPatient);
+    EXPECT_EQ(Shown(form, 2104), QString()) << "beside the Operator: no number of the patient shown before";
 
     const QString born = DateText(QDate(1985, 1, 2));
     Type(form, 2101, QStringLiteral("Miller"));
+    Type(form, 2105, QStringLiteral("Dr. Lee"));
     Type(form, 2102, QStringLiteral("Jon"));
     Type(form, 2100, born);
     Type(form, 2109, QStringLiteral("High Street 4"));
@@ -272,8 +274,10 @@ TEST_F(PatientFormTest, NewPatientIsStoredShownLastAndReadBack)
     EXPECT_EQ(list->currentText(), QStringLiteral("Miller"));
     EXPECT_EQ(Doc().GetPatientRecordset()->GetAbsolutePosition(), 2);
     const long id = Doc().GetCurrentPatientID();
-    EXPECT_EQ(Shown(form, 2104), QString::number(id));
+    EXPECT_EQ(Shown(form, 2104), QStringLiteral("ID %1").arg(id));
     EXPECT_EQ(Stored(id, QStringLiteral("Vorname")).toString(), QStringLiteral("Jon"));
+    EXPECT_EQ(Stored(id, QStringLiteral("Operator")).toString(), QStringLiteral("Dr. Lee"));
+    EXPECT_EQ(Shown(form, 2105), QStringLiteral("Dr. Lee"));
     EXPECT_TRUE(Stored(id, QStringLiteral("Geburtsdatum")).toString().startsWith(QLatin1String("1985-01-02")));
     EXPECT_EQ(Stored(id, QStringLiteral("LabNumber")).toInt(), 4464);
     EXPECT_EQ(Stored(id, QStringLiteral("Plz")).toInt(), 12345);
@@ -539,7 +543,7 @@ TEST_F(PatientFormTest, ChosenHitMovesTheFormAndTheDatesAreKept)
     Click(form, 2144);
     EXPECT_EQ(Boxes().LastText(), QStringLiteral("Patient not found!"));
     EXPECT_EQ(Doc().GetCurrentPatientID(), 1);
-    EXPECT_EQ(Shown(form, 2104), QStringLiteral("1"));
+    EXPECT_EQ(Shown(form, 2104), QStringLiteral("ID 1"));
 }
 
 TEST_F(PatientFormTest, SecondWorkstationGetsTheConflictAndStaysEditing)
@@ -570,7 +574,7 @@ TEST_F(PatientFormTest, SecondWorkstationGetsTheConflictAndStaysEditing)
     EXPECT_FALSE(Boxes().LastText().contains(QLatin1String("save again"))) << Boxes().LastText().toStdString();
     EXPECT_FALSE(second->m_bEditing);
     EXPECT_EQ(qobject_cast<QComboBox*>(Control(second, 2094))->count(), 0);
-    EXPECT_EQ(Shown(second, 2104), QStringLiteral("-1"));
+    EXPECT_EQ(Shown(second, 2104), QString());
 }
 
 // The same form on a SQLite file and on a shared server, with a second

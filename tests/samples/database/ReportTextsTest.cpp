@@ -1,5 +1,5 @@
 // The report texts of a sample: dilution and amounts read from the texts,
-// the row made at measurement with the channel, the texts for the export
+// the row made at measurement (holding only what the operator typed), the texts for the export
 // and the cleaning after patients were deleted.
 #include "tests/samples/SamplesTestSupport.h"
 
@@ -66,16 +66,20 @@ TEST_F(ReportTextsTest, AmountIsTheLeadingNumberAndNeverZero)
     EXPECT_FLOAT_EQ(m_doc->GetSampleAmount(2), 2.0f) << "survival test in the standard layout";
 }
 
-TEST_F(ReportTextsTest, MeasuringTwiceKeepsOneRowWithTheLastChannel)
+TEST_F(ReportTextsTest, MeasuringKeepsOneRowAndOnlyWhatTheOperatorTyped)
 {
     m_doc->m_nChannel = 1;
     m_doc->EnsureReportTexts();
+    QSqlQuery fresh = m_doc->GetConnection()->Query(QStringLiteral("SELECT Text3 FROM ReportTexte"));
+    ASSERT_TRUE(fresh.next());
+    EXPECT_TRUE(fresh.value(0).isNull()) << "no channel text the operator never typed";
+    SetText(3, QStringLiteral("typed"));
     m_doc->m_nChannel = 2;
     m_doc->EnsureReportTexts();
     EXPECT_EQ(Count(), 1);
     QSqlQuery q = m_doc->GetConnection()->Query(QStringLiteral("SELECT Text3, Text1, SpermiogrammNR FROM ReportTexte"));
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Channel:2"));
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("typed"));
     EXPECT_TRUE(q.value(1).isNull());
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0);
 
@@ -94,7 +98,7 @@ TEST_F(ReportTextsTest, ExportGetsTheTextsThatAreSetInOrder)
     m_doc->EnsureReportTexts();
     QStringList texts;
     EXPECT_TRUE(m_doc->GetReportTexts(texts));
-    EXPECT_EQ(texts, (QStringList{"two", "Channel:3", "twenty-four"}));
+    EXPECT_EQ(texts, (QStringList{"two", "twenty-four"}));
 }
 
 TEST_F(ReportTextsTest, CleaningRemovesOnlyTheRowsOfDeletedPatients)

@@ -153,23 +153,47 @@ TEST(SampleTotals, CellWeightedSharesRoundedTogether)
     EXPECT_EQ(t.whoA + t.whoB + t.whoC + t.whoD, 0);
     EXPECT_EQ(t.fields, 2);
 
+    // The stored shares are floats: 3 cells at 33.333332 % are 1 cell
+    // each, not 0.99999996 cut to 0, and the counts add up to the cells.
+    const double third = double(float(100.0 / 3.0));
+    t = ComputeSampleTypeTotals({row(3, third, 0, 0, third, third), row(5, 20, 20, 20, 20, 20)});
+    EXPECT_EQ(t.countA, 2);
+    EXPECT_EQ(t.countB, 2);
+    EXPECT_EQ(t.countC, 2);
+    EXPECT_EQ(t.countD, 2);
+    EXPECT_EQ(t.countA + t.countB + t.countC + t.countD, t.cells);
+
     // No rows at all.
     t = ComputeSampleTypeTotals({});
     EXPECT_EQ(t.concentration, 0.0);
     EXPECT_EQ(t.fields, 0);
 }
 
-TEST(SampleTotals, MotionMeansOverTheRowsCutToTwoDecimals)
+TEST(SampleTotals, MotionMeansOverTheRowsRoundedToTheTwoDecimalsShown)
 {
-    std::vector<ResultRowValues> rows(3);
-    const double vcl[3] = {10.0, 20.0, 30.009};
-    for (int i = 0; i < 3; ++i) {
-        rows[std::size_t(i)].vcl = vcl[i];
-        rows[std::size_t(i)].concentration = 2.0 * (i + 1);
+    // Each case: the rows' stored VCL and the mean every window shows
+    // ("%.2f" of the mean, as the overview table writes it).
+    const struct {
+        std::vector<float> vcl;
+        float shown;
+    } cases[] = {
+        {{10.0f, 20.0f, 30.009f}, 20.0f},
+        {{31.81f, 31.83f}, 31.82f}, // was cut to 31.81 while the overview said 31.82
+        {{31.8199f}, 31.82f},
+        {{0.004f}, 0.0f},
+    };
+    for (const auto& c : cases) {
+        std::vector<ResultRowValues> rows(c.vcl.size());
+        double sum = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].vcl = c.vcl[i];
+            rows[i].concentration = 2.0 * double(i + 1);
+            sum += c.vcl[i];
+        }
+        const SampleTypeTotals t = ComputeSampleTypeTotals(rows);
+        EXPECT_FLOAT_EQ(t.vcl, c.shown) << c.vcl.front();
+        EXPECT_EQ(QString::asprintf("%.2f", double(t.vcl)), QString::asprintf("%.2f", sum / double(rows.size())));
     }
-    const SampleTypeTotals t = ComputeSampleTypeTotals(rows);
-    EXPECT_EQ(t.vcl, 20.0f);
-    EXPECT_DOUBLE_EQ(t.concentration, 4.0);
 }
 
 TEST(TrackFileNames, OnlyPlainNumberedNamesAreOpened)

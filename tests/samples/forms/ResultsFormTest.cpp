@@ -241,6 +241,27 @@ TEST_F(ResultsFormTest, MeanSpeedIsStoredCutToTwoDecimals)
     EXPECT_EQ(Shown(2308), QStringLiteral("37.45"));
 }
 
+TEST_F(ResultsFormTest, ConcentrationsAndSpeedsShowTheTwoDecimalsTheReportAndOverviewPrint)
+{
+    AddCurrentPatient();
+    // Two fields whose VCL mean is 31.82 (the overview's "%.2f"), held as
+    // floats that make the mean 31.8199...
+    const struct {
+        double vcl, concentration;
+    } fields[] = {{31.81, 1.627604126}, {31.83, 2.0}};
+    for (const auto& f : fields) {
+        const long row = AddRow(0, 0, 10, 50);
+        Db().Execute(QStringLiteral("UPDATE RESULTS SET VCL = ?, Konzentration = ? WHERE ResultID = ?"),
+                     {double(float(f.vcl)), double(float(f.concentration)), qlonglong(row)});
+    }
+    OpenForm();
+    EXPECT_EQ(Shown(2123), QStringLiteral("1.63")) << "the field's concentration";
+    EXPECT_EQ(Shown(2122), QStringLiteral("1.81")) << "the mean concentration";
+    EXPECT_EQ(Shown(2308), QStringLiteral("31.81")) << "the field's VCL as stored";
+    EXPECT_EQ(Shown(2309), QStringLiteral("31.82")) << "the mean VCL as the overview shows it";
+    EXPECT_EQ(Shown(2311), QStringLiteral("0.00"));
+}
+
 TEST_F(ResultsFormTest, TotalsWeighTheFieldsByTheirCells)
 {
     AddCurrentPatient();

@@ -89,6 +89,39 @@ TEST_F(TemplateReportTest, AnImageWithoutAPictureLeavesNoElement)
         EXPECT_EQ(Fill(c.line, values), QString::fromUtf8(c.expected)) << c.line;
 }
 
+TEST_F(TemplateReportTest, AnEmptyPartTakesItsSeparatorAndBrackets)
+{
+    const ReportValueMap values = {{QStringLiteral("STREET"), QStringLiteral("Main St 1")},
+                                   {QStringLiteral("POSTCODE"), QStringLiteral("12345")},
+                                   {QStringLiteral("CITY"), QStringLiteral("Town")},
+                                   {QStringLiteral("NAMEWOMAN"), QStringLiteral("Doe")},
+                                   {QStringLiteral("FIRSTNAMEWOMAN"), QStringLiteral("Eva")},
+                                   {QStringLiteral("WOMAN_NR"), QStringLiteral("12")},
+                                   {QStringLiteral("NONE"), QString()},
+                                   {QStringLiteral("ALSO_NONE"), QString()}};
+    const struct {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        // Every part there: the line as written.
+        {"<td>{STREET}, {POSTCODE} {CITY}</td>", "<td>Main St 1, 12345 Town</td>\n"},
+        {"<td>{NAMEWOMAN}, {FIRSTNAMEWOMAN} ({WOMAN_NR})</td>", "<td>Doe, Eva (12)</td>\n"},
+        // Empty parts leave no comma, blank or brackets behind.
+        {"<td>{NONE}, {ALSO_NONE} ({NONE})</td>", "<td></td>\n"},
+        {"<td>{NONE}, {POSTCODE} {CITY}</td>", "<td>12345 Town</td>\n"},
+        {"<td>{STREET}, {NONE} {CITY}</td>", "<td>Main St 1, Town</td>\n"},
+        {"<td>{STREET}, {POSTCODE} {NONE}</td>", "<td>Main St 1, 12345</td>\n"},
+        {"<td>{NONE}, {FIRSTNAMEWOMAN} ({WOMAN_NR})</td>", "<td>Eva (12)</td>\n"},
+        {"<td>{NAMEWOMAN}, {FIRSTNAMEWOMAN} ({NONE})</td>", "<td>Doe, Eva</td>\n"},
+        {"<td>({NONE})</td>", "<td></td>\n"},
+        // Words and markup are no separators: they stay.
+        {"<td>{NONE} (ID {WOMAN_NR})</td>", "<td> (ID 12)</td>\n"},
+        {"<td>{NONE}</td><td>{CITY}</td>", "<td></td><td>Town</td>\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Fill(c.line, values), QString::fromUtf8(c.expected)) << c.line;
+}
+
 TEST_F(TemplateReportTest, ValuesAreEscapedAsHtmlText)
 {
     const ReportValueMap values = {{QStringLiteral("NAME"), QStringLiteral("<b>&\"'")}};

@@ -165,6 +165,9 @@ TEST_F(OverviewTable, ShowTableOpensANewTableWindowEachTimeAndNoneWithoutPatient
     EXPECT_EQ(first->GetObject(8)->GetText(cName), QStringLiteral("Patient 2"));
     ASSERT_NE(second->GetFirstView(), nullptr);
     EXPECT_TRUE(second->GetFirstView()->isVisible());
+    // The window says what it shows, not "Count Result: 1".
+    ASSERT_NE(second->GetFirstView()->GetParentFrame(), nullptr);
+    EXPECT_EQ(second->GetFirstView()->GetParentFrame()->windowTitle(), QStringLiteral("Overview Table"));
     // The progress bar is gone once the table stands.
     EXPECT_EQ(m_bar->findChild<QProgressBar*>(), nullptr);
     m_frame->grab().save(testsupport::OutputFolder() + QStringLiteral("/overview-table.png"));

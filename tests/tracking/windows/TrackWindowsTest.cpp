@@ -196,6 +196,13 @@ TEST_F(TrackWindowsTest, TrackTableOpensOnceAndCloses)
     doc->ExecuteCommand(COrvanDoc::ID_TRACK_SHOW_TABLE);
     EXPECT_EQ(gridViews(), 1);
     EXPECT_EQ(doc->m_pChartTemplate, &m_charts);
+    // The plot and the table of one file are told apart by their titles.
+    QStringList titles;
+    for (CView* view : doc->GetViews())
+        if (view->GetParentFrame())
+            titles << view->GetParentFrame()->windowTitle();
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("table.fow - Table"), QStringLiteral("table.fow - Tracks")}));
     for (CView* view : doc->GetViews())
         if (dynamic_cast<CGridView2*>(view))
             Shot(view->GetParentFrame(), "track_table.png");
@@ -219,7 +226,7 @@ TEST_F(TrackWindowsTest, HistogramAndSpeedChartShareOneChartWindow)
     auto* histDoc = dynamic_cast<CChartDoc*>(m_charts.GetFirstDocument());
     ASSERT_NE(histDoc, nullptr);
     EXPECT_EQ(doc->m_pChart, histDoc);
-    EXPECT_EQ(histDoc->GetTitle(), QStringLiteral("Histogramm"));
+    EXPECT_EQ(FrameOf(histDoc)->windowTitle(), QStringLiteral("speed.fow - Speed Histogram"));
     ASSERT_NE(histDoc->GetHistCtrl(), nullptr);
     auto* hist = qobject_cast<CZRHistCtrl*>(histDoc->GetHistCtrl()->GetControl());
     ASSERT_NE(hist, nullptr);
@@ -243,7 +250,7 @@ TEST_F(TrackWindowsTest, HistogramAndSpeedChartShareOneChartWindow)
     ASSERT_EQ(m_charts.GetDocuments().size(), 1u);
     auto* chartDoc = dynamic_cast<CChartDoc*>(m_charts.GetFirstDocument());
     ASSERT_NE(chartDoc, nullptr);
-    EXPECT_EQ(chartDoc->GetTitle(), QStringLiteral("Speed Chart"));
+    EXPECT_EQ(FrameOf(chartDoc)->windowTitle(), QStringLiteral("speed.fow - Speed Chart"));
     _DZRChart* chart = chartDoc->GetChartCtrl();
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->GetYTitle(), QStringLiteral("Speed"));
@@ -296,7 +303,9 @@ TEST_F(TrackWindowsTest, StopTableListsTheCurrentTracksStops)
     auto* table = dynamic_cast<CGridDoc2*>(m_grids.GetFirstDocument());
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(doc->m_pStopTable, table);
-    EXPECT_EQ(table->GetTitle(), QStringLiteral("Table Stop Reactions"));
+    QApplication::processEvents();
+    table->UpdateAllViews(nullptr); // a refresh keeps the name
+    EXPECT_EQ(FrameOf(table)->windowTitle(), QStringLiteral("stops.fow - Table Stop Reactions"));
     ASSERT_EQ(std::size_t(table->GetObjectCount()), stopCount);
     const CStopReaction& first = doc->GetTrack(1)->GetStopReactions().front();
     auto* row = dynamic_cast<CStopReaction*>(table->GetObject(0));
