@@ -286,7 +286,7 @@ BOOL COrvanApp::InitInstance()
     // grabber and their live image from the video document.
     if (auto* grabber = dynamic_cast<CShellGrabber*>(m_pGrabber))
         CLineDataDevices::Install(grabber->GetBoard());
-    CLineDataDoc::Host().liveImage = [this](CDocTemplate* images) { return m_LiveImage.For(images); };
+    CLineDataDoc::Host().liveImage = [this](CDocTemplate*) { return m_LiveImage.For(*this); };
 
     // Profiles of "orvan.xml"; a current profile that cannot be selected is
     // made again from the settings in force.

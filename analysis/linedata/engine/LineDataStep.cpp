@@ -322,6 +322,8 @@ void CLineDataStep::RunCount(int count, BOOL fieldMode)
 {
     const ActiveScope active(m_nActiveDepth);
     StartMeasurement();
+    // The field step takes snapshots only: live video goes on afterwards.
+    const bool wasLive = fieldMode && m_pGrabber && m_pGrabber->IsInit() && !m_pGrabber->IsSnap();
     if (fieldMode) {
         bool ended = false;
         for (int i = 0; i < count && !ended; ++i) {
@@ -333,6 +335,8 @@ void CLineDataStep::RunCount(int count, BOOL fieldMode)
         }
         if (!ended)
             MeasureFields(1);
+        if (wasLive && m_pGrabber->IsSnap())
+            m_pGrabber->ContFrGr();
     } else {
         for (int i = 0; i <= count; ++i) {
             if ((m_BreakCheck && m_BreakCheck()) || !m_bRunning)
