@@ -1,10 +1,8 @@
 #include "analysis/engine/BV.h"
 #include "analysis/engine/BVImageEngine.h"
 #include "analysis/imagetools/ImageToolFactory.h"
-#include "analysis/linedata/windows/LineDataDevices.h"
 #include "analysis/windows/ObjDataDoc.h"
 #include "analysis/engine/OverflowBeep.h"
-#include "analysis/linedata/windows/SeqControl.h"
 #include "app/profiles/ProfileOperationsAdapter.h"
 #include "app/shell/DIBMultiDocTemplate.h"
 #include "app/shell/MainFrame.h"
@@ -26,34 +24,6 @@
 
 #include <QApplication>
 
-namespace {
-
-// The application whose main frame opens the sequence window over the
-// application's templates and the line-data engine.
-class CProgramApp : public COrvanApp {
-public:
-    explicit CProgramApp(CBV& engine) : m_engine(engine) {}
-
-protected:
-    CMainFrame* CreateMainFrame() override
-    {
-        CMainFrame* frame = COrvanApp::CreateMainFrame();
-        frame->SetSequenceControlFactory([this](CMainFrame* main) -> QWidget* {
-            auto* window = new CSeqControl(main);
-            window->Init(m_SRC.GetTemplate(3), m_SRC.GetTemplate(0), m_pImageTemplate, &m_engine);
-            window->SetDataFolder(GetDataFolder());
-            window->Create(main);
-            return window;
-        });
-        return frame;
-    }
-
-private:
-    CBV& m_engine;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     CGuardedApplication app(argc, argv);
@@ -70,7 +40,7 @@ int main(int argc, char** argv)
     CBVImageEngine imageEngine(bv);
     imageEngine.m_toDocument = [](CObjDataDoc* table) -> IObjectDocument* { return table; };
     SetSegmentationEngine(&imageEngine);
-    CProgramApp theApp(bv);
+    COrvanApp theApp;
     theApp.SetSegmentation(&segmentation);
     theApp.SetLineDataEngine(&bv);
     // The image views' threshold, features and class-learning windows.
@@ -87,8 +57,6 @@ int main(int argc, char** argv)
     SetProfileOperations(&profileOperations);
     CSetupDialogs setupDialogs;
     setupDialogs.Install(&bv);
-    // Line-data recordings take frames from the capture library's grabber.
-    CLineDataDevices::Install(GetFG());
     // Tracking runs take the grabber and the application's records here.
     CRunServices runServices;
     ConnectRunServices(runServices, theApp, bv);
@@ -101,7 +69,6 @@ int main(int argc, char** argv)
         GetFG()->Exit();
     SetSegmentationEngine(nullptr);
     SetImageToolWindows(nullptr);
-    CLineDataDevices::Uninstall();
     COrvanDoc::SetRunServices(nullptr);
     setupDialogs.Uninstall(&bv);
     SetProfileOperations(nullptr);

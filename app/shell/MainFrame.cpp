@@ -4,6 +4,8 @@
 #include "app/shell/ComboBoxToolBar.h"
 #include "app/shell/CommandIds.h"
 #include "app/shell/OrvanApp.h"
+#include "analysis/linedata/windows/LineDataDoc.h"
+#include "analysis/linedata/windows/LineDataView.h"
 #include "data/windows/GridView2.h"
 #include "platform/framework/ShellSeams.h"
 #include "platform/framework/CmdUI.h"
@@ -301,13 +303,31 @@ void CMainFrame::BuildCommandMap()
                    [exportTarget](UINT id) { ForwardCommand(exportTarget(), id, CN_COMMAND, nullptr); });
 
     // Tracking: without a tracking view Start..Info stay as they are, the
-    // track commands are disabled.
+    // track commands are disabled. An active line-data window takes the
+    // Measure menu's Start, Stop and Options as its own commands.
     const auto trackingView = [this]() -> CView* { return App() ? App()->GetTrackingView() : nullptr; };
-    OnUpdateCommandUIRange(ID_TRACKING_START, ID_TRACKING_INFO, [trackingView](CCmdUI* ui) {
-        ForwardCommand(trackingView(), ui->m_nID, CN_UPDATE_COMMAND_UI, ui);
+    const auto measureTarget = [this, trackingView](UINT& id) -> CCmdTarget* {
+        CMDIChildWnd* child = MDIGetActive();
+        if (auto* lineData = child ? dynamic_cast<CLineDataView*>(child->GetActiveView()) : nullptr) {
+            for (const auto& [menu, own] : {std::pair{ID_TRACKING_START, UINT(ID_MEASURE_START)},
+                                            std::pair{ID_TRACKING_STOP, UINT(ID_MEASURE_STOP)},
+                                            std::pair{ID_TRACKING_FOL_OPTIONS, UINT(CLineDataDoc::ID_MEASURE_OPTIONS)}})
+                if (id == menu) {
+                    id = own;
+                    return lineData;
+                }
+        }
+        return trackingView();
+    };
+    OnUpdateCommandUIRange(ID_TRACKING_START, ID_TRACKING_INFO, [measureTarget](CCmdUI* ui) {
+        UINT id = ui->m_nID;
+        CCmdTarget* target = measureTarget(id);
+        ForwardCommand(target, id, CN_UPDATE_COMMAND_UI, ui);
     });
-    OnCommandRange(ID_TRACKING_START, ID_TRACKING_INFO,
-                   [trackingView](UINT id) { ForwardCommand(trackingView(), id, CN_COMMAND, nullptr); });
+    OnCommandRange(ID_TRACKING_START, ID_TRACKING_INFO, [measureTarget](UINT id) {
+        CCmdTarget* target = measureTarget(id);
+        ForwardCommand(target, id, CN_COMMAND, nullptr);
+    });
     OnUpdateCommandUIRange(ID_TRACKS_ALL, ID_TRACKS_PROPERTIES, [trackingView](CCmdUI* ui) {
         if (CView* view = trackingView())
             view->OnCmdMsg(ui->m_nID, CN_UPDATE_COMMAND_UI, ui);

@@ -1,5 +1,7 @@
 #include "app/shell/OrvanApp.h"
+#include "analysis/linedata/windows/LineDataDevices.h"
 #include "analysis/linedata/windows/LineDataDoc.h"
+#include "analysis/linedata/windows/SeqControl.h"
 
 #include "platform/excel/ExcelApplication.h"
 #include "script/ScriptBackend.h"
@@ -8,6 +10,7 @@
 #include "app/shell/DIBMultiDocTemplate.h"
 #include "app/shell/ShellTrackingHost.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/ShellGrabber.h"
 #include "controls/host/ControlLibraries.h"
 #include "data/windows/DataWindows.h"
 #include "data/windows/GridView2.h"
@@ -93,7 +96,7 @@ COrvanApp::~COrvanApp()
         SetCountTable(nullptr);
     if (GetProfileChartTemplate() == m_SRC.GetTemplate(4))
         SetProfileChartTemplate(nullptr);
-    CLineDataDoc::Host().liveImage = {};
+    CLineDataDevices::Uninstall();
     CDBResults::CommandHooks() = {};
     COrvanDoc::SetWhoThresholdsSource({});
     if (&TrackingHost() == m_pTrackingHost.get())
@@ -224,7 +227,20 @@ void COrvanApp::CreateAppTemplates()
 
 CMainFrame* COrvanApp::CreateMainFrame()
 {
-    return new CMainFrame;
+    auto* frame = new CMainFrame;
+    // Measure > New, "Measurement sequence": the sequence window over the
+    // application's templates and the line-data engine, writing its charts
+    // into the data folder.
+    frame->SetSequenceControlFactory([this](CMainFrame* main) -> QWidget* {
+        if (!m_SRC.GetTemplate(3) || !m_pLineDataEngine)
+            return nullptr;
+        auto* window = new CSeqControl(main);
+        window->Init(m_SRC.GetTemplate(3), m_SRC.GetTemplate(0), m_pImageTemplate, m_pLineDataEngine);
+        window->SetDataFolder(GetDataFolder());
+        window->Create(main);
+        return window;
+    });
+    return frame;
 }
 
 BOOL COrvanApp::InitInstance()
@@ -267,8 +283,11 @@ BOOL COrvanApp::InitInstance()
                                                          m_SRC.GetTemplate(4), m_SRC.GetTemplate(0));
     SetCountTable(m_pCountTable.get());
     SetProfileChartTemplate(m_SRC.GetTemplate(4));
-    // Line-data measurements take their live image from the video document.
-    CLineDataDoc::Host().liveImage = [this](CDocTemplate* images) { return m_LiveImage.For(images); };
+    // Line-data measurements take their frames from the capture library's
+    // grabber and their live image from the video document.
+    if (auto* grabber = dynamic_cast<CShellGrabber*>(m_pGrabber))
+        CLineDataDevices::Install(grabber->GetBoard());
+    CLineDataDoc::Host().liveImage = [this](CDocTemplate*) { return m_LiveImage.For(*this); };
 
     // Profiles of "orvan.xml"; a current profile that cannot be selected is
     // made again from the settings in force.

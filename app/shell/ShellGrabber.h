@@ -22,6 +22,8 @@ public:
     void StartDlg(QWidget* parent) override;
     void CaptureSequence() override;
     IGrabberProfiles* GetProfiles() override { return this; }
+    // The capture library's grabber behind this seam, or null.
+    FGBoard* GetBoard() const { return m_pGrabber; }
 
     // IGrabberProfiles: parameters 153, 150 and 151.
     void SetProfileFolder(const QString& folder) override;

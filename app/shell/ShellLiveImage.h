@@ -1,19 +1,20 @@
 #pragma once
-// The live image a line-data measurement works on: the video document of an
-// image template, the first one whose video flag is set, the same document
-// Video > Snapshot and Continuous grabbing act on. The document is looked up
-// again on every call, so a video window closed during a measurement is
-// never touched.
+// The live image a line-data measurement works on: the application's video
+// document (an image window's or the database window's video pane), the
+// same document Video > Snapshot and Continuous grabbing act on. The
+// document is looked up again on every call, so a video window closed
+// during a measurement is never touched.
 
 #include "analysis/linedata/engine/LineDataStep.h"
 
-class CDocTemplate;
+class CDIBDoc;
+class COrvanApp;
 
 class CShellLiveImage : public ILineDataLive {
 public:
-    // This adapter over the template's video document, or null when the
-    // template has none.
-    ILineDataLive* For(CDocTemplate* imageTemplate);
+    // This adapter over the application's video document, or null when it
+    // has none.
+    ILineDataLive* For(const COrvanApp& app);
 
     CDIB* GetCurrentImage() override;
     void InvalidateViews() override;
@@ -26,5 +27,6 @@ public:
     void SetWidthResult(const CPoint&, const CPoint&) override {}
 
 private:
-    CDocTemplate* m_pTemplate = nullptr;
+    CDIBDoc* Document() const;
+    const COrvanApp* m_pApp = nullptr;
 };

@@ -111,14 +111,12 @@ void CDataDlg1::FillChannelList()
     for (std::size_t i = 0; i < group->m_Items.size(); ++i) {
         CDataItemAttrib& item = *group->m_Items[i];
         m_pChannels->insertItem(int(i), item.m_strName);
-        if (m_bFirstFill) {
-            if (i == 0) {
-                item.m_bVisible = TRUE;
-                m_pChannels->item(0)->setSelected(true);
-            }
-        } else if (item.m_bVisible) {
+        // The first channel is chosen at the first fill; every channel the
+        // group marks is shown chosen, as it is the one recorded.
+        if (m_bFirstFill && i == 0)
+            item.m_bVisible = TRUE;
+        if (item.m_bVisible)
             m_pChannels->item(int(i))->setSelected(true);
-        }
     }
     if (m_bFirstFill && !group->m_Items.empty())
         m_bFirstFill = FALSE;

@@ -322,12 +322,21 @@ void CLineDataStep::RunCount(int count, BOOL fieldMode)
 {
     const ActiveScope active(m_nActiveDepth);
     StartMeasurement();
+    // The field step takes snapshots only: live video goes on afterwards.
+    const bool wasLive = fieldMode && m_pGrabber && m_pGrabber->IsInit() && !m_pGrabber->IsSnap();
     if (fieldMode) {
-        for (int i = 0; i < count; ++i) {
-            MeasureFields(2);
-            ProcessEvents();
+        bool ended = false;
+        for (int i = 0; i < count && !ended; ++i) {
+            ended = (m_BreakCheck && m_BreakCheck()) || !m_bRunning;
+            if (!ended) {
+                MeasureFields(2);
+                ProcessEvents();
+            }
         }
-        MeasureFields(1);
+        if (!ended)
+            MeasureFields(1);
+        if (wasLive && m_pGrabber->IsSnap())
+            m_pGrabber->ContFrGr();
     } else {
         for (int i = 0; i <= count; ++i) {
             if ((m_BreakCheck && m_BreakCheck()) || !m_bRunning)
@@ -335,6 +344,7 @@ void CLineDataStep::RunCount(int count, BOOL fieldMode)
             MeasureStep();
         }
     }
-    StopMeasurement();
+    // Marked before the stop, whose end may write the document.
     m_bModified = TRUE;
+    StopMeasurement();
 }

@@ -111,6 +111,9 @@ public:
     virtual void MeasureStep();
     void ProcessImage();
     void CheckLimits(float value);
+    // count + 1 steps, or in field mode count double field steps and one
+    // single one; both end early on the break check or a stop. Live video
+    // is live again afterwards.
     void RunCount(int count, BOOL fieldMode);
     void MeasureFields(int mode);
     // The step of the A/D source (kind 2): the bound read function's samples

@@ -60,7 +60,8 @@ void CLineDataDevices::Install(FGBoard* grabber)
     if (grabber) {
         state.grabber = std::make_unique<CGrabberAdapter>(grabber);
         host.grabber = state.grabber.get();
-        host.isPlayback = [grabber] { return grabber->IsPlayback() != FALSE; };
+        // A video file chosen as the source but not initialised plays nothing.
+        host.isPlayback = [grabber] { return grabber->IsInit() && grabber->IsPlayback(); };
         host.frameCount = [grabber] { return int(grabber->GetParameter(kParamFrameCount)); };
         host.framesPerSec = [grabber] { return grabber->GetFramesPerSec(kFramesPerSecId); };
         host.snapshotSound = [grabber](bool on) { grabber->SetParameter(kParamSnapSound, on ? 1 : 0); };

@@ -15,6 +15,7 @@
 #include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/object/InvalidArgException.h"
+#include "platform/util/ColorUtils.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -58,8 +59,11 @@ public:
     explicit CViewCurves(CLineDataDoc* doc) : m_pDoc(doc) {}
     void AddValue(int curve, float value) override
     {
+        // A chart without that curve (another view's, set up apart) is
+        // passed over.
         for (int v = 0; v < 2; ++v)
-            if (_DZRChart* chart = m_pDoc->GetChart(v); chart && chart->GetControl())
+            if (_DZRChart* chart = m_pDoc->GetChart(v);
+                chart && chart->GetControl() && curve >= 0 && curve < chart->GetDataItemCount())
                 chart->AddDataFloat(value, short(curve));
     }
     void PlotNewSegment() override
@@ -209,7 +213,9 @@ void CLineDataDoc::SetupChart(double xMin, double xMax, double step, CDataGroupA
         chart->AddCurve(item.m_strName, long(item.m_Color));
         chart->SetLineStyle(short(first + short(i)), style);
     }
-    chart->SetDataSize(xMin, xMax, step);
+    // The scale goes to the curves: a group without any sets none.
+    if (chart->GetDataItemCount() > 0)
+        chart->SetDataSize(xMin, xMax, step);
     chart->Setxmin(xMin);
     chart->Setxmax(xMax);
     chart->Setymin(group.m_dYMin);
@@ -380,10 +386,13 @@ void CLineDataDoc::SetupSequenceChart(int frames, BOOL fieldMode)
         frames *= 2;
     }
     CDataGroupAttrib group(QStringLiteral("Time"), 2, QStringLiteral("MeanColor"), 0, 0.0f, 255.0f);
-    if (m_pBV) {
-        for (int i = 0; i < m_pBV->m_AOIDoc.GetAOICount(); ++i)
-            group.AddItem(CDataItemAttrib(QString::asprintf("AOI%d", i), 0, 0, WORD(i), TRUE, 0));
-    }
+    const int regions = m_pBV ? m_pBV->m_AOIDoc.GetAOICount() : 0;
+    for (int i = 0; i < regions; ++i)
+        group.AddItem(CDataItemAttrib(QString::asprintf("AOI%d", i), GetIndexColor(i), 0, WORD(i), TRUE, 0));
+    // Without regions the whole picture is measured, as the engine's own
+    // groups name it.
+    if (regions == 0)
+        group.AddItem(CDataItemAttrib(QStringLiteral("Screen"), GetIndexColor(0), 0, 0, TRUE, 0));
     if (_DZRChart* chart = GetChart(0); chart && chart->GetControl())
         chart->Reset();
     m_Group.CopyFrom(group);
@@ -439,8 +448,33 @@ void CLineDataDoc::OnStopped()
         if (auto* lineView = dynamic_cast<CLineDataView*>(view))
             lineView->StopTimer();
     UpdateAllViews(nullptr, 0);
+    WriteRun();
     if (m_bWriteAVI)
         WriteAviAndCleanUp();
+}
+
+void CLineDataDoc::WriteRun()
+{
+    const QString path = GetPathName();
+    _DZRChart* chart = GetChart(0);
+    // Closed during the run: the close asked about saving already.
+    if (path.isEmpty() || !chart || !chart->GetControl() || !IsModified())
+        return;
+    if (!DoSave(path, FALSE))
+        AfxMessageBox(QStringLiteral("Failed to save document: %1").arg(path), MB_ICONEXCLAMATION);
+}
+
+bool CLineDataDoc::HoldsMeasurement()
+{
+    if (IsModified())
+        return true;
+    const _DZRChart* chart = GetChart(0);
+    if (!chart || !chart->GetControl())
+        return false;
+    for (short c = 0; c < chart->GetDataItemCount(); ++c)
+        if (chart->GetDataSize(c, FALSE) > 0)
+            return true;
+    return false;
 }
 
 void CLineDataDoc::WriteAviAndCleanUp()

@@ -71,7 +71,12 @@ public:
     void SetupChart(double xMin, double xMax, double step, CDataGroupAttrib& group);
     void SetupSequenceChart(int frames, BOOL fieldMode);
     void StartMeasurement() override;
+    // The end of a run also writes the chart file under the document's
+    // path ("Failed to save document: <path>" when that fails).
     void StopMeasurement() override;
+    // Modified, or its chart holds the values of a run (also one already
+    // written): a new Start asks before it overwrites them.
+    bool HoldsMeasurement();
     QString GetStatusText() const;
     // The chart of the n-th view, or null.
     _DZRChart* GetChart(int view) const;
@@ -134,6 +139,7 @@ private:
     void ReadSettings();
     void WriteSettings();
     void BindStep();
+    void WriteRun();
     void WriteAviAndCleanUp();
     CGridDoc2* NewGridDocument();
     void ShowGridDocument(CGridDoc2* grid);

@@ -37,6 +37,11 @@ CLineDataView::CLineDataView()
         if (CLineDataDoc* doc = GetDocument())
             doc->StopMeasurement();
     });
+    // Stop is offered while there is a run to stop.
+    OnUpdateCommandUI(ID_MEASURE_STOP, [this](CCmdUI* ui) {
+        const CLineDataDoc* doc = GetDocument();
+        ui->Enable(doc && (doc->m_bRunning || doc->m_nTimerId != 0));
+    });
     OnCommand(ID_FORMAT_GRAPH, [this] { OnFormatGraph(); });
     OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
@@ -107,7 +112,7 @@ void CLineDataView::OnMeasureStart()
     CLineDataDoc* doc = GetDocument();
     if (!doc)
         return;
-    if (doc->IsModified() &&
+    if (doc->HoldsMeasurement() &&
         AfxMessageBox(QStringLiteral("Overwrite previous measurement?"), MB_OKCANCEL | MB_DEFBUTTON2) != IDOK)
         return;
     const DWORD total = doc->m_Timing.m_dwTotalTime;

@@ -5,6 +5,7 @@
 #include "platform/framework/ControlId.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/framework/DocTemplate.h"
+#include "platform/framework/InputWatch.h"
 #include "platform/framework/View.h"
 #include "platform/kit/DialogUnits.h"
 #include "platform/messages/RegisteredMessages.h"
@@ -17,6 +18,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -191,6 +193,8 @@ void CSeqControl::OnStartStop()
         return;
     }
     m_nTimerId = kTimerId;
+    // Escape from here on stops the sequence.
+    const CInputWatch watch;
     m_Timing.Start();
 }
 
@@ -204,6 +208,10 @@ void CSeqControl::OnBreak()
 
 void CSeqControl::OnTimer()
 {
+    if (m_nTimerId != 0 && EscapePressed()) {
+        StopSequence();
+        return;
+    }
     if (m_nTimerId == 0 || m_Timing.m_dwPauseTick != 0)
         return;
     const QPointer<CSeqControl> alive(this);
@@ -233,6 +241,26 @@ QString CSeqControl::SequencePath(const QString& name) const
     return QDir(m_strDataFolder).filePath(name);
 }
 
+QString CSeqControl::NewSequencePath() const
+{
+    // Two bursts within one second would share the name of the second: the
+    // later one gets "_2", "_3", ... so that no burst overwrites another.
+    const QString name = MakeSequenceFileName(QString(), QStringLiteral(".cht"), 0, 1);
+    const QString stem = name.left(name.size() - 4);
+    auto taken = [this](const QString& path) {
+        if (QFileInfo::exists(path))
+            return true;
+        for (CLineDataDoc* doc : LineDataDocuments())
+            if (QFileInfo(doc->GetPathName()) == QFileInfo(path))
+                return true;
+        return false;
+    };
+    QString path = SequencePath(name);
+    for (int n = 2; taken(path); ++n)
+        path = SequencePath(QStringLiteral("%1_%2.cht").arg(stem).arg(n));
+    return path;
+}
+
 void CSeqControl::ShowNewDocument(CDocTemplate* docTemplate, CDocument* doc)
 {
     if (CMDIChildWnd* frame = docTemplate->CreateNewFrame(doc))
@@ -252,7 +280,7 @@ CLineDataDoc* CSeqControl::TriggerMeasurement()
         }
         return nullptr;
     }
-    doc->SetPathName(SequencePath(MakeSequenceFileName(QString(), QStringLiteral(".cht"), 0, 1)), FALSE);
+    doc->SetPathName(NewSequencePath(), FALSE);
     ShowNewDocument(m_pLineDataTemplate, doc);
     doc->SetSource(1, m_pEngine, m_pGridTemplate, m_pImageTemplate);
     doc->SetupSequenceChart(m_nFrames, m_bFieldMode);
@@ -262,9 +290,26 @@ CLineDataDoc* CSeqControl::TriggerMeasurement()
     const auto& docs = m_pLineDataTemplate->GetDocuments();
     if (!alive || std::find(docs.begin(), docs.end(), doc) == docs.end())
         return nullptr;
+    // The burst ends early when the sequence stops (Start/Stop, Exit) or
+    // Escape is pressed anywhere in the program; its end writes the chart.
+    m_pBurst = doc;
+    doc->SetBreakCheck([this, alive] {
+        if (!alive)
+            return true;
+        if (EscapePressed())
+            StopSequence();
+        return m_nTimerId == 0;
+    });
     doc->RunCount(m_nFrames, m_bFieldMode);
+    if (alive)
+        m_pBurst = nullptr;
     doc->UpdateAllViews(nullptr, 0);
     return doc;
+}
+
+bool CSeqControl::EscapePressed()
+{
+    return (GetAsyncKeyState(VK_ESCAPE) & 0x0001) != 0;
 }
 
 void CSeqControl::StopSequence()
@@ -272,6 +317,10 @@ void CSeqControl::StopSequence()
     m_Timer.stop();
     m_nTimerId = 0;
     SetStatus(QStringLiteral("Status: Stopped"));
+    // A burst that runs ends with the step it is in.
+    const std::vector<CLineDataDoc*> docs = LineDataDocuments();
+    if (m_pBurst && std::find(docs.begin(), docs.end(), m_pBurst) != docs.end())
+        m_pBurst->StopMeasurement();
 }
 
 std::vector<CLineDataDoc*> CSeqControl::LineDataDocuments() const

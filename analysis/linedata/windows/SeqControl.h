@@ -7,9 +7,12 @@
 // sequence stops. The menu saves, closes and collects the line-data
 // documents and builds a frequency table over all of them.
 //
-// Sequence file names ("dd_hh_mm_ss.cht") are resolved in the data folder
-// the program hands over; without one, in the working folder. Closing and
-// collecting ask the framework's save question for each modified document.
+// Sequence file names ("dd_hh_mm_ss.cht", with "_2", "_3", ... when a name
+// is taken) are resolved in the data folder the program hands over; without
+// one, in the working folder. Each burst's end writes its chart file. A
+// sequence stops at once on Start/Stop, on Escape anywhere in the program
+// and on Exit, also in the middle of a burst. Closing and collecting ask the
+// framework's save question for each document changed since.
 
 #include "data/windows/TimeMark.h"
 #include "platform/framework/Dialog.h"
@@ -74,8 +77,8 @@ public:
     CGridDoc2* OnFrequency();
     // Quit and File > Exit.
     void OnOK() override;
-    // Escape does not close the tool window.
-    void OnCancel() override {}
+    // Escape does not close the tool window; it stops a running sequence.
+    void OnCancel() override { StopSequence(); }
     void DestroyWindow();
     void OnFilterChanged(LPARAM document) override;
 
@@ -108,6 +111,10 @@ private:
     // The template's documents, copied: closing changes the list.
     std::vector<CLineDataDoc*> LineDataDocuments() const;
     QString SequencePath(const QString& name) const;
+    // The next burst's file: "dd_hh_mm_ss.cht" of now, made unique.
+    QString NewSequencePath() const;
+    // Escape pressed anywhere in the program since the last question.
+    static bool EscapePressed();
     void ShowNewDocument(CDocTemplate* docTemplate, class CDocument* doc);
 
     CPersistentDlg m_Position;
@@ -115,4 +122,7 @@ private:
     QMenuBar* m_pMenuBar = nullptr;
     QString m_strDataFolder;
     bool m_bDestroyed = false;
+    // The document whose burst runs, while one runs (checked against the
+    // template's documents before use: the user may close it).
+    CLineDataDoc* m_pBurst = nullptr;
 };

@@ -34,7 +34,9 @@ struct ScriptedGrabber : ILineDataGrabber {
     std::vector<cv::Mat> frames; // CV_8UC3, BGR
 
     BOOL IsInit() const override { return init; }
-    BOOL IsSnap() const override { return FALSE; }
+    // Live until a snapshot, live again with continuous grabbing.
+    bool snap = false;
+    BOOL IsSnap() const override { return snap; }
     int GetInpChannel() const override { return channel; }
     void SetInpChannel(int c) override { channel = c; }
     void SelectVideo(int) override {}
@@ -43,6 +45,7 @@ struct ScriptedGrabber : ILineDataGrabber {
         const cv::Mat& m = frames[std::size_t(frame % int(frames.size()))];
         ++frame;
         ++snapshots;
+        snap = true;
         image.InitDIB(m.cols, m.rows, 24);
         for (int y = 0; y < m.rows; ++y)
             for (int x = 0; x < m.cols; ++x) {
@@ -52,7 +55,7 @@ struct ScriptedGrabber : ILineDataGrabber {
         return 1.0;
     }
     CDIB* GetImage() override { return &image; }
-    void ContFrGr() override {}
+    void ContFrGr() override { snap = false; }
     void UpDateScreen() override {}
 };
 
@@ -227,6 +230,17 @@ TEST_F(LineDataStepFixture, CountedFieldRunAppendsTwoValuesPerFrameAndOneSingle)
         EXPECT_FALSE(step.m_bRunning);
         EXPECT_TRUE(step.m_bModified);
     }
+}
+
+TEST_F(LineDataStepFixture, ACountedRunLeavesLiveVideoLiveAndAStillPictureStill)
+{
+    SetGroup(step, "MeanColor", 2);
+    for (BOOL field : {FALSE, TRUE})
+        for (bool live : {true, false}) {
+            grabber.snap = !live;
+            step.RunCount(3, field);
+            EXPECT_EQ(grabber.snap, !live) << (field ? "fields" : "frames") << (live ? ", live" : ", still");
+        }
 }
 
 TEST_F(LineDataStepFixture, EscapeEndsACountedRunBeforeTheNextStep)

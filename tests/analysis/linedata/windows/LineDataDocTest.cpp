@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -165,6 +166,32 @@ TEST_F(LineDataDocFixture, CancelReturnsTwoAndChangesNothing)
     EXPECT_EQ(Chart().GetDataItemCount(), 0);
 }
 
+TEST_F(LineDataDocFixture, TheChannelsShownSelectedAreTheCurvesRecorded)
+{
+    // The sheet's first method as it opens, and another one chosen.
+    for (const QString method : {QString(), QStringLiteral("MeanColor")}) {
+        QStringList shown;
+        const int result = Configure([&](CPropertySheet& sheet) {
+            if (!method.isEmpty()) {
+                auto* combo = FindControlAs<QComboBox>(&sheet, CDataDlg1::IDC_METHOD);
+                ASSERT_NE(combo, nullptr);
+                combo->setCurrentIndex(combo->findText(method));
+            }
+            auto* list = FindControlAs<QListWidget>(&sheet, CDataDlg1::IDC_CHANNELS);
+            ASSERT_NE(list, nullptr);
+            for (const QListWidgetItem* item : list->selectedItems())
+                shown << item->text();
+            sheet.PressOK();
+        });
+        ASSERT_EQ(result, 1) << method.toStdString();
+        QStringList recorded;
+        for (short c = 0; c < Chart().GetDataItemCount(); ++c)
+            recorded << Chart().GetTitle(c);
+        EXPECT_FALSE(shown.isEmpty()) << method.toStdString();
+        EXPECT_EQ(recorded.join(", ").toStdString(), shown.join(", ").toStdString()) << method.toStdString();
+    }
+}
+
 TEST_F(LineDataDocFixture, CurvatureDoublesTheCurvesAndTheEngineKeepsItsTitle)
 {
     const int result = Configure([](CPropertySheet& sheet) {
@@ -215,7 +242,9 @@ TEST_F(LineDataDocFixture, TwentyMillisecondsOverOneMinuteIsACountedFieldRun)
     EXPECT_EQ(Chart().GetDataSize(0, FALSE), 3001);
     EXPECT_EQ(Chart().GetDataSize(1, FALSE), 3001);
     EXPECT_FALSE(doc->m_bRunning);
-    EXPECT_TRUE(doc->IsModified());
+    // The run's end wrote the chart file.
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(QFileInfo(dir.filePath("run.cht")).size() > 0);
 }
 
 TEST_F(LineDataDocFixture, EnterAtTheOverwriteQuestionKeepsTheEarlierMeasurement)
@@ -224,7 +253,9 @@ TEST_F(LineDataDocFixture, EnterAtTheOverwriteQuestionKeepsTheEarlierMeasurement
     doc->m_Timing.AddMark("Measure", 0, 20);
     doc->m_Timing.SetTotalTime(60000);
     views.front()->OnMeasureStart();
-    ASSERT_TRUE(doc->IsModified());
+    // Written at the run's end, and still asked for.
+    ASSERT_FALSE(doc->IsModified());
+    ASSERT_TRUE(doc->HoldsMeasurement());
     ASSERT_EQ(Chart().GetDataSize(0, FALSE), 3001);
     // A shorter run would replace the curves; the user presses Enter.
     doc->m_Timing.SetTotalTime(30000);
@@ -361,7 +392,9 @@ TEST_F(LineDataDocFixture, EscapeDuringACountedRunStopsItBeforeTheNextStep)
     EXPECT_GE(values, 2);
     EXPECT_LT(values, 10);
     EXPECT_FALSE(doc->m_bRunning);
-    EXPECT_TRUE(doc->IsModified());
+    // What was measured up to Escape is written.
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(QFileInfo(dir.filePath("run.cht")).size() > 0);
 }
 
 struct FixedClock : ITickClock {

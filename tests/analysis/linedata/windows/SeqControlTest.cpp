@@ -113,7 +113,16 @@ TEST_F(SeqControlFixture, MarkFallsDueEveryFourSecondsUntilTheMinuteIsOver)
                     .match(doc->GetPathName())
                     .hasMatch())
         << doc->GetPathName().toStdString();
-    EXPECT_TRUE(doc->IsModified());
+    // Each burst's end wrote its file; bursts within one second of the
+    // wall clock get names of their own.
+    QStringList paths;
+    for (CDocument* each : lineTemplate.GetDocuments()) {
+        EXPECT_FALSE(each->IsModified());
+        EXPECT_GT(QFileInfo(each->GetPathName()).size(), 0) << each->GetPathName().toStdString();
+        paths << each->GetPathName();
+    }
+    paths.removeDuplicates();
+    EXPECT_EQ(paths.size(), 16);
 }
 
 TEST_F(SeqControlFixture, StatusShowsTheNextEventAsItStoodBeforeTheTick)
@@ -179,8 +188,8 @@ TEST_F(SeqControlFixture, ExitAnsweredNoKeepsTheWindowStopped)
     ASSERT_FALSE(window.isNull());
     EXPECT_TRUE(window->isVisible());
 
-    // Yes: the unsaved document is offered for saving (No), every document
-    // closes and the main window is told the window is gone.
+    // Yes: every document closes (each was written at its burst's end, so
+    // nothing is asked) and the main window is told the window is gone.
     LPARAM closed = 0;
     BindMessage(&mainFrame, WM_USER + 5, [&](WPARAM, LPARAM l) -> LRESULT {
         closed = l;
@@ -189,10 +198,9 @@ TEST_F(SeqControlFixture, ExitAnsweredNoKeepsTheWindowStopped)
     const LPARAM self = reinterpret_cast<LPARAM>(static_cast<QWidget*>(window.data()));
     MessageBoxRecorder::Instance().Clear();
     MessageBoxRecorder::Instance().QueueAnswer(IDYES);
-    MessageBoxRecorder::Instance().QueueAnswer(IDNO);
     window->OnOK();
-    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 2);
-    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().startsWith("Save changes to"));
+    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), "Close all documents?");
     EXPECT_EQ(Documents(), 0u);
     EXPECT_EQ(closed, self);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -223,6 +231,9 @@ TEST_F(SeqControlFixture, CollectAsksTheSaveQuestionForEachAndCancelKeepsOne)
     TickAt(4000);
     window->OnStartStop();
     ASSERT_EQ(Documents(), 2u);
+    // Both changed after their bursts were written.
+    for (CDocument* doc : lineTemplate.GetDocuments())
+        doc->SetModifiedFlag(TRUE);
     CDocument* kept = lineTemplate.GetDocuments()[1];
     MessageBoxRecorder::Instance().Clear();
     MessageBoxRecorder::Instance().QueueAnswer(IDNO);

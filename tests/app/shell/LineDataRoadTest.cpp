@@ -1,0 +1,551 @@
+// Line-data measurements walked as a user walks them, from a fresh start:
+// System > Options turns the window mode on, Video > Options chooses the
+// source (the disc video, or the test-pattern camera), Video > Init Video,
+// Measure > New with the method chosen in Select Method, the "Configuration"
+// sheet (or the sequence window) answered, Measure > Start and Stop. What is
+// checked is what the user sees (the chart's curves hold points, the menu
+// states, the live picture) and what lands on disk (the chart files, read
+// back through File > Open).
+//
+// The test-pattern camera is there only when TORVEX_TEST_PATTERN_CAMERA is 1
+// when the program starts, and the font resolution only when QT_FONT_DPI is
+// set then: a CTest entry of its own runs this file so (120 dpi, camera).
+#include "tests/app/shell/RoadFixture.h"
+#include "tests/capture/TestPatternCamera.h"
+#include "tests/common/TestSupport.h"
+
+#include "analysis/linedata/windows/LineDataDoc.h"
+#include "analysis/linedata/windows/LineDataView.h"
+#include "analysis/linedata/windows/SeqControl.h"
+#include "app/shell/CommandIds.h"
+#include "capture/FGDShow.h"
+#include "capture/FGDlg.h"
+#include "capture/FGParamId.h"
+#include "controls/host/DZRChart.h"
+#include "data/windows/DataDlg1.h"
+#include "image/windows/DIBDoc.h"
+#include "platform/dialogs/CommonDialogRecorder.h"
+#include "platform/framework/ControlId.h"
+#include "platform/framework/FrameworkIds.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/PropertySheet.h"
+#include "platform/msgbox/MessageBox.h"
+#include "samples/dialogs/Select.h"
+#include "samples/dialogs/SystemDlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+// Named, not anonymous: the test files of this program build as one unit.
+namespace linedataroad {
+
+void Shoot(QWidget* widget, const QString& name)
+{
+    if (!widget)
+        return;
+    widget->repaint();
+    EXPECT_TRUE(widget->grab().toImage().save(testsupport::OutputFolder() +
+                                              QStringLiteral("/linedata-road-%1.png").arg(name)))
+        << name.toStdString();
+}
+
+// Runs `answer` on the modal dialog titled `title` once it shows; dialogs
+// before it pass untouched. A dialog the answer leaves open is closed, so a
+// failing step cannot hang the test.
+void AnswerDialogTitled(const QString& title, std::function<void(QWidget*)> answer)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, title, answer = std::move(answer)] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->windowTitle() != title)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        answer(dialog);
+        if (QApplication::activeModalWidget() == dialog)
+            dialog->close();
+    });
+    poll->start(5);
+}
+
+// Runs the event loop until done() holds; the limit only keeps a broken
+// run from hanging the test.
+bool WaitUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Runs `step` from the event loop once `ready` holds (a run dispatches
+// events between its steps, so the step lands inside the run).
+void WhenReady(std::function<bool()> ready, std::function<void()> step)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, ready = std::move(ready), step = std::move(step)] {
+        if (!ready())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        step();
+    });
+    poll->start(5);
+}
+
+void TypeField(QWidget* dialog, UINT id, const QString& text)
+{
+    auto* edit = FindControlAs<QLineEdit>(dialog, id);
+    ASSERT_NE(edit, nullptr) << "field " << id;
+    edit->setText(text);
+}
+
+// The values of every curve of a chart, as the chart holds them.
+std::vector<std::vector<float>> Curves(const _DZRChart& chart)
+{
+    std::vector<std::vector<float>> curves(std::size_t(std::max<short>(chart.GetDataItemCount(), 0)));
+    for (short c = 0; c < short(curves.size()); ++c)
+        for (long i = 0; i < chart.GetDataSize(c, FALSE); ++i)
+            curves[std::size_t(c)].push_back(chart.GetDataValue(c, short(i), TRUE));
+    return curves;
+}
+
+std::vector<std::vector<float>> Curves(CLineDataDoc* doc)
+{
+    _DZRChart* chart = doc ? doc->GetChart(0) : nullptr;
+    return chart && chart->GetControl() ? Curves(*chart) : std::vector<std::vector<float>>{};
+}
+
+class LineDataRoad : public ProgramRoadFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramRoadFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        MessageBoxRecorder::Instance().Clear();
+        // System > Options: the window mode, in which Measure > New asks
+        // for the method.
+        AnswerDialogTitled(QStringLiteral("System Options"), [](QWidget* dlg) {
+            Click(dlg, CSystemDlg::IDC_WINDOW_MODE);
+            Click(dlg, IDOK);
+        });
+        Choose(ID_SYSTEM_OPTIONS);
+        ASSERT_EQ(m_program->m_nWindowMode, 1);
+    }
+
+    bool Enabled(UINT id)
+    {
+        Main()->UpdateCommandUI();
+        return Main()->CommandAction(id)->isEnabled();
+    }
+    void Choose(UINT id)
+    {
+        ASSERT_TRUE(Enabled(id)) << "command " << id << " is disabled";
+        Main()->CommandAction(id)->trigger();
+    }
+    // The entry of the menu as the user sees it after opening the menu.
+    bool MenuEnabled(const QString& menu, const QString& entry)
+    {
+        QAction* action = MenuEntry(Main(), menu, entry);
+        return action && action->isEnabled();
+    }
+
+    // Video > Options: the source of that name (a video file: browsed to
+    // `file`), then OK.
+    void ChooseSource(const QString& source, const QString& file = {})
+    {
+        auto* grabber = dynamic_cast<CFGDShow*>(GetFG());
+        ASSERT_NE(grabber, nullptr);
+        Choose(ID_VIDEO_OPTIONS);
+        CFGDlg* options = grabber->GetFGDlg();
+        ASSERT_NE(options, nullptr) << "no Video Options window";
+        auto* sources = FindControlAs<QComboBox>(options, CFGDlg::IDC_SOURCE);
+        ASSERT_NE(sources, nullptr);
+        ASSERT_GE(sources->findText(source), 0) << source.toStdString();
+        sources->setCurrentIndex(sources->findText(source));
+        if (!file.isEmpty()) {
+            CommonDialogRecorder::Instance().QueueFile(file);
+            Click(options, CFGDlg::IDC_BROWSE);
+        }
+        Click(options, IDOK);
+    }
+
+    // Measure > New, "Video Measurement" in Select Method, the chart file
+    // named, the "Configuration" sheet answered by `configure` (which
+    // presses OK): the new measurement's document.
+    CLineDataDoc* NewVideoMeasurement(const QString& path, std::function<void(CPropertySheet&)> configure)
+    {
+        AnswerDialogTitled(QStringLiteral("Select Method"), [](QWidget* dlg) { Click(dlg, CSelect::IDC_MEASUREMENT); });
+        bool sheetShown = false;
+        AnswerDialogTitled(QStringLiteral("Configuration"), [&](QWidget* dlg) {
+            auto* sheet = dynamic_cast<CPropertySheet*>(dlg);
+            sheetShown = sheet != nullptr;
+            if (sheet)
+                configure(*sheet);
+        });
+        CommonDialogRecorder::Instance().QueueFile(path);
+        Choose(ID_START_MEASUREMENT);
+        EXPECT_TRUE(sheetShown) << "no Configuration sheet";
+        auto* doc = dynamic_cast<CLineDataDoc*>(m_program->m_SRC.GetTemplate(3)->GetFirstDocument());
+        EXPECT_NE(doc, nullptr) << "no measurement window";
+        if (doc)
+            EXPECT_EQ(QFileInfo(doc->GetPathName()).fileName(), QFileInfo(path).fileName());
+        return doc;
+    }
+
+    // File > Close on the active window, then File > Open of the chart
+    // file: the document that read it.
+    CLineDataDoc* CloseAndOpenAgain(CLineDataDoc* doc)
+    {
+        const QString path = doc->GetPathName();
+        Choose(ID_FILE_CLOSE);
+        EXPECT_TRUE(m_program->m_SRC.GetTemplate(3)->GetDocuments().empty()) << "the window did not close";
+        CommonDialogRecorder::Instance().QueueFile(path);
+        Choose(ID_FILE_OPEN);
+        return dynamic_cast<CLineDataDoc*>(m_program->m_SRC.GetTemplate(3)->GetFirstDocument());
+    }
+
+    // No message of the system's own insides ever reaches the user.
+    void ExpectNoInternalMessage()
+    {
+        for (const MessageBoxRequest& request : MessageBoxRecorder::Instance().Requests())
+            EXPECT_FALSE(request.text.contains(QLatin1String("::"))) << request.text.toStdString();
+    }
+
+    QString DataFolder() const { return DataRoot() + QStringLiteral("Data"); }
+
+    // The grabber's live window, as the screen shows it, changes by itself.
+    static bool PictureMoves()
+    {
+        auto* grabber = dynamic_cast<CFGDShow*>(GetFG());
+        QWidget* live = grabber ? grabber->GetWnd() : nullptr;
+        if (!live || !live->isVisible())
+            return false;
+        const QImage first = live->grab().toImage();
+        return WaitFor([&] { return live->grab().toImage() != first; });
+    }
+};
+
+} // namespace linedataroad
+
+using linedataroad::LineDataRoad;
+using namespace linedataroad;
+
+TEST_F(LineDataRoad, AVideoMeasurementOfTheVideoFileRecordsEveryFrameAndWritesItsChartFile)
+{
+    const sDiscVideo video = sDiscVideo::Standard();
+    const QString videoFile = m_dir.filePath(QStringLiteral("discs.avi"));
+    ASSERT_TRUE(video.Write(videoFile));
+    {
+        SCOPED_TRACE("Video > Options: the disc video; Init Video");
+        ChooseSource(QStringLiteral("Video File"), videoFile);
+        Choose(ID_INIT_VIDEO);
+        ASSERT_TRUE(GetFG()->IsInit());
+        ASSERT_TRUE(GetFG()->IsPlayback());
+    }
+    CLineDataDoc* doc = nullptr;
+    QString seenInterval, seenRunTime;
+    {
+        SCOPED_TRACE("Measure > New: Video Measurement, vm1.cht, AreaAOI at the sheet's own interval and run time");
+        doc = NewVideoMeasurement(m_dir.filePath(QStringLiteral("vm1.cht")), [&](CPropertySheet& sheet) {
+            // The whole picture's largest object: one of the equal discs.
+            auto* method = FindControlAs<QComboBox>(&sheet, CDataDlg1::IDC_METHOD);
+            ASSERT_NE(method, nullptr);
+            method->setCurrentIndex(method->findText(QStringLiteral("AreaAOI")));
+            auto* interval = FindControlAs<QLineEdit>(&sheet, CDataDlg1::IDC_INTERVAL_MSEC);
+            auto* runTime = FindControlAs<QLineEdit>(&sheet, CDataDlg1::IDC_RUN_SEC);
+            ASSERT_TRUE(interval && runTime) << "not the video file's page";
+            seenInterval = interval->text();
+            seenRunTime = runTime->text();
+            Shoot(&sheet, QStringLiteral("1-configuration-video"));
+            Click(&sheet, IDOK);
+        });
+        ASSERT_NE(doc, nullptr);
+        // The video page: 40 ms per frame, the video's 2.4 s as 2 s.
+        EXPECT_EQ(seenInterval, QStringLiteral("40"));
+        EXPECT_EQ(seenRunTime, QStringLiteral("2"));
+        EXPECT_TRUE(MenuEnabled(QStringLiteral("Measure"), QStringLiteral("Start")));
+        EXPECT_FALSE(MenuEnabled(QStringLiteral("Measure"), QStringLiteral("Stop")));
+    }
+    {
+        SCOPED_TRACE("Measure > Start: one value per frame of the video, then the run ends by itself");
+        bool startDuringRun = true;
+        bool stopDuringRun = false;
+        WhenReady([&] { return !Curves(doc).empty() && Curves(doc)[0].size() >= 5; },
+                  [&] {
+                      startDuringRun = MenuEnabled(QStringLiteral("Measure"), QStringLiteral("Start"));
+                      stopDuringRun = MenuEnabled(QStringLiteral("Measure"), QStringLiteral("Stop"));
+                  });
+        ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
+        EXPECT_FALSE(startDuringRun) << "Start is offered while the run goes on";
+        EXPECT_TRUE(stopDuringRun) << "Stop is not offered while the run goes on";
+        EXPECT_FALSE(doc->m_bRunning);
+        EXPECT_TRUE(MenuEnabled(QStringLiteral("Measure"), QStringLiteral("Start")));
+        EXPECT_FALSE(MenuEnabled(QStringLiteral("Measure"), QStringLiteral("Stop")));
+
+        // One curve, the whole picture ("Screen"), once per frame and once
+        // more at the end.
+        const auto curves = Curves(doc);
+        ASSERT_EQ(curves.size(), 1u);
+        ASSERT_EQ(curves[0].size(), std::size_t(video.frames + 1));
+        const double ring = 2.0 * 3.14159265 * (video.radius + 1);
+        for (std::size_t i = 0; i < curves[0].size(); ++i)
+            EXPECT_NEAR(curves[0][i], video.DiscArea(), ring) << "value " << i;
+        Shoot(doc->GetFirstView()->GetParentFrame(), QStringLiteral("2-chart-video"));
+    }
+    {
+        SCOPED_TRACE("the chart file on disk holds the run");
+        ASSERT_TRUE(QFileInfo::exists(m_dir.filePath(QStringLiteral("vm1.cht"))));
+        const auto recorded = Curves(doc);
+        CLineDataDoc* reopened = CloseAndOpenAgain(doc);
+        ASSERT_NE(reopened, nullptr) << MessageBoxRecorder::Instance().LastText().toStdString();
+        EXPECT_EQ(Curves(reopened), recorded);
+    }
+    ExpectNoInternalMessage();
+}
+
+TEST_F(LineDataRoad, AVideoMeasurementOfTheTestPatternCameraRunsUntilStopAndTheLiveVideoGoesOn)
+{
+    if (qEnvironmentVariable("TORVEX_TEST_PATTERN_CAMERA") != QLatin1String("1"))
+        GTEST_SKIP() << "the test-pattern camera is listed only with TORVEX_TEST_PATTERN_CAMERA=1 at start";
+    CDIBDoc* videoDoc = nullptr;
+    {
+        SCOPED_TRACE("Video > Options: the camera; Init Video shows the test pattern live");
+        ChooseSource(QStringLiteral("Camera (WDM)"));
+        Choose(ID_INIT_VIDEO);
+        ASSERT_TRUE(GetFG()->IsInit());
+        ASSERT_FALSE(GetFG()->IsPlayback());
+        auto* grabber = dynamic_cast<CFGDShow*>(GetFG());
+        ASSERT_EQ(grabber->GetPlayCap().GetVideoDeviceName(grabber->GetPlayCap().m_nVideoDevice),
+                  QStringLiteral("Test pattern"));
+        videoDoc = m_program->GetVideoDocument();
+        ASSERT_NE(videoDoc, nullptr);
+        if (grabber->IsSnap())
+            Choose(ID_LIVE_VIDEO);
+        ASSERT_TRUE(PictureMoves()) << "no live video";
+    }
+    CLineDataDoc* doc = nullptr;
+    {
+        SCOPED_TRACE("Measure > New: Video Measurement, MeanColor every 40 ms for one minute");
+        doc = NewVideoMeasurement(m_dir.filePath(QStringLiteral("vm1.cht")), [](CPropertySheet& sheet) {
+            auto* method = FindControlAs<QComboBox>(&sheet, CDataDlg1::IDC_METHOD);
+            ASSERT_NE(method, nullptr);
+            method->setCurrentIndex(method->findText(QStringLiteral("MeanColor")));
+            TypeField(&sheet, CDataDlg1::IDC_INTERVAL_MIN, QStringLiteral("0"));
+            TypeField(&sheet, CDataDlg1::IDC_INTERVAL_SEC, QStringLiteral("0"));
+            TypeField(&sheet, CDataDlg1::IDC_INTERVAL_MSEC, QStringLiteral("40"));
+            TypeField(&sheet, CDataDlg1::IDC_RUN_DAYS, QStringLiteral("0"));
+            TypeField(&sheet, CDataDlg1::IDC_RUN_HOURS, QStringLiteral("0"));
+            TypeField(&sheet, CDataDlg1::IDC_RUN_MIN, QStringLiteral("1"));
+            Shoot(&sheet, QStringLiteral("3-configuration-camera"));
+            Click(&sheet, IDOK);
+        });
+        ASSERT_NE(doc, nullptr);
+    }
+    {
+        SCOPED_TRACE("Measure > Start, then Measure > Stop after ten values");
+        bool startDuringRun = true;
+        bool stopDuringRun = false;
+        bool stopped = false;
+        WhenReady([&] { return !Curves(doc).empty() && Curves(doc)[0].size() >= 10; },
+                  [&] {
+                      startDuringRun = MenuEnabled(QStringLiteral("Measure"), QStringLiteral("Start"));
+                      stopDuringRun = MenuEnabled(QStringLiteral("Measure"), QStringLiteral("Stop"));
+                      stopped = ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Stop"));
+                  });
+        ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
+        EXPECT_TRUE(stopped) << "Stop could not be chosen during the run";
+        EXPECT_FALSE(startDuringRun);
+        EXPECT_TRUE(stopDuringRun);
+        EXPECT_FALSE(doc->m_bRunning);
+        const auto curves = Curves(doc);
+        ASSERT_EQ(curves.size(), 1u);
+        // Stopped at once: the step that ran when Stop came is the last.
+        EXPECT_GE(curves[0].size(), 10u);
+        EXPECT_LE(curves[0].size(), 12u);
+        for (float value : curves[0])
+            EXPECT_GT(value, 0.0f) << "the test pattern is not black";
+        Shoot(doc->GetFirstView()->GetParentFrame(), QStringLiteral("4-chart-camera"));
+    }
+    {
+        SCOPED_TRACE("after the run the picture is live again");
+        EXPECT_FALSE(GetFG()->IsSnap());
+        Main()->UpdateCommandUI();
+        EXPECT_FALSE(Main()->CommandAction(ID_SNAPSHOT)->isChecked()) << "Snapshot shown pressed";
+        EXPECT_TRUE(Main()->CommandAction(ID_LIVE_VIDEO)->isChecked());
+        EXPECT_TRUE(PictureMoves()) << "the picture is frozen";
+    }
+    {
+        SCOPED_TRACE("the chart file on disk holds the run");
+        const auto recorded = Curves(doc);
+        CLineDataDoc* reopened = CloseAndOpenAgain(doc);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(Curves(reopened), recorded);
+    }
+    ExpectNoInternalMessage();
+}
+
+TEST_F(LineDataRoad, EveryFieldOfTheConfigurationSheetIsShownWhole)
+{
+    // Both measurement pages: live video (no video initialised) and a
+    // played-back video file.
+    const sDiscVideo video = sDiscVideo::Standard();
+    const QString videoFile = m_dir.filePath(QStringLiteral("discs.avi"));
+    ASSERT_TRUE(video.Write(videoFile));
+    for (bool playback : {false, true}) {
+        SCOPED_TRACE(playback ? "video file" : "no video");
+        if (playback) {
+            ChooseSource(QStringLiteral("Video File"), videoFile);
+            Choose(ID_INIT_VIDEO);
+        }
+        QStringList cutOff;
+        int fields = 0;
+        bool runSeconds = false;
+        AnswerDialogTitled(QStringLiteral("Select Method"), [](QWidget* dlg) { Click(dlg, CSelect::IDC_MEASUREMENT); });
+        AnswerDialogTitled(QStringLiteral("Configuration"), [&](QWidget* sheet) {
+            const QRect inside = sheet->rect();
+            for (QWidget* child : sheet->findChildren<QWidget*>()) {
+                if (!child->isVisible() || !(qobject_cast<QLineEdit*>(child) || qobject_cast<QLabel*>(child) ||
+                                             qobject_cast<QComboBox*>(child) || qobject_cast<QAbstractButton*>(child)))
+                    continue;
+                ++fields;
+                if (GetControlId(child) == CDataDlg1::IDC_RUN_SEC)
+                    runSeconds = true;
+                const QRect shown(child->mapTo(sheet, QPoint(0, 0)), child->size());
+                const QSize needed = child->minimumSizeHint();
+                if (!inside.contains(shown) || shown.height() < needed.height() ||
+                    (qobject_cast<QLabel*>(child) && shown.width() < needed.width()))
+                    cutOff << (qobject_cast<QLabel*>(child) ? qobject_cast<QLabel*>(child)->text()
+                                                            : QString::number(GetControlId(child)));
+            }
+            Shoot(sheet, playback ? QStringLiteral("5-sheet-video") : QStringLiteral("5-sheet-live"));
+            Click(sheet, IDCANCEL);
+        });
+        CommonDialogRecorder::Instance().QueueFile(m_dir.filePath(QStringLiteral("fit.cht")));
+        Choose(ID_START_MEASUREMENT);
+        EXPECT_GT(fields, 10) << "no Configuration sheet";
+        // The video page gives the run time down to the second.
+        EXPECT_EQ(runSeconds, playback);
+        EXPECT_TRUE(cutOff.isEmpty()) << cutOff.join(QStringLiteral(", ")).toStdString() << " at "
+                                      << QGuiApplication::primaryScreen()->logicalDotsPerInch() << " dpi";
+    }
+}
+
+TEST_F(LineDataRoad, AMeasurementSequenceWritesEachBurstIntoAChartFileAndStopsAtOnce)
+{
+    const sDiscVideo video = sDiscVideo::Standard();
+    const QString videoFile = m_dir.filePath(QStringLiteral("discs.avi"));
+    ASSERT_TRUE(video.Write(videoFile));
+    ChooseSource(QStringLiteral("Video File"), videoFile);
+    Choose(ID_INIT_VIDEO);
+    ASSERT_TRUE(GetFG()->IsInit());
+    CSeqControl* seq = nullptr;
+    {
+        SCOPED_TRACE("Measure > New: Measurement sequence opens its window");
+        AnswerDialogTitled(QStringLiteral("Select Method"), [](QWidget* dlg) { Click(dlg, CSelect::IDC_SEQUENCE); });
+        Choose(ID_START_MEASUREMENT);
+        seq = dynamic_cast<CSeqControl*>(Main()->GetSequenceControl());
+        ASSERT_NE(seq, nullptr) << "no sequence window";
+        EXPECT_EQ(seq->windowTitle(), QStringLiteral("Trigger a sequence measurement"));
+        EXPECT_EQ(FindControlAs<QLineEdit>(seq, CSeqControl::IDC_FOR)->text(), QStringLiteral("25"));
+        EXPECT_EQ(FindControlAs<QLineEdit>(seq, CSeqControl::IDC_EVERY)->text(), QStringLiteral("100"));
+        EXPECT_EQ(FindControlAs<QLineEdit>(seq, CSeqControl::IDC_UNTIL)->text(), QStringLiteral("1"));
+        // A burst every 25 frames (one second) keeps the test short.
+        auto* every = FindControlAs<QLineEdit>(seq, CSeqControl::IDC_EVERY);
+        every->selectAll();
+        QTest::keyClicks(every, QStringLiteral("25"));
+        ASSERT_EQ(seq->m_nEvery, 25);
+    }
+    CDocTemplate* lineData = m_program->m_SRC.GetTemplate(3);
+    auto documents = [&] {
+        std::vector<CLineDataDoc*> docs;
+        for (CDocument* doc : lineData->GetDocuments())
+            docs.push_back(dynamic_cast<CLineDataDoc*>(doc));
+        return docs;
+    };
+    // Start/Stop, and Escape in the program, end the sequence in the middle
+    // of a burst.
+    const std::vector<std::pair<const char*, std::function<void()>>> stops{
+        {"Start/Stop", [&] { Click(seq, CSeqControl::IDC_START_STOP); }},
+        {"Escape", [&] { QTest::keyClick(Main(), Qt::Key_Escape); }},
+    };
+    std::size_t before = 0;
+    for (const auto& [name, stop] : stops) {
+        SCOPED_TRACE(name);
+        Click(seq, CSeqControl::IDC_START_STOP);
+        // Two whole bursts, then the stop inside the third.
+        CLineDataDoc* stoppedIn = nullptr;
+        WhenReady(
+            [&] {
+                const auto docs = documents();
+                return docs.size() == before + 3 && docs.back()->m_bRunning && Curves(docs.back()).size() == 1 &&
+                       Curves(docs.back())[0].size() >= 3;
+            },
+            [&] {
+                stoppedIn = documents().back();
+                stop();
+            });
+        ASSERT_TRUE(WaitUntil([&] { return stoppedIn && !stoppedIn->m_bRunning; }))
+            << (stoppedIn ? "the burst did not stop" : "the third burst never came");
+        EXPECT_EQ(seq->GetStatusText(), QStringLiteral("Status: Stopped"));
+        EXPECT_FALSE(seq->IsRunning());
+        // Nothing more comes.
+        const std::size_t count = documents().size();
+        QTest::qWait(1500);
+        EXPECT_EQ(documents().size(), count);
+        ASSERT_EQ(count, before + 3);
+        for (std::size_t i = before; i < count; ++i) {
+            CLineDataDoc* doc = documents()[i];
+            const auto curves = Curves(doc);
+            ASSERT_EQ(curves.size(), 1u) << "burst " << i << ": one region, the screen";
+            if (i + 1 < count)
+                EXPECT_EQ(curves[0].size(), 26u) << "burst " << i << ": 25 frames and the closing one";
+            else
+                EXPECT_LT(curves[0].size(), 26u) << "the stopped burst went on";
+            for (float value : curves[0])
+                EXPECT_GT(value, 100.0f) << "mean colour of the light ground";
+            // Written where the sequence writes, under its own name.
+            EXPECT_FALSE(doc->IsModified());
+            EXPECT_EQ(QFileInfo(doc->GetPathName()).absolutePath(), QDir(DataFolder()).absolutePath());
+            EXPECT_TRUE(QFileInfo::exists(doc->GetPathName())) << doc->GetPathName().toStdString();
+        }
+        before = count;
+    }
+    Shoot(Main(), QStringLiteral("6-sequence"));
+    {
+        SCOPED_TRACE("every burst has a file of its own in Data, holding what the window showed");
+        const QStringList files = QDir(DataFolder()).entryList({QStringLiteral("*.cht")}, QDir::Files);
+        EXPECT_EQ(files.size(), int(before));
+        CLineDataDoc* first = documents().front();
+        const QString path = first->GetPathName();
+        const auto recorded = Curves(first);
+        // File > Exit of the sequence window closes them all: no question
+        // but "Close all documents?".
+        MessageBoxRecorder::Instance().Clear();
+        MessageBoxRecorder::Instance().QueueAnswer(IDYES);
+        seq->GetMenuAction(CSeqControl::ID_FILE_EXIT)->trigger();
+        EXPECT_TRUE(lineData->GetDocuments().empty());
+        ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+        EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Close all documents?"));
+        CommonDialogRecorder::Instance().QueueFile(path);
+        Choose(ID_FILE_OPEN);
+        auto* reopened = dynamic_cast<CLineDataDoc*>(lineData->GetFirstDocument());
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(Curves(reopened), recorded);
+    }
+    ExpectNoInternalMessage();
+}
