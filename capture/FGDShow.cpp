@@ -141,6 +141,8 @@ void CFGDShow::Exit()
     FreeGrabber();
     m_pFrameBuffer.reset();
     EndDrawing();
+    // Nothing plays once the grabber is down; the next source starts afresh.
+    m_bPlayback = FALSE;
     m_bInit = FALSE;
     m_pParent = nullptr;
     DestroyWindow();

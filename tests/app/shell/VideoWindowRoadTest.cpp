@@ -124,4 +124,11 @@ TEST_F(VideoWindowRoad, ThePlayerClosedWithEscapeComesBackThroughVideoOptionsPla
     Click(player, CVideoFileDlg::IDC_NEXT);
     EXPECT_EQ(grabber->GetParameter(FGPARAM_FRAME_POSITION), before + 1);
     Click(options, IDOK);
+
+    // Closing the video window ends the playback with it: the next Init
+    // Video of a camera shows the camera, not the file.
+    m_doc->GetFirstView()->GetParentFrame()->close();
+    ShellFixture::FlushDeletes();
+    ASSERT_FALSE(grabber->IsInit());
+    EXPECT_FALSE(grabber->m_bPlayback) << "the closed video's playback outlives it";
 }
