@@ -10,6 +10,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -123,8 +124,9 @@ void CArchive::Flush()
     if (m_mode != store)
         return;
     if (auto* file = qobject_cast<QFileDevice*>(m_device)) {
+        errno = 0;
         if (!file->flush())
-            ThrowError(CArchiveException::genericException, QStringLiteral("cannot write: ") + file->errorString());
+            ThrowError(CArchiveException::genericException, QStringLiteral("cannot write: ") + WriteFailureReason(*file));
     }
 }
 
@@ -155,8 +157,12 @@ void CArchive::WriteBytes(const void* data, qint64 size)
         ThrowError(CArchiveException::readOnly);
     if (size <= 0)
         return;
-    if (m_device->write(static_cast<const char*>(data), size) != size)
-        ThrowError(CArchiveException::genericException, QStringLiteral("cannot write: ") + m_device->errorString());
+    errno = 0;
+    if (m_device->write(static_cast<const char*>(data), size) != size) {
+        const auto* file = qobject_cast<const QFileDevice*>(m_device);
+        ThrowError(CArchiveException::genericException,
+                   QStringLiteral("cannot write: ") + (file ? WriteFailureReason(*file) : m_device->errorString()));
+    }
 }
 
 void CArchive::ReadExact(void* data, qint64 size)

@@ -1,11 +1,24 @@
 #include "platform/archive/WholeFile.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
+
+const QLatin1String kSuffix(".saving");
+constexpr int kRandomLetters = 6;
 
 bool Fail(QString* error, const QString& reason)
 {
@@ -14,25 +27,169 @@ bool Fail(QString* error, const QString& reason)
     return false;
 }
 
-QString Reason(const QFileDevice& file)
+QString SystemError(int code)
 {
-    return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QString Named(const QString& path, const QString& reason)
+{
+    return QStringLiteral("%1: %2").arg(path, reason);
+}
+
+// The new contents of a regular file, in a temporary file beside it. Its
+// file name is the target's, so messages name the file the user knows.
+class PendingFile : public QFile {
+public:
+    explicit PendingFile(const QString& target) : m_target(target) {}
+    ~PendingFile() override { Discard(); }
+
+    QString fileName() const override { return m_target; }
+    const QString& Temporary() const { return m_temporary; }
+
+    // Creates the temporary file, locked for as long as it is open, with
+    // the permissions of the file it will replace.
+    bool Create(QString* error)
+    {
+        const QFileInfo target(m_target);
+        const QString folder = target.absolutePath();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QString letters;
+            for (int i = 0; i < kRandomLetters; ++i) {
+                const int n = int(QRandomGenerator::global()->bounded(52));
+                letters += QLatin1Char(char(n < 26 ? 'A' + n : 'a' + n - 26));
+            }
+            m_temporary = QStringLiteral("%1/.%2.%3%4").arg(folder, target.fileName(), letters, kSuffix);
+            setFileName(m_temporary);
+            errno = 0;
+            if (open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                ::flock(handle(), LOCK_EX | LOCK_NB);
+                struct stat old {};
+                if (::stat(QFile::encodeName(m_target).constData(), &old) == 0)
+                    ::fchmod(handle(), old.st_mode & 07777);
+                return true;
+            }
+            const int code = errno;
+            if (code != EEXIST)
+                return Fail(error, Named(m_target, code ? SystemError(code) : errorString()));
+        }
+        return Fail(error, Named(m_target, SystemError(EEXIST)));
+    }
+
+    // Flushes the new contents to the disk and renames them over the target.
+    bool Commit(QString* error)
+    {
+        errno = 0;
+        if (!flush()) {
+            const QString reason = WriteFailureReason(*this);
+            Discard();
+            return Fail(error, Named(m_target, reason));
+        }
+        // Renaming is safe only for bytes the disk holds: a file system that
+        // cannot sync (EINVAL) has nothing more to hold.
+        if (::fsync(handle()) != 0 && errno != EINVAL && errno != ENOTSUP) {
+            const QString reason = SystemError(errno);
+            Discard();
+            return Fail(error, Named(m_target, reason));
+        }
+        const QByteArray from = QFile::encodeName(m_temporary);
+        const QByteArray to = QFile::encodeName(m_target);
+        if (::rename(from.constData(), to.constData()) != 0) {
+            const QString reason = SystemError(errno);
+            Discard();
+            return Fail(error, Named(m_target, reason));
+        }
+        m_temporary.clear();
+        close();
+        return true;
+    }
+
+    void Discard()
+    {
+        if (isOpen())
+            close();
+        if (!m_temporary.isEmpty())
+            ::unlink(QFile::encodeName(m_temporary).constData());
+        m_temporary.clear();
+    }
+
+private:
+    QString m_target;
+    QString m_temporary;
+};
+
+// Whether name is the temporary name of a save of the file targetName.
+bool IsPendingName(const QString& name, const QString& targetName)
+{
+    const qsizetype prefix = targetName.size() + 2;
+    if (name.size() != prefix + kRandomLetters + kSuffix.size() || !name.endsWith(kSuffix) ||
+        !name.startsWith(QLatin1Char('.')) || name.mid(1, targetName.size()) != targetName ||
+        name.at(prefix - 1) != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = prefix; i < prefix + kRandomLetters; ++i)
+        if (!(name.at(i) >= QLatin1Char('A') && name.at(i) <= QLatin1Char('Z')) &&
+            !(name.at(i) >= QLatin1Char('a') && name.at(i) <= QLatin1Char('z')))
+            return false;
+    return true;
+}
+
+// Removes the temporary files earlier saves of target left (killed before
+// they could finish). A file whose writer still holds its lock is a save
+// running now and stays.
+void RemoveLeftovers(const QString& target)
+{
+    const QFileInfo info(target);
+    const QDir folder = info.absoluteDir();
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!IsPendingName(name, info.fileName()))
+            continue;
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }
 
 } // namespace
 
+QString WriteFailureReason(const QFileDevice& file)
+{
+    const int code = errno;
+    const QString own = file.errorString();
+    const bool known = file.error() != QFileDevice::NoError && !own.isEmpty() &&
+                       own != QLatin1String("Unknown error") &&
+                       own != QCoreApplication::translate("QIODevice", "Unknown error");
+    if (known || code == 0)
+        return own;
+    return SystemError(code);
+}
+
 std::unique_ptr<QFileDevice> OpenWholeFile(const QString& path, QString* error)
 {
     const QFileInfo info(path);
-    std::unique_ptr<QFileDevice> file;
-    if (info.exists() && !info.isFile() && !info.isDir())
-        file = std::make_unique<QFile>(path);
-    else
-        file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly)) {
-        Fail(error, Reason(*file));
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::WriteOnly)) {
+            Fail(error, Named(path, file->errorString()));
+            return nullptr;
+        }
+        return file;
+    }
+    if (info.isDir()) {
+        Fail(error, Named(path, SystemError(EISDIR)));
         return nullptr;
     }
+    // A link stays a link: the file it names gets the new contents.
+    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
+    RemoveLeftovers(target);
+    auto file = std::make_unique<PendingFile>(target);
+    if (!file->Create(error))
+        return nullptr;
     return file;
 }
 
@@ -40,31 +197,24 @@ bool CommitWholeFile(QFileDevice& file, QString* error)
 {
     if (!file.isOpen())
         return Fail(error, QStringLiteral("%1: the file is not open for writing").arg(file.fileName()));
-    auto* save = qobject_cast<QSaveFile*>(&file);
+    if (auto* pending = dynamic_cast<PendingFile*>(&file))
+        return pending->Commit(error);
+    errno = 0;
     if (!file.flush()) {
-        const QString reason = Reason(file);
-        DiscardWholeFile(file);
-        return Fail(error, reason);
-    }
-    if (!save) {
+        const QString reason = WriteFailureReason(file);
         file.close();
-        return true;
+        return Fail(error, Named(file.fileName(), reason));
     }
-    if (!save->commit())
-        return Fail(error, Reason(file));
+    file.close();
     return true;
 }
 
 void DiscardWholeFile(QFileDevice& file)
 {
-    if (!file.isOpen())
-        return;
-    if (auto* save = qobject_cast<QSaveFile*>(&file)) {
-        save->cancelWriting();
-        save->commit(); // removes the new file
-    } else {
+    if (auto* pending = dynamic_cast<PendingFile*>(&file))
+        pending->Discard();
+    else if (file.isOpen())
         file.close();
-    }
 }
 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error)
@@ -75,8 +225,9 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
 
 bool WriteWholeFile(QFileDevice& file, const QByteArray& bytes, QString* error)
 {
+    errno = 0;
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = Reason(file);
+        const QString reason = Named(file.fileName(), WriteFailureReason(file));
         DiscardWholeFile(file);
         return Fail(error, reason);
     }
@@ -89,7 +240,7 @@ bool CopyWholeFile(const QString& source, const QString& target, QString* error)
         return true;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return Fail(error, Reason(in));
+        return Fail(error, Named(in.fileName(), in.errorString()));
     const std::unique_ptr<QFileDevice> out = OpenWholeFile(target, error);
     if (!out)
         return false;
@@ -97,10 +248,13 @@ bool CopyWholeFile(const QString& source, const QString& target, QString* error)
     for (;;) {
         const QByteArray chunk = in.read(kChunk);
         QString reason;
-        if (in.error() != QFileDevice::NoError)
-            reason = Reason(in);
-        else if (out->write(chunk) != chunk.size())
-            reason = Reason(*out);
+        if (in.error() != QFileDevice::NoError) {
+            reason = Named(in.fileName(), in.errorString());
+        } else {
+            errno = 0;
+            if (out->write(chunk) != chunk.size())
+                reason = Named(out->fileName(), WriteFailureReason(*out));
+        }
         if (!reason.isEmpty()) {
             DiscardWholeFile(*out);
             return Fail(error, reason);

@@ -1,15 +1,21 @@
 #pragma once
 // Writing a user's file as a whole: the new contents go to a temporary file
 // beside the target, which takes the target's place only when every byte of
-// it was written. On any failure (a full disk, a write error, a folder that
-// refuses the new file) the earlier file stays as it was, byte for byte, no
-// temporary file is left behind, and the caller gets the reason.
+// it was written and flushed to the disk. On any failure (a full disk, a
+// write error, a folder that refuses the new file) the earlier file stays as
+// it was, byte for byte, no temporary file is left behind, and the caller
+// gets the reason in the system's words ("No space left on device", "File
+// too large", "Read-only file system").
 //
-// QSaveFile alone is not enough: its commit() does not notice that the last
-// buffered bytes could not be written and would put the truncated file in
-// place, so CommitWholeFile flushes first and discards the file when that
-// fails. Nor does QSaveFile leave a device or a pipe alone: it would rename
-// a regular file over it. Such a target is written directly instead.
+// The temporary file is named ".<name>.<six letters>.saving" beside the
+// target, and its writer holds a lock on it while it works. A writer that
+// never finished (the program killed during a save) leaves it behind; the
+// next save of the same file removes every such leftover whose writer is
+// gone, and leaves those of a save still running alone.
+//
+// A device or a pipe is written directly: renaming a regular file over it
+// would replace it. A symbolic link keeps pointing where it did: the file it
+// names is replaced.
 
 #include <QString>
 
@@ -18,13 +24,13 @@
 class QByteArray;
 class QFileDevice;
 
-// Opens the new contents of path for writing: a temporary file beside it
-// (QSaveFile), or the target itself when it is an existing special file.
-// Null, with the reason in *error, when that cannot be opened.
+// Opens the new contents of path for writing: a temporary file beside it,
+// or the target itself when it is an existing special file. Null, with the
+// reason in *error, when that cannot be opened.
 std::unique_ptr<QFileDevice> OpenWholeFile(const QString& path, QString* error = nullptr);
-// Finishes a file from OpenWholeFile: flushes it and, when every byte was
-// written, puts it in the target's place. False when the target was not
-// replaced, with the reason in *error; the new file is then discarded.
+// Finishes a file from OpenWholeFile: flushes it to the disk and, when every
+// byte was written, puts it in the target's place. False when the target was
+// not replaced, with the reason in *error; the new file is then discarded.
 bool CommitWholeFile(QFileDevice& file, QString* error = nullptr);
 // Gives up a file from OpenWholeFile: the new file is removed, the target
 // stays as it was.
@@ -41,3 +47,9 @@ bool WriteWholeFile(QFileDevice& file, const QByteArray& bytes, QString* error =
 // source that cannot be read leaves target untouched. Copying a file onto
 // itself changes nothing and succeeds.
 bool CopyWholeFile(const QString& source, const QString& target, QString* error = nullptr);
+
+// Why the last write or flush of file failed, in the system's words,
+// without the file's name. Called right after the failing call: where the
+// file object knows no reason of its own (a write cut short by a full disk
+// leaves it at "Unknown error"), the system's error of that call is read.
+QString WriteFailureReason(const QFileDevice& file);

@@ -1,5 +1,7 @@
 #include "platform/excel/ExcelApplication.h"
 
+#include "platform/archive/WholeFile.h"
+#include "platform/excel/WorkbookCheck.h"
 #include "platform/msgbox/MessageBox.h"
 
 #include <QDateTime>
@@ -10,13 +12,19 @@
 #include <QLocale>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -44,6 +52,54 @@ QVariant CellValue(const QVariant& value)
     bool ok = false;
     const double v = QLocale::c().toDouble(text, &ok);
     return ok ? QVariant(v) : value;
+}
+
+// A failure of the library, with the system's reason first when one of
+// its writes met a full disk or a size limit.
+QString WithSystemError(const QString& failure, int systemError)
+{
+    switch (systemError) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+    case EROFS:
+    case EIO:
+        return QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(std::strerror(systemError)), failure);
+    default:
+        return failure;
+    }
+}
+
+// Why writes into folder fail, as the system names it, or empty when a
+// write there succeeds now. The library does not keep the error of its own
+// writes, so the system is asked again: past the file-size limit (without
+// using the space), on a read-only file system, for a megabyte of room.
+QString WhyWritesFail(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/probe-XXXXXX"));
+    if (!probe.open())
+        return probe.errorString();
+    const int fd = probe.handle();
+    int code = 0;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        // Past the limit the system would end the program unless told not to.
+        struct sigaction ignore {};
+        struct sigaction earlier {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &earlier);
+        if (lseek(fd, off_t(limit.rlim_cur), SEEK_SET) >= 0 && ::write(fd, "", 1) < 0)
+            code = errno;
+        sigaction(SIGXFSZ, &earlier, nullptr);
+    }
+    if (code == 0 && (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0))
+        code = errno;
+    if (code == 0) {
+        const std::vector<char> block(1 << 20, 'x');
+        if (::write(fd, block.data(), block.size()) != ssize_t(block.size()) || ::fsync(fd) != 0)
+            code = errno ? errno : ENOSPC;
+    }
+    return code ? QString::fromLocal8Bit(std::strerror(code)) : QString();
 }
 
 bool IsNumber(const QVariant& v)
@@ -124,9 +180,17 @@ bool CExcelWorkbook::Write(const QString& path, QString* reason) const
     const QFileInfo target(path);
     if (!QDir().mkpath(target.absolutePath()))
         return fail(QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(target.absolutePath())));
-    const QString temporary = target.absoluteDir().filePath(QStringLiteral(".~%1.tmp").arg(target.fileName()));
-    const QByteArray tmpName = QFile::encodeName(temporary);
-    lxw_workbook* book = workbook_new(tmpName.constData());
+    // The library writes its parts and the archive into a folder of this
+    // save's own; the archive is read back and checked before it may
+    // replace anything, since the library does not check its part writes.
+    const QTemporaryDir work;
+    if (!work.isValid())
+        return fail(QStringLiteral("the temporary folder cannot be used: %1").arg(work.errorString()));
+    QByteArray folder = QFile::encodeName(work.path());
+    const QString archive = work.filePath(QStringLiteral("workbook.xlsx"));
+    lxw_workbook_options options{};
+    options.tmpdir = folder.data();
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(archive).constData(), &options);
     if (!book)
         return fail(QStringLiteral("out of memory"));
     bool ok = true;
@@ -152,27 +216,33 @@ bool CExcelWorkbook::Write(const QString& path, QString* reason) const
         }
     }
     // The library writes the whole file here; the system's reason (no
-    // space, no permission) is in errno when it fails.
+    // space, a file-size limit) is in errno when one of its writes failed.
     errno = 0;
     const lxw_error closed = workbook_close(book);
     const int systemError = errno;
-    if (ok && closed != LXW_NO_ERROR) {
-        QString why = QString::fromUtf8(lxw_strerror(closed));
-        if (systemError != 0)
-            why += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)));
-        fail(why);
-    }
-    if (!ok || closed != LXW_NO_ERROR) {
-        // Nothing half-written stays, and the file of that name is untouched.
-        QFile::remove(temporary);
+    if (!ok)
         return false;
+    if (closed != LXW_NO_ERROR)
+        return fail(WithSystemError(QString::fromUtf8(lxw_strerror(closed)), systemError));
+    QFile written(archive);
+    if (!written.open(QIODevice::ReadOnly))
+        return fail(written.errorString());
+    const QByteArray bytes = written.readAll();
+    if (written.error() != QFileDevice::NoError)
+        return fail(written.errorString());
+    const QString fault = CheckWorkbook(bytes);
+    if (!fault.isEmpty()) {
+        const QString cutShort = QStringLiteral("the workbook could not be written whole (%1)").arg(fault);
+        const QString why = WhyWritesFail(work.path());
+        return fail(why.isEmpty() ? QStringLiteral("%1; is the temporary folder %2 full?")
+                                        .arg(cutShort, QDir::toNativeSeparators(QDir::tempPath()))
+                                  : QStringLiteral("%1: %2").arg(why, cutShort));
     }
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(tmpName.constData()),
-                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).constData()), error);
-    if (error) {
-        QFile::remove(temporary);
-        return fail(QString::fromLocal8Bit(error.message().c_str()));
+    QString error;
+    if (!WriteWholeFile(target.absoluteFilePath(), bytes, &error)) {
+        // The reason without the name, which the failure text gives.
+        const QString prefix = target.absoluteFilePath() + QStringLiteral(": ");
+        return fail(error.startsWith(prefix) ? error.mid(prefix.size()) : error);
     }
     return true;
 }

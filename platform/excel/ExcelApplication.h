@@ -10,11 +10,12 @@
 // entirely as a number ('.' decimal point) is stored as that number, as the
 // spreadsheet program does on assignment; other values stay as they are.
 //
-// SaveAs writes the workbook through libxlsxwriter into a temporary file
-// beside the target, renamed into place only when the library reports
-// success; a relative path resolves in the data folder (SetDataFolder). A
-// failed write leaves no file behind and the earlier file of that name as it
-// was. When the application object goes away while visible, each workbook
+// SaveAs writes the workbook through libxlsxwriter into a temporary folder,
+// reads it back and, only when it is whole (WorkbookCheck.h), puts it in
+// the target's place through the whole-file writer; a relative path resolves
+// in the data folder (SetDataFolder). A failed write (a full disk, a
+// file-size limit, a workbook cut short) is reported with its reason, leaves
+// no file behind and the earlier file of that name as it was. When the application object goes away while visible, each workbook
 // still open is saved as "Export_<yyyyMMdd_hhmmss>.xlsx" (a number added when
 // that name is taken) in the data folder and handed to the opener, which is
 // QDesktopServices::openUrl unless a test sets another; a workbook that

@@ -36,9 +36,11 @@ CComError::Kind CComError::KindOf(const std::vector<ProviderError>& errors)
             || e.state == QLatin1String("55P03") || e.state == QLatin1String("40P01")
             || e.state == QLatin1String("40001") || m.contains(QLatin1String("lock timeout")))
             return Kind::Locked;
-        // SQLite: full (13); PostgreSQL: disk full, insufficient resources.
+        // SQLite: full (13), and the disk I/O error (10) of a write the file
+        // system refuses (a file-size limit, a quota); PostgreSQL: disk
+        // full, insufficient resources.
         if (m.contains(QLatin1String("disk is full")) || e.state == QLatin1String("53100")
-            || m.contains(QLatin1String("no space left")))
+            || m.contains(QLatin1String("no space left")) || m.contains(QLatin1String("disk i/o error")))
             return Kind::DiskFull;
         // A statement the server ended after its statement_timeout.
         if (e.state == QLatin1String("57014"))

@@ -1,6 +1,7 @@
 #include "samples/database/RecDateExport.h"
 
 #include "platform/archive/FileException.h"
+#include "platform/archive/WholeFile.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/types/Windows1252.h"
 #include "platform/util/NumberUtils.h"
@@ -9,7 +10,9 @@
 #include "samples/database/RecDateCall.h"
 #include "samples/database/RecdateExportDlg.h"
 
-#include <QSaveFile>
+#include <QFileDevice>
+
+#include <memory>
 
 namespace {
 
@@ -169,8 +172,8 @@ bool LoadRecDateExportSample(CDBDocADO& doc, RecDateExportSample& sample)
 
 void ExportRecDate(const QString& path, const RecDateExportSample* sample)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const std::unique_ptr<QFileDevice> file = OpenWholeFile(path);
+    if (!file) {
         AfxMessageBox(QStringLiteral("File could not be opened - Error:%1")
                           .arg(int(CFileException::CauseOfOpenError(path, true))));
         return;
@@ -178,8 +181,9 @@ void ExportRecDate(const QString& path, const RecDateExportSample* sample)
     QByteArray bytes = RecDateExportHeader();
     if (sample)
         bytes += RecDateExportDataLine(*sample);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw CFileException(CFileException::genericException, path, file.errorString());
+    QString error;
+    if (!WriteWholeFile(*file, bytes, &error))
+        throw CFileException(CFileException::genericException, path, error);
 }
 
 void OnRecDateExport(CDBDocADO& doc, QWidget* parent)

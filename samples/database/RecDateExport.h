@@ -58,7 +58,7 @@ QByteArray RecDateExportDataLine(const RecDateExportSample& sample);
 // and its report texts; false after a reported database error.
 bool LoadRecDateExportSample(CDBDocADO& document, RecDateExportSample& sample);
 
-// Writes the file as a whole (QSaveFile): when it cannot be created shows
+// Writes the file as a whole (WholeFile.h): when it cannot be created shows
 // "File could not be opened - Error:%d" with the file-error cause and
 // returns; a null sample (a database error) leaves the header line alone;
 // a failed write throws CFileException and leaves any old file as it was.

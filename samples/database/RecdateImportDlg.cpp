@@ -1,5 +1,6 @@
 #include "samples/database/RecdateImportDlg.h"
 
+#include "platform/archive/WholeFile.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/DataExchange.h"
 #include "platform/kit/DialogUnits.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -170,9 +170,7 @@ void CRecdateImportDlg::OnWritePnrFile()
         ReportComError(m_pConnection, e);
         return;
     }
-    QSaveFile file(PnrFilePath(m_strPnrPath));
-    const QByteArray number = QByteArray::number(qint64(m_nPatientId));
-    if (!file.open(QIODevice::WriteOnly) || file.write(number) != number.size() || !file.commit())
+    if (!WriteWholeFile(PnrFilePath(m_strPnrPath), QByteArray::number(qint64(m_nPatientId))))
         AfxMessageBox(QString::fromUtf8("Fehler: Exportfunktion kann Datei nicht öffnen"));
 }
 

@@ -81,11 +81,20 @@ int CleanOrphanTrackFiles(CDBDocADO& document, const QString& trackFolder, QWidg
         return deleted;
     }
     const auto isTrackFile = [](const QString& name) { return QFileInfo(name).suffix() == QLatin1String("fow"); };
-    if (rows == 0) {
-        const auto trackFiles = std::count_if(entries.begin(), entries.end(), isTrackFile);
-        if (trackFiles > 0 &&
-            ShowMessageBox(QStringLiteral("The database holds no results. Delete all %1 track files?").arg(trackFiles),
-                           {}, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, parent) != IDYES) {
+    QSet<QString> orphans;
+    for (const QString& name : entries)
+        if (isTrackFile(name) && (rows == 0 || !attached.contains(name.toLower())))
+            orphans.insert(name);
+    // Deleting is for good: the user sees how many files from where, and
+    // only a Yes deletes them.
+    if (!orphans.isEmpty()) {
+        const QString files = orphans.size() == 1 ? QStringLiteral("1 track file")
+                                                  : QStringLiteral("%1 track files").arg(orphans.size());
+        const QString where = QDir::toNativeSeparators(folder.absolutePath());
+        const QString question =
+            rows == 0 ? QStringLiteral("The database holds no results. Delete all %1 from the folder %2?").arg(files, where)
+                      : QStringLiteral("Delete %1 that no result names from the folder %2?").arg(files, where);
+        if (ShowMessageBox(question, {}, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, parent) != IDYES) {
             AfxMessageBox(QStringLiteral("%1 FOW Files Deleted").arg(deleted));
             return deleted;
         }
@@ -103,7 +112,7 @@ int CleanOrphanTrackFiles(CDBDocADO& document, const QString& trackFolder, QWidg
             if (GetAsyncKeyState(VK_ESCAPE))
                 break;
             const QString& name = entries[i];
-            if (!isTrackFile(name) || attached.contains(name.toLower()))
+            if (!orphans.contains(name))
                 continue;
             const QString path = folder.filePath(name);
             if (QFile::remove(path))

@@ -8,8 +8,9 @@
 // when the file-name part of its SpurDateiname (after the last "/" or "\")
 // equals the file's name without regard to case; all names are read once
 // before anything is deleted, and when they cannot be read nothing is
-// deleted. When RESULTS has no row at all the user is asked once before the
-// whole folder is emptied ("No" deletes nothing).
+// deleted. Before anything is deleted the user is asked once, with the
+// number of files and the folder ("No", the default, deletes nothing); only
+// the files that question counted are deleted.
 //
 // Before each entry the main frame's status bar shows "Deleting unattached
 // FOW files i/n - Exit with ESC" (i from 0, n all regular files), events are

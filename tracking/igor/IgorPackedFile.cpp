@@ -1,10 +1,10 @@
 #include "tracking/igor/IgorPackedFile.h"
 
+#include "platform/archive/WholeFile.h"
 #include "tracking/igor/IgorExport.h"
 #include "tracking/tracks/Track.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -94,9 +94,5 @@ extern "C" __attribute__((visibility("default"))) int WriteIgorPackedFile(const 
 {
     if (!target || !track)
         return -1;
-    QSaveFile file(QFile::decodeName(target) + QStringLiteral(".pxp"));
-    if (!file.open(QIODevice::WriteOnly))
-        return -1;
-    file.write(igor::PackedTrack(*track));
-    return file.commit() ? 0 : -1;
+    return WriteWholeFile(QFile::decodeName(target) + QStringLiteral(".pxp"), igor::PackedTrack(*track)) ? 0 : -1;
 }

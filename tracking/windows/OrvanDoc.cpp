@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstdlib>
@@ -237,15 +236,11 @@ BOOL COrvanDoc::OnSaveDocument(const QString& path)
 {
     RemoveHiddenTracks();
     try {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw CFileException(CFileException::genericException, path, file.errorString());
-        CArchive ar(&file, CArchive::store, path);
+        // Written whole beside the file; a failure leaves the earlier one.
+        CArchive ar(path, CArchive::store);
         WriteFowHeader(ar);
         Serialize(ar);
         ar.Close();
-        if (!file.commit())
-            throw CFileException(CFileException::genericException, path, file.errorString());
     } catch (const std::exception& e) {
         ReportSaveLoadException(path, e, true);
         return FALSE;

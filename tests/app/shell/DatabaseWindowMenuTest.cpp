@@ -14,6 +14,7 @@
 #include "samples/odbcconfig/PrivateOdbcConfig.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
@@ -136,20 +137,30 @@ TEST_F(DatabaseWindowMenu, TheDatabaseMenuAndMorphologyButtonReachTheDatabaseWin
     // Over the table window the database's own menu goes.
     EXPECT_EQ(ShownMenus(Main()), kMainMenus);
 
-    // Back in the database window (chosen in the Window menu), Clean
-    // deletes the file no row names.
+    // Back in the database window (chosen in the Window menu), Clean asks
+    // before it deletes the file no row names: No keeps it, Yes deletes it.
     const QStringList windows =
         ShownEntries(Main(), QStringLiteral("Window")).filter(QRegularExpression(QStringLiteral("^\\d+ ") + QRegularExpression::escape(databaseWindow) + QStringLiteral("$")));
     ASSERT_EQ(windows.size(), 1) << ShownEntries(Main(), QStringLiteral("Window")).join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Window"), windows.front()));
     ASSERT_TRUE(Main()->IsDatabaseWindowActive());
-    MessageBoxRecorder::Instance().Clear();
-    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Database"), QStringLiteral("Clean")));
-    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("1 FOW Files Deleted"));
-    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("orphan.fow")));
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("kept.fow")));
-    // Its counter and "Exit with ESC" go with the clean-up.
-    EXPECT_EQ(Main()->GetStatusBar()->GetPaneText(0), QStringLiteral("Ready"));
+    const QString question = QStringLiteral("Delete 1 track file that no result names from the folder %1?")
+                                 .arg(QDir::toNativeSeparators(QDir(folder).absolutePath()));
+    for (const int answer : {int(IDNO), int(IDYES)}) {
+        MessageBoxRecorder::Instance().Clear();
+        MessageBoxRecorder::Instance().QueueAnswer(answer);
+        ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Database"), QStringLiteral("Clean")));
+        const auto& requests = MessageBoxRecorder::Instance().Requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[0].text, question);
+        EXPECT_TRUE(requests[0].type & MB_DEFBUTTON2) << "No is the default";
+        EXPECT_EQ(requests[1].text, answer == IDYES ? QStringLiteral("1 FOW Files Deleted")
+                                                    : QStringLiteral("0 FOW Files Deleted"));
+        EXPECT_EQ(QFile::exists(folder + QStringLiteral("orphan.fow")), answer == IDNO);
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("kept.fow")));
+        // Its counter and "Exit with ESC" go with the clean-up.
+        EXPECT_EQ(Main()->GetStatusBar()->GetPaneText(0), QStringLiteral("Ready"));
+    }
 
     // Morphology Images shows the morphology form and checks its button.
     QTest::mouseClick(morphology, Qt::LeftButton);

@@ -355,8 +355,9 @@ TEST(GridDoc, SaveWritesTheTableAsXmlAndAFailedSaveKeepsTheEarlierFile)
     const auto failedAndTold = [&] {
         MessageBoxRecorder::Instance().Clear();
         doc->ExecuteCommand(ID_FILE_SAVE);
-        return doc->IsModified() &&
-               MessageBoxRecorder::Instance().LastText().startsWith(QStringLiteral("Failed to save document"));
+        const QString told = MessageBoxRecorder::Instance().LastText();
+        return doc->IsModified() && told.startsWith(QStringLiteral("Failed to save document")) &&
+               told.contains(QStringLiteral("File too large"));
     };
     EXPECT_EQ(testsupport::RunWithFileSizeLimit(1024, failedAndTold), std::optional<bool>(true));
     EXPECT_EQ(FileBytes(path), kEarlierTable);
@@ -380,8 +381,9 @@ TEST(GridDoc, AnExportCutShortByAFullDiskKeepsTheEarlierFileAndSaysSo)
             CommonDialogRecorder::Instance().QueueFile(path);
             MessageBoxRecorder::Instance().Clear();
             ((*doc).*e.command)();
-            return MessageBoxRecorder::Instance().LastText().startsWith(
-                QStringLiteral("The table could not be written"));
+            const QString text = MessageBoxRecorder::Instance().LastText();
+            return text.startsWith(QStringLiteral("The table could not be written")) &&
+                   text.contains(QStringLiteral("File too large"));
         };
         EXPECT_EQ(testsupport::RunWithFileSizeLimit(1024, told), std::optional<bool>(true));
         EXPECT_EQ(FileBytes(path), kEarlierTable);

@@ -13,10 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -152,4 +155,130 @@ TEST_F(WholeFile, ASpecialFileIsWrittenNotReplaced)
     struct stat info {};
     ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A full disk is named as the system names it, whichever writer met it: a
+// write cut short leaves the file object itself at "Unknown error".
+TEST_F(WholeFile, AFullDiskIsNamedInTheSystemsWords)
+{
+    const QString source = Put(QStringLiteral("source.bin"), kLarge);
+    using Write = std::function<bool(const QString& target, QString* error)>;
+    const struct {
+        const char* name;
+        Write write;
+    } writers[] = {
+        {"bytes", [](const QString& t, QString* e) { return WriteWholeFile(t, kLarge, e); }},
+        {"copy", [&](const QString& t, QString* e) { return CopyWholeFile(source, t, e); }},
+        {"archive",
+         [](const QString& t, QString* e) {
+             try {
+                 CArchive ar(t, CArchive::store);
+                 for (int i = 0; i < 64; ++i)
+                     ar.Write(kLarge.constData(), 1000);
+                 ar.Close();
+                 return true;
+             } catch (const CArchiveException& x) {
+                 *e = x.GetErrorMessage();
+                 return false;
+             }
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        const QString target = Put(QStringLiteral("target.bin"), kEarlier);
+        for (const rlim_t limit : {rlim_t(1000), rlim_t(40000)}) {
+            const auto named = testsupport::RunWithFileSizeLimit(limit, [&] {
+                QString error;
+                return !w.write(target, &error) && error.contains(QStringLiteral("File too large")) &&
+                       error.contains(QStringLiteral("target.bin"));
+            });
+            EXPECT_EQ(named, std::optional<bool>(true)) << "limit " << limit;
+        }
+        EXPECT_EQ(Read(target), kEarlier);
+    }
+}
+
+// A save killed before it could finish leaves its new file beside the
+// target; the next save of that file removes it, but not the file of a save
+// another process is running now, nor the user's own files of like names.
+TEST_F(WholeFile, LeftoversOfAKilledSaveGoAtTheNextSave)
+{
+    const QString target = Put(QStringLiteral("track.fow"), kEarlier);
+    const QStringList users = {QStringLiteral("track.fow.backup"), QStringLiteral("track.fow.saving"),
+                               QStringLiteral("other.fow")};
+    for (const QString& name : users)
+        Put(name, "the user's");
+    const QStringList before = Files();
+
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        const std::unique_ptr<QFileDevice> file = OpenWholeFile(target);
+        if (file && file->write(kLarge) == kLarge.size() && file->flush())
+            kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save did not get as far as writing";
+    ASSERT_EQ(Files().size(), before.size() + 1) << Files().join(QLatin1Char(' ')).toStdString();
+
+    QString error;
+    EXPECT_TRUE(WriteWholeFile(target, "the next save", &error)) << error.toStdString();
+    EXPECT_EQ(Read(target), QByteArray("the next save"));
+    EXPECT_EQ(Files(), before);
+
+    // Another process saves the same file and waits before it finishes; a
+    // save meanwhile leaves its file alone.
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    const pid_t running = fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        close(toParent[0]);
+        close(toChild[1]);
+        const std::unique_ptr<QFileDevice> file = OpenWholeFile(target);
+        const bool written = file && file->write("the running save") == 16 && file->flush();
+        char go = 0;
+        if (write(toParent[1], "w", 1) != 1 || read(toChild[0], &go, 1) != 1 || !written)
+            _exit(1);
+        _exit(CommitWholeFile(*file) ? 0 : 1);
+    }
+    close(toParent[1]);
+    close(toChild[0]);
+    // Whatever happens below, the child is let go and waited for.
+    struct Release {
+        pid_t child;
+        int go;
+        int ready;
+        int status = -1;
+        void operator()()
+        {
+            if (go < 0)
+                return;
+            if (write(go, "g", 1) != 1) {
+            }
+            close(go);
+            close(ready);
+            go = -1;
+            waitpid(child, &status, 0);
+        }
+        ~Release() { (*this)(); }
+    } release{running, toChild[1], toParent[0]};
+    char ready = 0;
+    ASSERT_EQ(read(toParent[0], &ready, 1), 1);
+    ASSERT_EQ(Files().size(), before.size() + 1);
+
+    EXPECT_TRUE(WriteWholeFile(target, "a save meanwhile", &error)) << error.toStdString();
+    EXPECT_EQ(Read(target), QByteArray("a save meanwhile"));
+    EXPECT_EQ(Files().size(), before.size() + 1) << "the running save's file stays";
+
+    release();
+    EXPECT_TRUE(WIFEXITED(release.status) && WEXITSTATUS(release.status) == 0) << "the running save could not finish";
+    EXPECT_EQ(Read(target), QByteArray("the running save"));
+    EXPECT_EQ(Files(), before);
+    for (const QString& name : users)
+        EXPECT_EQ(Read(Path(name)), QByteArray("the user's")) << name.toStdString();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/excel/ExcelApplication.h"
 #include "platform/msgbox/MessageBox.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,37 +90,88 @@ TEST_F(ExcelFixture, AFailedSaveLeavesTheTargetAndRaises)
     EXPECT_FALSE(book->Saved());
 }
 
+// A full disk (a file-size limit in a child process) either cuts a part of
+// the workbook short in the library's temporary files, which the library
+// does not notice, or cuts the workbook file itself. Either way the save
+// fails with the system's reason, the earlier file stays, and nothing
+// half-written is left: through the macro's SaveAs and through the export
+// of the workbook still open when the visible application goes.
 TEST_F(ExcelFixture, AFailedSaveNamesFileAndReasonAndKeepsTheEarlierFile)
 {
     const QString data = dir.filePath(QStringLiteral("Data"));
-    ASSERT_TRUE(QDir().mkpath(data));
+    const auto fill = [](CExcelWorkbook* book) {
+        CExcelWorksheet* sheet = book->Worksheets(1);
+        for (int row = 1; row <= 5000; ++row) {
+            sheet->Cells(row, 1)->SetValue(row);
+            sheet->Cells(row, 2)->SetValue(QStringLiteral("track %1").arg(row % 7));
+        }
+    };
+    // The whole workbook's size, and the size of the sheet's part in it.
+    qint64 whole = 0;
+    qint64 sheetPart = 0;
+    {
+        CExcelApplication app;
+        CExcelWorkbook* book = app.Workbooks()->Add();
+        fill(book);
+        book->SaveAs(QStringLiteral("sized.xlsx"));
+        const QString sized = data + QStringLiteral("/sized.xlsx");
+        whole = QFileInfo(sized).size();
+        sheetPart = UnzipMember(sized, QStringLiteral("xl/worksheets/sheet1.xml")).toUtf8().size();
+        ASSERT_TRUE(QFile::remove(sized));
+    }
+    ASSERT_GT(whole, 8192);
+    ASSERT_GT(sheetPart, whole + 8192) << "the first case must cut the sheet's part, not the archive";
     const QString earlier = data + QStringLiteral("/out.xlsx");
     {
         QFile file(earlier);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("earlier export");
     }
-    // The temporary file's name is taken by a folder: the library cannot
-    // create its file.
-    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/.~out.xlsx.tmp")));
+    const struct {
+        const char* name;
+        rlim_t limit;
+    } cases[] = {
+        {"a part cut short, the archive whole", rlim_t(whole + 4096)},
+        {"the archive cut short", rlim_t(whole / 2)},
+    };
+    const QString reason = QStringLiteral("File too large");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto saveAs = testsupport::RunWithFileSizeLimit(c.limit, [&] {
+            CExcelApplication app;
+            CExcelWorkbook* book = app.Workbooks()->Add();
+            fill(book);
+            try {
+                book->SaveAs(QStringLiteral("out.xlsx"));
+            } catch (const std::runtime_error& error) {
+                const QString text = QString::fromStdString(error.what());
+                return text.startsWith(QStringLiteral("Cannot save '%1': ").arg(QDir::toNativeSeparators(earlier))) &&
+                       text.contains(reason) && !book->Saved();
+            }
+            return false;
+        });
+        EXPECT_EQ(saveAs, std::optional<bool>(true)) << "SaveAs did not fail naming the file and the reason";
 
-    CExcelApplication app;
-    CExcelWorkbook* book = app.Workbooks()->Add();
-    book->Worksheets(1)->Cells(1, 1)->SetValue(QStringLiteral("new"));
-    try {
-        book->SaveAs(QStringLiteral("out.xlsx"));
-        ADD_FAILURE() << "the save succeeded";
-    } catch (const std::runtime_error& error) {
-        const QString text = QString::fromStdString(error.what());
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot save '%1': ").arg(QDir::toNativeSeparators(earlier))))
-            << error.what();
-        EXPECT_GT(text.size(), QStringLiteral("Cannot save '%1': ").arg(earlier).size()) << "a reason follows";
+        const auto exported = testsupport::RunWithFileSizeLimit(c.limit, [&] {
+            MessageBoxRecorder::Instance().Clear();
+            {
+                CExcelApplication app;
+                fill(app.Workbooks()->Add());
+                app.SetVisible(true);
+            }
+            const QString text = MessageBoxRecorder::Instance().LastText();
+            return opened.empty() && MessageBoxRecorder::Instance().Count() == 1 &&
+                   text.startsWith(QStringLiteral("Cannot save '%1/Export_").arg(QDir::toNativeSeparators(data))) &&
+                   text.contains(reason);
+        });
+        EXPECT_EQ(exported, std::optional<bool>(true)) << "the export was not reported as failed";
+
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("earlier export"));
+        EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.xlsx")})
+            << "no half-written file";
     }
-    QFile file(earlier);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("earlier export"));
-    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.xlsx")})
-        << "no half-written file";
 }
 
 // A sheet name the file format refuses (brackets, over 31 characters) ends

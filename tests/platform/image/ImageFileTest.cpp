@@ -279,8 +279,11 @@ TEST_F(ImageFile, AWriteCutShortByAFullDiskKeepsTheEarlierFile)
     ASSERT_TRUE(image.Write(Path("kept.bmp")));
     const QByteArray earlier = ReadBytes(Path("kept.bmp"));
     CDIB larger = MakePattern(12, 8, 24);
-    EXPECT_EQ(testsupport::RunWithFileSizeLimit(64, [&] { return larger.Write(Path("kept.bmp")) != FALSE; }),
-              std::optional<bool>(false));
+    EXPECT_EQ(testsupport::RunWithFileSizeLimit(64, [&] {
+                  return !larger.Write(Path("kept.bmp")) && larger.GetLastError().contains(QStringLiteral("File too large"));
+              }),
+              std::optional<bool>(true))
+        << "the failure names the full disk";
     EXPECT_EQ(ReadBytes(Path("kept.bmp")), earlier);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QStringList() << "kept*", QDir::Files | QDir::Hidden).size(), 1);
 }

@@ -5,8 +5,11 @@
 #include "samples/database/RecDateExport.h"
 #include "samples/database/RecDateImportFile.h"
 
+#include "platform/archive/FileException.h"
 #include "platform/msgbox/MessageBox.h"
+#include "tests/common/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -302,6 +305,25 @@ TEST(RecDateExportFile, WritesWholeFilesOrReportsTheCause)
     ExportRecDate(path, nullptr);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), RecDateExportHeader());
+
+    file.close();
+
+    // A full disk (a file-size limit in a child process) during the write:
+    // the failure is a file error naming the reason, the earlier file stays
+    // and nothing half-written is left beside it.
+    const auto failed = testsupport::RunWithFileSizeLimit(64, [&] {
+        try {
+            ExportRecDate(path, &sample);
+        } catch (const CFileException& e) {
+            return e.GetErrorMessage().contains(QStringLiteral("File too large"));
+        }
+        return false;
+    });
+    EXPECT_EQ(failed, std::optional<bool>(true)) << "the cut-off export was not reported";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), RecDateExportHeader());
+    file.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Torvex.mer")});
 
     MessageBoxRecorder::Instance().Clear();
     ExportRecDate(dir.filePath(QStringLiteral("missing/Torvex.mer")), &sample);

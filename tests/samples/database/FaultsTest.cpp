@@ -4,8 +4,10 @@
 #include "tests/samples/SamplesTestSupport.h"
 
 #include "platform/msgbox/MessageBox.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 #include <chrono>
@@ -90,6 +92,39 @@ TEST_F(FaultsTest, AFullDiskIsReportedAndTheFileStaysSound)
     ASSERT_TRUE(check.next());
     EXPECT_EQ(check.value(0).toString(), QStringLiteral("ok"));
     EXPECT_EQ(Count(c, QStringLiteral("PATIENTEN")), added) << "the earlier rows and every saved one";
+    EXPECT_EQ(Value(c, QStringLiteral("Nachname")), QStringLiteral("Earlier"));
+}
+
+// A file-size limit stops the database file from growing as a full disk
+// does; SQLite calls it a disk I/O error, which the user sees as the full
+// disk it is.
+TEST_F(FaultsTest, AFileSizeLimitIsReportedAsAFullDisk)
+{
+    const QString file = DefaultDatabasePath();
+    const qint64 size = QFileInfo(file).size();
+    ASSERT_GT(size, 0) << file.toStdString();
+    const auto told = testsupport::RunWithFileSizeLimit(rlim_t(size + 16384), [&] {
+        RecordsetPtr patients = m_doc->GetPatientRecordset();
+        for (int added = 0; added < 1000; ++added) {
+            try {
+                patients->AddNew();
+                PutFieldText(patients, QStringLiteral("Anmerkungen"), QString(400, QLatin1Char('x')));
+                patients->Update();
+            } catch (const CComError& e) {
+                patients->CancelUpdate();
+                ReportComError(m_doc->GetConnection(), e);
+                return e.GetKind() == CComError::Kind::DiskFull &&
+                       MessageBoxRecorder::Instance().LastText().contains(
+                           QLatin1String("disk that holds the database is full"));
+            }
+        }
+        return false;
+    });
+    EXPECT_EQ(told, std::optional<bool>(true));
+    CAdoConnection& c = *m_doc->GetConnection();
+    QSqlQuery check = c.Query(QStringLiteral("PRAGMA integrity_check"));
+    ASSERT_TRUE(check.next());
+    EXPECT_EQ(check.value(0).toString(), QStringLiteral("ok"));
     EXPECT_EQ(Value(c, QStringLiteral("Nachname")), QStringLiteral("Earlier"));
 }
 

@@ -10,6 +10,7 @@
 #include "samples/database/DBForm.h"
 #include "samples/database/RecDateExport.h"
 #include "samples/database/RecdateImportDlg.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -291,6 +292,17 @@ TEST_F(PatientExchangeTest, PnrFileGoesBesideTheLastComponentUnlessTheNumberExis
         Press(&dialog, 2228);
         EXPECT_EQ(ReadBytes(Path("RecDate/PNR.DAT")), QByteArray(number));
     }
+    // A full disk during the write: said, and the earlier number kept whole.
+    TypeInto(&dialog, 2226, QStringLiteral("4567"));
+    const auto told = testsupport::RunWithFileSizeLimit(2, [&] {
+        Boxes().Clear();
+        Press(&dialog, 2228);
+        return Boxes().LastText() == QString::fromUtf8("Fehler: Exportfunktion kann Datei nicht öffnen");
+    });
+    EXPECT_EQ(told, std::optional<bool>(true));
+    EXPECT_EQ(ReadBytes(Path("RecDate/PNR.DAT")), QByteArray("123"));
+    EXPECT_EQ(QDir(Path("RecDate")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("PNR.DAT")});
+
     TypeInto(&dialog, 2226, QStringLiteral("815"));
     Press(&dialog, 2228);
     EXPECT_EQ(Boxes().LastText(), QStringLiteral("Patient with ID:815 already in the data base"));

@@ -353,8 +353,9 @@ TEST(ReportWindow, ASaveCutShortByAFullDiskKeepsTheEarlierFileAndSaysSo)
             MessageBoxRecorder::Instance().Clear();
             CommonDialogRecorder::Instance().QueueFile(target);
             static_cast<QPushButton*>(dlg.GetDlgItem(CReportDlg::kSave))->click();
-            return MessageBoxRecorder::Instance().LastText().startsWith(
-                QStringLiteral("The report could not be saved"));
+            const QString text = MessageBoxRecorder::Instance().LastText();
+            return text.startsWith(QStringLiteral("The report could not be saved")) &&
+                   text.contains(QStringLiteral("File too large"));
         };
         EXPECT_EQ(testsupport::RunWithFileSizeLimit(1024, told), std::optional<bool>(true));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -50,6 +50,17 @@ protected:
         m_timer.start();
     }
     int Clean() { return CleanOrphanTrackFiles(*m_doc, m_folder + QLatin1Char('/')); }
+    // Clean with the question answered Yes.
+    int CleanConfirmed()
+    {
+        MessageBoxRecorder::Instance().QueueAnswer(IDYES);
+        return Clean();
+    }
+    QString Question(const QString& files) const
+    {
+        return QStringLiteral("Delete %1 that no result names from the folder %2?")
+            .arg(files, QDir::toNativeSeparators(m_folder));
+    }
 
     QString m_folder;
     QTimer m_timer;
@@ -73,13 +84,15 @@ TEST_F(OrphanTrackFiles, DeletesOnlyLowerCaseFowFilesNoRowNamesByFileNameBlindTo
         runningSeen = IsCleaningTrackFiles();
     });
 
-    EXPECT_EQ(Clean(), 1);
+    EXPECT_EQ(CleanConfirmed(), 1);
 
     EXPECT_EQ(Left(), QStringList({QStringLiteral("1.fow"), QStringLiteral("7.fow"), QStringLiteral("a.fow"),
                                    QStringLiteral("d.fow"), QStringLiteral("notes.txt"), QStringLiteral("o'brien.fow"),
                                    QStringLiteral("X.FOW")}));
-    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1);
-    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("1 FOW Files Deleted"));
+    const auto& requests = MessageBoxRecorder::Instance().Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].text, Question(QStringLiteral("1 track file")));
+    EXPECT_EQ(requests[1].text, QStringLiteral("1 FOW Files Deleted"));
     // Every regular file is an entry, counted from 0; the folder is none.
     ASSERT_EQ(texts.size(), 7);
     EXPECT_EQ(texts.front(), QStringLiteral("Deleting unattached FOW files 0/7 - Exit with ESC"));
@@ -97,7 +110,7 @@ TEST_F(OrphanTrackFiles, EscapeStopsBeforeTheCurrentEntryAndKeepsWhatIsDeleted)
             QTest::keyClick(m_frame, Qt::Key_Escape);
     });
 
-    EXPECT_EQ(Clean(), 2);
+    EXPECT_EQ(CleanConfirmed(), 2);
 
     EXPECT_EQ(Left(), QStringList({QStringLiteral("3.fow"), QStringLiteral("4.fow")}));
     EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("2 FOW Files Deleted"));
@@ -110,7 +123,7 @@ TEST_F(OrphanTrackFiles, EscapePressedBeforeTheCommandDoesNotCount)
     CInputWatch watch;
     QTest::keyClick(m_frame, Qt::Key_Escape);
 
-    EXPECT_EQ(Clean(), 1);
+    EXPECT_EQ(CleanConfirmed(), 1);
     EXPECT_TRUE(Left().isEmpty());
 }
 
@@ -153,10 +166,38 @@ TEST_F(OrphanTrackFiles, EmptyResultsAskOnceBeforeDeletingAllTrackFiles)
         EXPECT_EQ(Left(), c.left);
         const auto& requests = MessageBoxRecorder::Instance().Requests();
         ASSERT_EQ(requests.size(), 2u);
-        EXPECT_EQ(requests[0].text, QStringLiteral("The database holds no results. Delete all 2 track files?"));
+        EXPECT_EQ(requests[0].text, QStringLiteral("The database holds no results. Delete all 2 track files from "
+                                                   "the folder %1?").arg(QDir::toNativeSeparators(m_folder)));
+        EXPECT_TRUE(requests[0].type & MB_DEFBUTTON2) << "No is the default";
         EXPECT_EQ(requests[0].type & 0xF, unsigned(MB_YESNO));
         EXPECT_EQ(requests[1].text, QStringLiteral("%1 FOW Files Deleted").arg(c.deleted));
     }
+}
+
+// Every deletion is asked for once, naming how many files and where; the
+// default answer keeps them all, and a file the user saved there under a
+// name no result holds is among those the question counts.
+TEST_F(OrphanTrackFiles, AsksOnceNamingCountAndFolderAndNoKeepsEveryFile)
+{
+    NameInResults({QStringLiteral("1.fow")});
+    MakeFiles({QStringLiteral("1.fow"), QStringLiteral("mine.fow"), QStringLiteral("2.fow")});
+    for (const int answer : {int(IDNO), 0}) {
+        MessageBoxRecorder::Instance().Clear();
+        if (answer)
+            MessageBoxRecorder::Instance().QueueAnswer(answer);
+
+        EXPECT_EQ(Clean(), 0);
+
+        EXPECT_EQ(Left().size(), 3);
+        const auto& requests = MessageBoxRecorder::Instance().Requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[0].text, Question(QStringLiteral("2 track files")));
+        EXPECT_EQ(requests[0].type & 0xF, unsigned(MB_YESNO));
+        EXPECT_TRUE(requests[0].type & MB_DEFBUTTON2) << "No is the default";
+        EXPECT_EQ(requests[1].text, QStringLiteral("0 FOW Files Deleted"));
+    }
+    EXPECT_EQ(CleanConfirmed(), 2);
+    EXPECT_EQ(Left(), QStringList{QStringLiteral("1.fow")});
 }
 
 TEST_F(OrphanTrackFiles, EmptyFolderShowsNoCounterAndZeroDeleted)

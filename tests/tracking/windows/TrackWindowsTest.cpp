@@ -22,6 +22,7 @@
 #include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/strings/StringTable.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/TestSupport.h"
 #include "tracking/windows/OrvanDoc.h"
 #include "tracking/windows/OrvanView.h"
@@ -29,6 +30,7 @@
 #include "tracking/igor/IgorPackedFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -38,6 +40,12 @@
 #include <optional>
 
 namespace {
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
 
 const QString kDocString = QStringLiteral("\nTorvex\nTorvex Document\nFiles (*.x)\n.x\n\n");
 
@@ -425,4 +433,39 @@ TEST_F(TrackWindowsTest, PackedFileExportFailures)
     COrvanDoc none;
     none.ExecuteCommand(COrvanDoc::ID_TRACK_IGOR);
     EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("No objects available !"));
+}
+
+// A full disk (a file-size limit in a child process) during the save of the
+// track file or the packed-file export: the earlier files stay byte for
+// byte, nothing half-written is left beside them, and the failed save names
+// the system's reason.
+TEST_F(TrackWindowsTest, ATrackFileOrPackedFileCutShortByAFullDiskKeepsTheEarlierFile)
+{
+    COrvanDoc* doc = Open(SaveTracks("full.fow", Tracks(Walk(10, 200, 2), Walk(40, 200, 1))));
+    ASSERT_NE(doc, nullptr);
+    doc->ExecuteCommand(COrvanDoc::ID_TRACK_IGOR);
+    const QByteArray track = ReadBytes(PathOf("full.fow"));
+    const QByteArray packed = ReadBytes(PathOf("full.pxp"));
+    ASSERT_GT(track.size(), 2048);
+    ASSERT_GT(packed.size(), 2048);
+    doc->AddObject(Walk(70, 200, 3).release());
+
+    const auto saveTold = testsupport::RunWithFileSizeLimit(1024, [&] {
+        MessageBoxRecorder::Instance().Clear();
+        const bool saved = doc->OnSaveDocument(PathOf("full.fow"));
+        const QString text = MessageBoxRecorder::Instance().LastText();
+        return !saved && text.startsWith(QStringLiteral("Failed to save document")) &&
+               text.contains(QStringLiteral("File too large"));
+    });
+    EXPECT_EQ(saveTold, std::optional<bool>(true)) << "the failed save does not name the full disk";
+    EXPECT_EQ(testsupport::RunWithFileSizeLimit(1024,
+                                                [&] {
+                                                    doc->ExecuteCommand(COrvanDoc::ID_TRACK_IGOR);
+                                                    return true;
+                                                }),
+              std::optional<bool>(true));
+    EXPECT_EQ(ReadBytes(PathOf("full.fow")), track);
+    EXPECT_EQ(ReadBytes(PathOf("full.pxp")), packed);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*full*")}, QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("full.fow"), QStringLiteral("full.pxp")}));
 }
