@@ -48,9 +48,10 @@ QString CreateResults(SqlDialect dialect)
         .arg(today, now);
 }
 
-// How often the schema work is begun again when a step fails because
-// another workstation made the same table or column first: each failure
-// stands for a step the other one finished, and there are fewer steps.
+// How often the schema work is begun at most: each failure for a step that
+// another workstation finished first is followed by the whole work again,
+// which then finds that step done; a failure of this workstation's own comes
+// back every time and is reported after the last.
 constexpr int kSchemaAttempts = 8;
 
 // Runs statements as one transaction; on failure rolls back and throws. A
