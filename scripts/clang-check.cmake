@@ -21,6 +21,10 @@ foreach(line IN LISTS lines)
     set(command "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^  \"file\": \"(.*)\",?$")
     set(source "${CMAKE_MATCH_1}")
+    # A generated source the build has not made yet (a target not built).
+    if(NOT EXISTS "${source}")
+      continue()
+    endif()
     # The compiler becomes clang++; the object output and gcc's
     # precompiled-header check go, and the precompiled header's source is
     # included as a plain header (clang cannot read gcc's compiled one, which
@@ -31,7 +35,10 @@ foreach(line IN LISTS lines)
     string(REPLACE " -Winvalid-pch" "" flags "${flags}")
     string(REPLACE " -fno-gnu-unique" "" flags "${flags}")
     string(REPLACE " -include " " -Xclang -include -Xclang " flags "${flags}")
+    # JSON escapes: \\ is one backslash, \" a quote.
+    string(REPLACE "\\\\" "@BACKSLASH@" flags "${flags}")
     string(REPLACE "\\\"" "\"" flags "${flags}")
+    string(REPLACE "@BACKSLASH@" "\\" flags "${flags}")
     string(REPLACE "$" "$$" flags "${flags}")
     string(REPLACE ":" "$:" escaped "${source}")
     string(REPLACE " " "$ " escaped "${escaped}")
