@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -466,8 +467,11 @@ void CDBResults::DoDataExchange(CDataExchange* pDX)
     // Concentrations and motion means with the two decimals the report and
     // the overview table print, so each reads the same in every place.
     const auto shown = [&](int id, double value) {
-        if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(UINT(id))))
-            edit->setText(QString::asprintf("%.2f", value));
+        if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(UINT(id)))) {
+            // In the user's locale, as the form's other numbers.
+            edit->setText(QLocale().toString(value, 'f', 2));
+            edit->setCursorPosition(0);
+        }
     };
     shown(2123, m_dFieldConcentration);
     shown(2122, double(float(t.concentration)));

@@ -131,10 +131,10 @@ void CDBTotalVw::OnInitialUpdate()
         // The window fills the MDI area and follows its size, so no strip
         // of the area (or of the windows behind) shows below or beside it.
         auto* mdi = qobject_cast<const CMDIFrameWnd*>(AfxGetMainWnd());
-        m_pMdiViewport = mdi && mdi->GetMDIArea() ? mdi->GetMDIArea()->viewport() : nullptr;
+        m_pMdiViewport = mdi ? mdi->GetMDIArea() : nullptr;
         if (m_pMdiViewport) {
             m_pMdiViewport->installEventFilter(this);
-            frame->setGeometry(m_pMdiViewport->rect());
+            frame->setGeometry(QRect(QPoint(0, 0), m_pMdiViewport->contentsRect().size()));
         }
         frame->show();
     }
@@ -222,7 +222,7 @@ bool CDBTotalVw::eventFilter(QObject* watched, QEvent* event)
         OnDestroy();
     if (watched == m_pMdiViewport && event->type() == QEvent::Resize)
         if (CMDIChildWnd* own = GetParentFrame(); own && !own->isMaximized() && !own->isMinimized())
-            own->setGeometry(m_pMdiViewport->rect());
+            own->setGeometry(QRect(QPoint(0, 0), m_pMdiViewport->contentsRect().size()));
     return CBVFormView::eventFilter(watched, event);
 }
 

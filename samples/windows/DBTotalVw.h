@@ -94,7 +94,7 @@ private:
     void SendDirectView();
     void PlaceVideo();
     QFrame* m_pVideoFrame = nullptr;
-    // The main window's MDI area, whose size the window follows.
+    // The main window's MDI area, whose inside the window fills.
     QPointer<QWidget> m_pMdiViewport;
     bool m_bDestroyed = false;
 };

@@ -55,6 +55,8 @@ TEST_F(ShellFixture, MenusToolbarsAndStatusBarAreThere)
     EXPECT_EQ(standard->windowTitle(), QStringLiteral("Standard"));
     EXPECT_EQ(database->windowTitle(), QStringLiteral("DataBase"));
     EXPECT_EQ(standard->GetButtonIds().size(), 30u);
+    // In a window wide enough, the pictures have their full size.
+    Frame()->resize(1600, 1000);
     EXPECT_EQ(standard->iconSize(), QSize(19, 19));
     EXPECT_EQ(database->iconSize(), QSize(32, 32));
     EXPECT_TRUE(standard->isVisible());

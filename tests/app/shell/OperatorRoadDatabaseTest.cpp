@@ -337,7 +337,10 @@ protected:
         QWidget* pane = total->GetVideoView();
         EXPECT_TRUE(pane->isVisible());
         EXPECT_GE(pane->geometry().left(), results->width());
-        EXPECT_GT(pane->width(), video.width / 2) << "the video pane is cut off";
+        // The window fills the main window's area (the offscreen screen is
+        // 800 pixels wide): the pane takes the room the forms leave.
+        EXPECT_GE(pane->width(), std::min(video.width / 2, total->width() - results->width() - 20))
+            << "the video pane is cut off: window " << total->width() << ", forms " << results->width();
         EXPECT_LE(pane->geometry().right(), total->width());
     }
 
@@ -467,7 +470,8 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
         EXPECT_EQ(ShownText(results, 2121), QStringLiteral("1/1"));
         EXPECT_EQ(ShownText(results, 2124), QString::number(truth.cells));
         EXPECT_GT(stored.concentration, 0.0);
-        EXPECT_NEAR(ShownNumber(results, 2123), stored.concentration, 1e-4) << "concentration";
+        // Two decimals, as the report and the overview print it.
+        EXPECT_EQ(ShownText(results, 2123), QLocale().toString(stored.concentration, 'f', 2)) << "concentration";
         // The long number shows its beginning, not its last digits.
         EXPECT_EQ(FindControlAs<QLineEdit>(results, 2123)->cursorPosition(), 0);
         ShootDatabaseStep(total, variant + QStringLiteral("-3-measured"));
