@@ -38,11 +38,6 @@ void CBVImageEngine::MeasureObjects(CDIB* image, CAOI* region, CObjDataDoc* tabl
     m_bv.MeasureObjects(image, RegionOrActive(region), table ? m_toDocument(table) : nullptr, mode == 1 ? 1 : 0);
 }
 
-void CBVImageEngine::AutoThreshold(CDIB* image, CAOI* region)
-{
-    m_bv.Settings().m_SegThres.AutoThreshold(image, RegionOrActive(region));
-}
-
 void CBVImageEngine::GetAreaLimits(double& lower, double& upper, double& mean) const
 {
     const CClassVector& filter = m_bv.Settings().m_FormThres.m_Filter0;

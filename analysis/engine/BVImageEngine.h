@@ -42,7 +42,6 @@ public:
     {
         return m_bv.Settings().m_SegThres.ShiftLimits(lowerStep, upperStep);
     }
-    void AutoThreshold(CDIB* image, CAOI* region) override;
 
     BOOL HasTypeFlag(DWORD flag) const override { return m_bv.Settings().m_FormThres.HasTypeFlag(flag); }
     void GetAreaLimits(double& lower, double& upper, double& mean) const override;

@@ -78,8 +78,6 @@ public:
     virtual void SetStartLimits() = 0;
     // Moves the limits by the steps (clamped); FALSE when nothing changed.
     virtual BOOL ShiftLimits(int lowerStep, int upperStep) = 0;
-    // The threshold sets itself from the image inside the region.
-    virtual void AutoThreshold(CDIB* image, CAOI* region) = 0;
 
     // ---- the form threshold (CFormThres) ----
     virtual BOOL HasTypeFlag(DWORD flag) const = 0;

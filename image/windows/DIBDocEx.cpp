@@ -4,6 +4,7 @@
 #include "analysis/engine/ObjDataBase.h"
 #include "analysis/engine/SegThres.h"
 #include "analysis/engine/VectorNormal.h"
+#include "analysis/engine/WorkingThreshold.h"
 #include "image/engine/AOI2.h"
 #include "image/engine/AOIDoc.h"
 #include "image/windows/CountTable.h"
@@ -184,10 +185,10 @@ BOOL CDIBDocEx::Count()
     if (ReadAppInt("Tracking", "Smooth", 0) == 1 && !m_bSmoothed)
         Soften();
     m_bSmoothed = TRUE;
-    if (ReadAppInt("Tracking", "AutoThreshold", 0) == 1) {
-        // The engine reads the frame region only.
-        engine->AutoThreshold(image, const_cast<CAOI2*>(&GetAOIDoc()->GetImageFrame()));
-    }
+    // The automatic threshold finds the count's band in the frame region
+    // only, and the operator's band comes back after the count.
+    const CWorkingThreshold band(&engine->GetSegThres(), ReadAppInt("Tracking", "AutoThreshold", 0) == 1, image,
+                                 const_cast<CAOI2*>(&GetAOIDoc()->GetImageFrame()));
     if (m_pObjDataDoc && !tables->IsOpen(m_pObjDataDoc))
         m_pObjDataDoc = nullptr;
     const bool created = m_pObjDataDoc == nullptr;

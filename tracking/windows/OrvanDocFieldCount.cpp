@@ -17,7 +17,7 @@
 #include "platform/strings/StringTable.h"
 #include "tracking/windows/FieldCount.h"
 #include "tracking/windows/RunServices.h"
-#include "tracking/windows/WorkingThreshold.h"
+#include "analysis/engine/WorkingThreshold.h"
 
 #include <optional>
 

@@ -17,7 +17,7 @@
 #include "tracking/engine/FolDocI.h"
 #include "tracking/windows/RunServices.h"
 #include "tracking/windows/TrackRun.h"
-#include "tracking/windows/WorkingThreshold.h"
+#include "analysis/engine/WorkingThreshold.h"
 
 #include <QDir>
 #include <QWidget>

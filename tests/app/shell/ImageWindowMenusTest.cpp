@@ -5,8 +5,10 @@
 // where the file dialogs start, the window titles, the filter's status text
 // and an Excel export without a spreadsheet program.
 #include "tests/app/shell/RoadFixture.h"
+#include "tests/app/shell/ThresholdRoad.h"
 #include "tests/platform/excel/XlsxReader.h"
 
+#include "analysis/imagetools/ImageToolFactory.h"
 #include "app/shell/ColoredStatusBarCtrl.h"
 #include "data/windows/GridDoc2.h"
 #include "image/windows/DIBDocEx.h"
@@ -385,4 +387,43 @@ TEST_F(ImageWindowMenus, AnExcelExportWithoutASpreadsheetProgramSaysWhereTheFile
     ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
     EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(path))
         << MessageBoxRecorder::Instance().LastText().toStdString();
+}
+
+// With the automatic threshold on (a fresh data folder's setting), each
+// count finds its band in the image, but the band the operator set in
+// Options > Thresholds stays as set: counting again counts the same objects
+// and never narrows the band step by step.
+TEST_F(ImageWindowMenus, CountingAgainKeepsTheOperatorsBandAndItsCount)
+{
+    CImageToolFactory tools(m_bv);
+    tools.m_pAutoThreshold = &m_program->m_bAutoThreshold;
+    SetImageToolWindows(&tools);
+    const auto uninstall = qScopeGuard([] { SetImageToolWindows(nullptr); });
+    ASSERT_EQ(m_program->m_bAutoThreshold, 1) << "the automatic threshold is on in a fresh data folder";
+
+    ASSERT_NE(OpenImage(QStringLiteral("band.bmp"), kThreeDiscs), nullptr);
+    CMDIChildWnd* image = Main()->MDIGetActive();
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Options"), QStringLiteral("Thresholds")));
+    AnswerThresholdWindow(CThresDlg::IDC_MIDDLE, 12, 244);
+    ASSERT_FALSE(HasFatalFailure());
+    const CSegThres& band = m_bv.Settings().m_SegThres;
+    const CSegThres set = band;
+    ASSERT_EQ(GetGValue(set.m_crLower), 12);
+    ASSERT_EQ(GetGValue(set.m_crUpper), 244);
+
+    QString first;
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        Main()->MDIActivate(image);
+        CMDIChildWnd* table = Count();
+        ASSERT_NE(table, nullptr);
+        const QString title = table->windowTitle();
+        ASSERT_TRUE(title.contains(QStringLiteral("Count Result: "))) << title.toStdString();
+        if (round == 1)
+            first = title;
+        EXPECT_EQ(title, first) << "the count changed with the counts before it";
+        EXPECT_EQ(band.m_wMode, set.m_wMode);
+        EXPECT_EQ(band.m_crLower, set.m_crLower) << std::hex << band.m_crLower;
+        EXPECT_EQ(band.m_crUpper, set.m_crUpper) << std::hex << band.m_crUpper;
+    }
 }

@@ -11,6 +11,7 @@
 // patient's name and the counts. Each step leaves a screenshot in the
 // test-output folder, and a failure names its step.
 #include "tests/app/shell/RoadFixture.h"
+#include "tests/app/shell/ThresholdRoad.h"
 #include "tests/app/shell/TrackInvariants.h"
 #include "tests/common/PgCluster.h"
 #include "tests/common/TextRecorder.h"
@@ -576,30 +577,6 @@ struct ThresholdBeforeGo {
     int upper; // -1: left as it is
 };
 
-// Moves a scroll bar's thumb and lets it go, as the mouse does.
-void ReleaseThumb(QScrollBar* bar, int position)
-{
-    ASSERT_NE(bar, nullptr);
-    bar->setSliderDown(true);
-    bar->setSliderPosition(position);
-    bar->setSliderDown(false);
-}
-
-void SetBars(QWidget* dialog, std::initializer_list<UINT> bars, int value)
-{
-    for (UINT id : bars)
-        ReleaseThumb(FindControlAs<QScrollBar>(dialog, id), value);
-}
-
-template <class Window>
-Window* ShownTopLevel()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<Window*>(window); found && found->isVisible())
-            return found;
-    return nullptr;
-}
-
 } // namespace
 
 // Whatever threshold the operator tried before, Go counts and tracks the
@@ -641,22 +618,8 @@ TEST_P(OperatorRoadDatabase, EveryThresholdBeforeGoGivesTheVideosSharesAndKeepsT
         if (state.mode != 0) {
             // Options > Thresholds: the mode, the limits on the bars, OK.
             Choose(ID_THRESHOLDS);
-            auto* dialog = ShownTopLevel<CThresDlg>();
-            ASSERT_NE(dialog, nullptr) << "no threshold window";
-            if (state.upper >= 0) {
-                // The upper bars move in the band mode; the lower limit
-                // never passes the upper one.
-                QTest::mouseClick(FindControlAs<QAbstractButton>(dialog, CThresDlg::IDC_MIDDLE), Qt::LeftButton);
-                SetBars(dialog, {CThresDlg::IDC_UPPER_RED, CThresDlg::IDC_UPPER_GREEN, CThresDlg::IDC_UPPER_BLUE},
-                        state.upper);
-            }
-            QTest::mouseClick(FindControlAs<QAbstractButton>(dialog, state.mode), Qt::LeftButton);
-            SetBars(dialog, {CThresDlg::IDC_LOWER_RED, CThresDlg::IDC_LOWER_GREEN, CThresDlg::IDC_LOWER_BLUE},
-                    state.lower);
-            EXPECT_EQ(FindControlAs<QLabel>(dialog, CThresDlg::IDC_LOWER_GREEN_TEXT)->text(),
-                      QString::number(state.lower));
-            QTest::mouseClick(FindControlAs<QAbstractButton>(dialog->window(), IDOK), Qt::LeftButton);
-            QCoreApplication::processEvents();
+            AnswerThresholdWindow(state.mode, state.lower, state.upper);
+            ASSERT_FALSE(HasFatalFailure());
             ASSERT_EQ(GetGValue(band.m_crLower), state.lower) << "the band was not taken";
         }
         const CSegThres before = band;

@@ -56,7 +56,6 @@ public:
     int GetThresholdMode() const override { return m_Thres.m_wMode; }
     void SetStartLimits() override { m_Thres.m_crLower = 0x010101; }
     BOOL ShiftLimits(int l, int u) override { return m_Thres.ShiftLimits(l, u); }
-    void AutoThreshold(CDIB*, CAOI*) override {}
     BOOL HasTypeFlag(DWORD) const override { return FALSE; }
     void GetAreaLimits(double& l, double& u, double& m) const override { l = u = m = 0.0; }
 

@@ -1,4 +1,4 @@
-#include "tracking/windows/WorkingThreshold.h"
+#include "analysis/engine/WorkingThreshold.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// CWorkingThreshold: the threshold band one tracking run or field count
+// CWorkingThreshold: the threshold band one count, tracking run or field count
 // works with. With the automatic threshold on, the application's threshold
 // is set from the frame for the run's time (the segmentation engine, the
 // following engines and the field's counts all read that one record), and
