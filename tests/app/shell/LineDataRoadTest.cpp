@@ -484,8 +484,9 @@ TEST_F(LineDataRoad, AMeasurementSequenceWritesEachBurstIntoAChartFileAndStopsAt
         {"Escape", [&] { QTest::keyClick(Main(), Qt::Key_Escape); }},
     };
     std::size_t before = 0;
-    for (const auto& [name, stop] : stops) {
-        SCOPED_TRACE(name);
+    for (const auto& entry : stops) {
+        const std::function<void()>& stop = entry.second;
+        SCOPED_TRACE(entry.first);
         Click(seq, CSeqControl::IDC_START_STOP);
         // Two whole bursts, then the stop inside the third.
         CLineDataDoc* stoppedIn = nullptr;
