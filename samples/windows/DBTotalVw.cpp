@@ -17,10 +17,13 @@
 #include "samples/windows/DBMorphology.h"
 #include "samples/reports/ReportText.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QMdiArea>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 IMPLEMENT_DYNCREATE(CDBTotalVw, CBVFormView)
 
@@ -62,6 +65,14 @@ CDBTotalVw::CDBTotalVw() : CBVFormView(IDD)
     white.setColor(QPalette::Window, Qt::white);
     m_pVideoFrame->setPalette(white);
     m_pVideoFrame->setGeometry(kit::DluRect(192, 4, 444, 321));
+    m_pFormsScroll = new QScrollBar(Qt::Vertical, this);
+    m_pFormsScroll->hide();
+    connect(m_pFormsScroll, &QScrollBar::valueChanged, this, [this](int top) {
+        for (CView* form : {static_cast<CView*>(m_pResultsForm), static_cast<CView*>(m_pPatientForm),
+                            static_cast<CView*>(m_pMorphologyForm)})
+            if (form)
+                form->move(0, -top);
+    });
     resize(kit::DluSize(640, 340));
     if (CWinApp* app = AfxGetApp()) {
         m_bShrinkToFitMotil = app->GetProfileInt(kTotalSection, kMotilKey, 0);
@@ -190,16 +201,27 @@ void CDBTotalVw::OnInitialUpdate()
 
 void CDBTotalVw::PlaceVideo()
 {
+    // Forms taller than the window scroll; the bar stands between them and
+    // the video.
+    const int overflow = std::max(0, m_nFormsHeight - height());
+    const int barWidth = overflow > 0 ? m_pFormsScroll->sizeHint().width() : 0;
+    m_pFormsScroll->setRange(0, overflow);
+    m_pFormsScroll->setPageStep(std::max(1, height()));
+    m_pFormsScroll->setSingleStep(20);
+    m_pFormsScroll->setGeometry(m_nFormsWidth, 0, barWidth, height());
+    m_pFormsScroll->setVisible(overflow > 0);
+
     CMDIChildWnd* frame = GetParentFrame();
     QRect placeholder;
     QRect pane;
     if (frame && frame->isMaximized()) {
         const QWidget* main = AfxGetMainWnd();
-        const DBTotalGeometry g = MaximisedTotalGeometry(main ? main->size() : size(), m_nFormsWidth);
+        const DBTotalGeometry g = MaximisedTotalGeometry(main ? main->size() : size(), m_nFormsWidth + barWidth);
         placeholder = g.placeholder;
         pane = g.pane;
     } else {
-        placeholder = QRect(m_nFormsWidth, 4, std::max(0, width() - m_nFormsWidth - 4), std::max(0, height() - 8));
+        const int left = m_nFormsWidth + barWidth;
+        placeholder = QRect(left, 4, std::max(0, width() - left - 4), std::max(0, height() - 8));
         pane = PaneInside(placeholder);
     }
     m_pVideoFrame->setGeometry(placeholder);
@@ -213,6 +235,16 @@ void CDBTotalVw::resizeEvent(QResizeEvent* event)
     CBVFormView::resizeEvent(event);
     if (m_bInitialized)
         PlaceVideo();
+}
+
+void CDBTotalVw::wheelEvent(QWheelEvent* event)
+{
+    // A turn of the wheel over the forms that no control took scrolls them.
+    if (m_pFormsScroll->isVisible() && event->position().x() < m_nFormsWidth) {
+        QCoreApplication::sendEvent(m_pFormsScroll, event);
+        return;
+    }
+    CBVFormView::wheelEvent(event);
 }
 
 bool CDBTotalVw::eventFilter(QObject* watched, QEvent* event)

@@ -25,6 +25,7 @@ class CDBDocADO;
 class CDBForm;
 class CDBMorphology;
 class QFrame;
+class QScrollBar;
 
 // Where the frame, the placeholder and the video pane stand when the frame
 // is maximised in a main window of client size mainClient.
@@ -73,6 +74,9 @@ public:
 
     CDBDocADO* GetDBDocument() const;
     QFrame* GetVideoFrame() const { return m_pVideoFrame; }
+    // Scrolls the forms up and down where the window is shorter than they
+    // are (a small screen, large fonts); hidden where they fit.
+    QScrollBar* GetFormsScrollBar() const { return m_pFormsScroll; }
 
     CDBForm* m_pPatientForm = nullptr;
     CView* m_pResultsForm = nullptr;
@@ -85,6 +89,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -94,6 +99,7 @@ private:
     void SendDirectView();
     void PlaceVideo();
     QFrame* m_pVideoFrame = nullptr;
+    QScrollBar* m_pFormsScroll = nullptr;
     // The main window's MDI area, whose inside the window fills.
     QPointer<QWidget> m_pMdiViewport;
     bool m_bDestroyed = false;

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,9 +211,28 @@ TEST_F(DatabaseWindowMenu, TheDatabaseWindowFillsItsAreaAtEverySize)
     CMDIChildWnd* window = Main()->MDIGetActive();
     ASSERT_NE(window, nullptr);
     QWidget* area = Main()->GetMDIArea()->viewport();
-    for (const QSize size : {QSize(1280, 800), QSize(1024, 700), QSize(1600, 1000)}) {
+    auto* total = window->findChild<CDBTotalVw*>();
+    ASSERT_NE(total, nullptr);
+    int scrolled = 0;
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 700), QSize(1024, 560), QSize(1600, 1000)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         Main()->resize(size);
         QApplication::processEvents();
-        EXPECT_EQ(window->geometry(), area->rect()) << size.width() << "x" << size.height();
+        EXPECT_EQ(window->geometry(), area->rect());
+        // Forms taller than the window scroll, so their last row can be
+        // reached; where they fit there is nothing to scroll.
+        QWidget* form = total->GetResultsForm();
+        ASSERT_NE(form, nullptr);
+        QScrollBar* bar = total->GetFormsScrollBar();
+        const bool taller = form->height() > total->height();
+        scrolled += taller;
+        EXPECT_EQ(bar->isVisible(), taller);
+        bar->setValue(bar->maximum());
+        EXPECT_LE(form->geometry().bottom(), total->rect().bottom()) << "the form's last row is out of reach";
+        EXPECT_LE(form->geometry().right(), bar->isVisible() ? bar->geometry().left() : total->rect().right());
+        EXPECT_GE(total->GetVideoFrame()->geometry().left(), bar->isVisible() ? bar->geometry().right() : 0);
+        bar->setValue(0);
+        EXPECT_EQ(form->pos(), QPoint(0, 0));
     }
+    EXPECT_GT(scrolled, 0) << "no size made the forms taller than the window";
 }
