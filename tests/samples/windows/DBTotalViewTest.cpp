@@ -17,6 +17,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/capture/TestPatternCamera.h"
 
+#include <QScrollBar>
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
@@ -71,7 +72,11 @@ TEST_F(DBTotalView, OpensWithTheResultsPageShownAndThePaneRightOfTheForms)
     EXPECT_TRUE(view->m_pPatientForm->m_bEmbedded);
     EXPECT_FALSE(view->m_pPatientForm->m_bAlternative);
     EXPECT_EQ(view->m_nFormsWidth, 366);
-    EXPECT_EQ(view->GetVideoFrame()->x(), 366);
+    // Right of the forms, and of their scroll bar where the view is
+    // shorter than they are.
+    const QScrollBar* bar = view->GetFormsScrollBar();
+    EXPECT_EQ(bar->isVisible(), view->height() < view->m_nFormsHeight);
+    EXPECT_EQ(view->GetVideoFrame()->x(), 366 + (bar->isVisible() ? bar->width() : 0));
     EXPECT_GT(view->GetVideoFrame()->width(), 0);
     // The document finds the container and its forms.
     EXPECT_EQ(m_doc->GetPatientForm(), view->m_pPatientForm);
