@@ -301,8 +301,14 @@ CLineDataDoc* CSeqControl::TriggerMeasurement()
         return m_nTimerId == 0;
     });
     doc->RunCount(m_nFrames, m_bFieldMode);
-    if (alive)
+    if (alive) {
         m_pBurst = nullptr;
+        // A stop during a step writes the chart at once; the value that step
+        // still takes comes after that write.
+        const auto& open = m_pLineDataTemplate->GetDocuments();
+        if (std::find(open.begin(), open.end(), doc) != open.end() && doc->IsModified())
+            doc->WriteRun();
+    }
     doc->UpdateAllViews(nullptr, 0);
     return doc;
 }
