@@ -284,6 +284,28 @@ DWORD CArchive::ReadCount(quint64 minBytesPerElement)
 CArchive& CArchive::operator<<(const QString& text)
 {
     const QByteArray bytes = EncodeWindows1252(text);
+    if (DecodeWindows1252(bytes) != text) {
+        // A text the one-byte form would change is written in the 16-bit
+        // form the reader takes: the mark, then the count of characters.
+        const quint64 length = quint64(text.size());
+        *this << BYTE(0xFF) << kUnicodeMarker;
+        if (length < 0xFF)
+            *this << BYTE(length);
+        else if (length < 0xFFFF)
+            *this << BYTE(0xFF) << WORD(length);
+        else if (length < 0xFFFFFFFFu)
+            *this << BYTE(0xFF) << WORD(0xFFFF) << DWORD(length);
+        else
+            ThrowError(CArchiveException::genericException, QStringLiteral("string too long for the archive"));
+        QByteArray wide(qsizetype(length) * 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t unit = text.at(i).unicode();
+            wide[2 * i] = char(unit & 0xFF);
+            wide[2 * i + 1] = char(unit >> 8);
+        }
+        WriteBytes(wide.constData(), wide.size());
+        return *this;
+    }
     const quint64 length = quint64(bytes.size());
     if (length < 0xFF) {
         *this << BYTE(length);

@@ -8,7 +8,9 @@
 //   platform: use LONG (32-bit) where a file has a 32-bit value.
 // - Strings are Windows-1252 bytes behind a length prefix: one byte below
 //   0xFF; else 0xFF and a WORD below 0xFFFE; else 0xFF, 0xFFFF and a DWORD.
-//   Reading also takes the prefix 0xFF 0xFEFF that marks 16-bit characters.
+//   A text that Windows-1252 cannot hold is written, and read, with the
+//   prefix 0xFF 0xFFFE that marks 16-bit characters, then its count of
+//   UTF-16 units in the same three steps, then the units little-endian.
 // - Counts are a WORD below 0xFFFF, else 0xFFFF and a DWORD.
 // - Objects and classes share one table of indices counted from 1 (0 is the
 //   null object): a class stored for the first time is written as 0xFFFF,

@@ -142,6 +142,45 @@ TEST(ArchiveStrings, Windows1252InFileAndSixteenBitForm)
     }
 }
 
+TEST(ArchiveStrings, ATextOutsideWindows1252IsWrittenInTheSixteenBitForm)
+{
+    // A text the one-byte form cannot hold is written in the 16-bit form,
+    // with its length in the usual steps; every other text keeps the
+    // one-byte form, so stored files keep their layout.
+    struct Case {
+        const char* what;
+        QString text;
+        const char* prefix; // the bytes before the characters
+        int bytesPerChar;
+    };
+    QString longWide(70000, QChar(0x03B1));
+    longWide[69999] = QLatin1Char('z');
+    const Case cases[] = {
+        {"a title with alpha", QString::fromUtf8("Zelle α"), "FF FE FF 07", 2},
+        {"Windows-1252 only", QString::fromUtf8("Zelle µ €"), "09", 1},
+        {"beyond the BMP", QString::fromUtf8("x 𝛼"), "FF FE FF 04", 2},
+        {"254 units", QString(254, QChar(0x0416)), "FF FE FF FE", 2},
+        {"255 units", QString(255, QChar(0x0416)), "FF FE FF FF FF 00", 2},
+        {"65534 units", QString(65534, QChar(0x0416)), "FF FE FF FF FE FF", 2},
+        {"65535 units", QString(65535, QChar(0x0416)), "FF FE FF FF FF FF FF FF 00 00", 2},
+        {"70000 units", longWide, "FF FE FF FF FF FF 70 11 01 00", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = Store([&](CArchive& ar) { ar << c.text << QStringLiteral("next"); });
+        const QByteArray prefix = Hex(c.prefix);
+        EXPECT_EQ(bytes.left(prefix.size()).toHex(' '), prefix.toHex(' '));
+        EXPECT_EQ(bytes.size(), prefix.size() + c.text.size() * c.bytesPerChar + 5);
+
+        QString back, next;
+        CArchive ar(&bytes, CArchive::load);
+        ar >> back >> next;
+        EXPECT_EQ(back, c.text);
+        EXPECT_EQ(next, QStringLiteral("next"));
+        EXPECT_EQ(ar.BytesRemaining(), 0);
+    }
+}
+
 TEST(ArchiveCounts, WordOrEscapedDword)
 {
     struct Case {
