@@ -110,3 +110,93 @@ TEST(EventBoundary, AFailureOutOfATimerInTheEventLoopLeavesTheLoopRunning)
     ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
     EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(QLatin1String("Row outside the polygon")));
 }
+
+namespace {
+
+// A window whose close and paint handlers run what the test gives them.
+class FailingWindow : public QWidget {
+public:
+    std::function<void()> m_onClose;
+    std::function<void()> m_onPaint;
+    int m_nPaints = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_onClose)
+            m_onClose();
+        QWidget::closeEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        ++m_nPaints;
+        if (m_onPaint)
+            m_onPaint();
+    }
+};
+
+} // namespace
+
+TEST(EventBoundary, ACloseWhoseHandlerFailedKeepsTheWindowOpen)
+{
+    MessageBoxRecorder::Instance().Clear();
+    FailingWindow window;
+    window.resize(50, 50);
+    window.show();
+    window.m_onClose = [] { AfxThrowInvalidArgException("The document could not be saved"); };
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible()) << "the failed close closed the window";
+    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(QLatin1String("could not be saved")));
+    // A close that works closes it.
+    window.m_onClose = nullptr;
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(EventBoundary, AFailureThatRepeatsShowsOneBox)
+{
+    struct Case {
+        const char* what;
+        // Makes the failure happen `times` times over, in the event loop.
+        std::function<void(FailingWindow&, int times)> repeat;
+    };
+    const Case cases[] = {
+        {"a timer",
+         [](FailingWindow&, int times) {
+             QEventLoop loop;
+             QTimer timer;
+             int ticks = 0;
+             QObject::connect(&timer, &QTimer::timeout, [&] {
+                 if (++ticks > times)
+                     loop.quit();
+                 else
+                     AfxThrowInvalidArgException("The chart holds no values");
+             });
+             timer.start(1);
+             loop.exec();
+         }},
+        {"a paint",
+         [](FailingWindow& window, int times) {
+             window.m_onPaint = [] { AfxThrowInvalidArgException("The chart holds no values"); };
+             for (int i = 0; i < times; ++i)
+                 window.repaint();
+             window.m_onPaint = nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        FailingWindow window;
+        window.resize(50, 50);
+        window.show();
+        QCoreApplication::processEvents();
+        MessageBoxRecorder::Instance().Clear();
+        const int caught = App()->GetCaughtFailures();
+        c.repeat(window, 3);
+        EXPECT_EQ(App()->GetCaughtFailures(), caught + 3) << c.what;
+        EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1) << c.what;
+        // Once it worked, a new failure is told again.
+        window.repaint();
+        c.repeat(window, 2);
+        EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 2) << c.what;
+    }
+}
