@@ -145,7 +145,8 @@ CComError CAdoConnection::Unanswered(CComError failure) const
     if (!m_watch.Expired())
         return failure;
     return CComError(E_FAIL_STATUS,
-                     QStringLiteral("The database server did not answer within %1 seconds; the connection was closed.")
+                     QStringLiteral("The database server did not answer within %1 seconds; the connection was closed. "
+                                    "Open the database again once the server answers.")
                          .arg(m_watch.WaitMs() / 1000.0),
                      QStringLiteral("ODBC driver"), failure.ProviderErrors(), CComError::Kind::NotAnswering);
 }
@@ -161,7 +162,8 @@ void CAdoConnection::Close()
     if (!m_db.isOpen())
         return;
     bool failed = false;
-    if (m_bInTransaction) {
+    // A connection given up on has no transaction left to end.
+    if (m_bInTransaction && !m_watch.Expired()) {
         CServerWatch::Call call(m_watch);
         failed = !m_db.rollback();
         m_bInTransaction = false;
@@ -183,6 +185,13 @@ void CAdoConnection::Require() const
 {
     if (!IsOpen())
         throw CComError(E_POINTER_STATUS, QStringLiteral("The database is not open."));
+    // Once a call was given up, the connection's socket is shut: every later
+    // call says so, whether or not the server answers again.
+    if (m_watch.Expired())
+        throw CComError(E_FAIL_STATUS,
+                        QStringLiteral("The connection to the database server was closed when the server did not "
+                                       "answer. Open the database again."),
+                        QStringLiteral("ODBC driver"), {}, CComError::Kind::ConnectionLost);
 }
 
 void CAdoConnection::Execute(const QString& sql, const QVariantList& params)

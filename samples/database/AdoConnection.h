@@ -19,7 +19,9 @@
 // a statement may run twice the lock wait (the server's statement_timeout),
 // and a call that has no answer a second after that is given up (the
 // connection is closed under the driver, see CServerWatch); both are
-// reported as the server not answering.
+// reported as the server not answering. Every later call of a connection
+// closed that way fails at once as a lost connection, telling the user to
+// open the database again; opening it again makes it usable.
 
 #include "samples/database/ComError.h"
 #include "samples/database/ServerWatch.h"

@@ -54,6 +54,8 @@ void CServerWatch::Stop()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bStop = true;
         m_fd = -1;
+        // The connection that was given up is closed or opened anew.
+        m_bExpired = false;
     }
     m_changed.notify_all();
     if (m_thread.joinable())

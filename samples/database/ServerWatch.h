@@ -34,7 +34,8 @@ public:
     // Watches the one socket of after that before lacks, allowing a call
     // waitMs; false (nothing watched) when there is not exactly one.
     bool Watch(const Sockets& before, const Sockets& after, int waitMs);
-    // Stops watching, before the connection closes its socket.
+    // Stops watching, before the connection closes its socket or opens a
+    // new one; a call given up before is forgotten.
     void Stop();
     bool IsWatching() const { return m_fd >= 0; }
     int WaitMs() const { return m_nWaitMs; }
@@ -51,7 +52,8 @@ public:
         CServerWatch& m_watch;
     };
 
-    // True once a call outlived its time and the socket was shut down.
+    // True once a call outlived its time and the socket was shut down, until
+    // the next Stop or Watch.
     bool Expired() const;
 
 private:

@@ -228,6 +228,33 @@ TEST_P(BoundedWaitsTest, AStalledServerOrWorkstationIsGivenUpInTimeNamedAndLoses
     }
     stall.End();
 
+    if (server) {
+        // The server answers again, but the window's connection was closed
+        // under the driver: a save and a Requery in that window each say so
+        // and what to do, not that the server did not answer.
+        const std::function<void()> calls[] = {[&] { patients->Update(); },
+                                               [&] {
+                                                   patients->CancelUpdate();
+                                                   patients->Requery();
+                                               }};
+        for (const auto& call : calls) {
+            MessageBoxRecorder::Instance().Clear();
+            try {
+                call();
+                ADD_FAILURE() << "the closed connection worked";
+            } catch (const CComError& e) {
+                EXPECT_EQ(e.GetKind(), CComError::Kind::ConnectionLost) << e.what();
+                ReportComError(doc->GetConnection(), e);
+            }
+            ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+            const QString told = MessageBoxRecorder::Instance().LastText();
+            EXPECT_TRUE(told.contains(QLatin1String("connection")) && told.contains(QLatin1String("closed")))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(QLatin1String("open the database again"))) << told.toStdString();
+            EXPECT_FALSE(told.contains(QLatin1String("did not answer within"))) << told.toStdString();
+        }
+    }
+
     patients->CancelUpdate();
     doc.release()->OnCloseDocument();
     auto again = OpenDocument();
