@@ -3,6 +3,7 @@
 #include "data/engine/Data.h"
 
 #include <cmath>
+#include <limits>
 
 void CFreqAnal::CountChanges(const CData* series)
 {
@@ -17,5 +18,8 @@ void CFreqAnal::CountChanges(const CData* series)
         if ((d1 < 0.0 && d2 > 0.0) || (d1 >= 0.0 && d2 < 0.0))
             ++changes;
     }
-    m_fFrequency = float((changes / 2) / (series->GetStep() * rows));
+    // A stored step of 0, or one that is no number, gives no frequency.
+    const double frequency = (changes / 2) / (series->GetStep() * rows);
+    if (std::isfinite(frequency) && std::fabs(frequency) <= double(std::numeric_limits<float>::max()))
+        m_fFrequency = float(frequency);
 }

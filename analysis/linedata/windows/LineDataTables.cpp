@@ -1,7 +1,8 @@
 // The line-data document's other forms of its curves: the point table, the
 // peak table and the tab-separated text export. Values are read through the
 // chart's curve objects with int indexes, so rows past 32767 read right,
-// and a curve shorter than the first gives empty fields.
+// and a curve shorter than the first gives empty fields, as does a time that
+// a damaged file's x start or step does not give.
 
 #include "analysis/engine/Defect.h"
 #include "analysis/linedata/windows/LineDataDoc.h"
@@ -63,6 +64,21 @@ QString SecondViewTitle(short method, int c)
     }
 }
 
+// The day of month, hour, minute and second of a time in seconds since
+// the epoch, local time; empty where a damaged or foreign file's start or
+// step gives no time (not a number, or beyond any date).
+QString TimeText(double seconds)
+{
+    // A date holds its milliseconds in 64 bits.
+    constexpr double kLimit = 9.2e15;
+    if (!std::isfinite(seconds) || std::fabs(seconds) >= kLimit)
+        return QString();
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(qint64(seconds));
+    if (!t.isValid())
+        return QString();
+    return QString::asprintf("%d:%d:%d:%d", t.date().day(), t.time().hour(), t.time().minute(), t.time().second());
+}
+
 // Six significant digits, as a stream writes a double by default.
 QByteArray Number(double v)
 {
@@ -107,7 +123,7 @@ CGridDoc2* CLineDataDoc::OnShowTable()
     const int rows = curves->empty() || !curves->front() ? 0 : curves->front()->GetRowCount();
     const double step = curves->empty() || !curves->front() ? 1.0 : curves->front()->GetStep();
     const double xMin = curves->empty() || !curves->front() ? 0.0 : curves->front()->GetMinX();
-    const qint64 start = qint64(std::trunc(xMin));
+    const double start = std::trunc(xMin);
 
     QStringList titles{QStringLiteral("Index")};
     if (timeAxis)
@@ -121,11 +137,8 @@ CGridDoc2* CLineDataDoc::OnShowTable()
     for (int r = 0; r < rows; ++r) {
         auto* row = new CBaseObjII;
         row->m_strValues << QString::asprintf("%d", r);
-        if (timeAxis) {
-            const QDateTime t = QDateTime::fromSecsSinceEpoch(start + qint64(std::trunc(r * step)));
-            row->m_strValues << QString::asprintf("%d:%d:%d:%d", t.date().day(), t.time().hour(), t.time().minute(),
-                                                  t.time().second());
-        }
+        if (timeAxis)
+            row->m_strValues << TimeText(start + std::trunc(r * step));
         for (std::size_t c = 0; c < curves->size(); ++c) {
             float value = 0.0f;
             row->m_strValues << (ShownValue(*curves, c, r, method, value) ? QString::asprintf("%f", double(value))

@@ -15,6 +15,10 @@
 #include <QFile>
 #include <QLocale>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 namespace {
 
 QByteArray ReadAll(const QString& path)
@@ -203,4 +207,75 @@ TEST_F(LineDataTables, SearchPeaksGivesOneFrequencyRowPerCurve)
     doc->m_pGridTemplate = nullptr;
     EXPECT_EQ(doc->OnSearchPeaks(), nullptr);
     EXPECT_EQ(doc->OnShowTable(), nullptr);
+}
+
+TEST_F(LineDataTables, StoredStartsAndStepsThatAreNoNumberOfSecondsGiveAReadableTable)
+{
+    // A chart file whose curve holds these as its x start and step, as a
+    // damaged or foreign file does: the time cells that are no time stay
+    // empty, the others read as usual, and no peak frequency is infinite.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        double xMin;
+        double step;
+        QStringList times; // of rows 0, 1 and 2
+    };
+    const Case cases[] = {
+        {"a sound file", 3600.0, 1.0, {"1:1:0:0", "1:1:0:1", "1:1:0:2"}},
+        {"start NaN", nan, 1.0, {"", "", ""}},
+        {"start infinite", inf, 1.0, {"", "", ""}},
+        {"start minus infinite", -inf, 1.0, {"", "", ""}},
+        {"start 1e300", 1e300, 1.0, {"", "", ""}},
+        {"start -1e300", -1e300, 1.0, {"", "", ""}},
+        {"step NaN", 3600.0, nan, {"", "", ""}},
+        {"step infinite", 3600.0, inf, {"", "", ""}},
+        {"step 1e300", 3600.0, 1e300, {"1:1:0:0", "", ""}},
+        {"step 0", 3600.0, 0.0, {"1:1:0:0", "1:1:0:0", "1:1:0:0"}},
+        {"step 1e-300", 3600.0, 1e-300, {"1:1:0:0", "1:1:0:0", "1:1:0:0"}},
+    };
+    // The values the chart is made with, found again in the stored file.
+    const double madeStart = 1234.5;
+    const double madeStep = 0.25;
+    const auto pair = [](double a, double b) {
+        QByteArray bytes(16, '\0');
+        std::memcpy(bytes.data(), &a, 8);
+        std::memcpy(bytes.data() + 8, &b, 8);
+        return bytes;
+    };
+    CLineDataDoc* made = NewDocument("made.cht");
+    Fill(*made, {"A"}, {{0.0f, 10.0f, 0.0f, 10.0f, 0.0f}}, madeStart, madeStep, 2);
+    const QString madePath = dir.filePath("made.cht");
+    ASSERT_TRUE(made->OnSaveDocument(madePath));
+    const QByteArray stored = ReadAll(madePath);
+    ASSERT_EQ(stored.count(pair(madeStart, madeStep)), 1);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("damaged.cht"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(stored).replace(pair(madeStart, madeStep), pair(c.xMin, c.step)));
+        }
+        auto* doc = dynamic_cast<CLineDataDoc*>(lineTemplate.OpenDocumentFile(path));
+        ASSERT_NE(doc, nullptr) << MessageBoxRecorder::Instance().LastText().toStdString();
+        doc->m_pGridTemplate = &gridTemplate;
+        CGridDoc2* grid = doc->OnShowTable();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetObjectCount(), 5);
+        for (int r = 0; r < 3; ++r) {
+            const QStringList row = Row(*grid, r);
+            ASSERT_GE(row.size(), 3);
+            EXPECT_EQ(row[1], c.times[r]) << "row " << r;
+        }
+        CGridDoc2* peaks = doc->OnSearchPeaks();
+        ASSERT_NE(peaks, nullptr);
+        ASSERT_EQ(peaks->GetObjectCount(), 1);
+        const float frequency = dynamic_cast<CFrequencyData*>(peaks->GetObject(0))->m_fFrequency;
+        EXPECT_TRUE(std::isfinite(frequency)) << frequency;
+        gridTemplate.CloseAllDocuments(TRUE);
+        doc->OnCloseDocument();
+    }
 }
