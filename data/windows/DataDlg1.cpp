@@ -41,29 +41,35 @@ CDataDlg1::CDataDlg1(int templateId, bool video, QWidget* parent)
     SetControlId(m_pMethod, IDC_METHOD);
     SetControlId(m_pChannels, IDC_CHANNELS);
     m_pChannels->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_pGrid->addWidget(new QLabel(QStringLiteral("Method (Y-Axis)"), this), 0, 0);
-    m_pGrid->addWidget(m_pMethod, 0, 1);
-    m_pGrid->addWidget(new QLabel(QStringLiteral("X-Axis"), this), 1, 0);
-    m_pGrid->addWidget(m_pXAxis, 1, 1);
-    m_pGrid->addWidget(m_pChannels, 2, 0, 1, 2);
-    m_pGrid->addWidget(new QLabel(QStringLiteral("Interval"), this), 0, 2, 1, 2);
-    AddEdit(this, m_pGrid, 1, 2, QStringLiteral("Minutes"), IDC_INTERVAL_MIN);
-    AddEdit(this, m_pGrid, 2, 2, QStringLiteral("Seconds"), IDC_INTERVAL_SEC);
-    AddEdit(this, m_pGrid, 3, 2, QStringLiteral("Milliseconds"), IDC_INTERVAL_MSEC);
-    m_pGrid->addWidget(new QLabel(QStringLiteral("Run time"), this), 4, 2, 1, 2);
+    // Two columns of their own, each packed from the top: the tall channel
+    // list on the left stretches no row of the interval and run-time fields.
+    auto* left = new QGridLayout;
+    auto* right = new QGridLayout;
+    m_pGrid->addLayout(left, 0, 0);
+    m_pGrid->addLayout(right, 0, 1, Qt::AlignTop);
+    left->addWidget(new QLabel(QStringLiteral("Method (Y-Axis)"), this), 0, 0);
+    left->addWidget(m_pMethod, 0, 1);
+    left->addWidget(new QLabel(QStringLiteral("X-Axis"), this), 1, 0);
+    left->addWidget(m_pXAxis, 1, 1);
+    left->addWidget(m_pChannels, 2, 0, 1, 2);
+    right->addWidget(new QLabel(QStringLiteral("Interval"), this), 0, 0, 1, 2);
+    AddEdit(this, right, 1, 0, QStringLiteral("Minutes"), IDC_INTERVAL_MIN);
+    AddEdit(this, right, 2, 0, QStringLiteral("Seconds"), IDC_INTERVAL_SEC);
+    AddEdit(this, right, 3, 0, QStringLiteral("Milliseconds"), IDC_INTERVAL_MSEC);
+    right->addWidget(new QLabel(QStringLiteral("Run time"), this), 4, 0, 1, 2);
     if (!video)
-        AddEdit(this, m_pGrid, 5, 2, QStringLiteral("Days"), IDC_RUN_DAYS);
-    AddEdit(this, m_pGrid, 6, 2, QStringLiteral("Hours"), IDC_RUN_HOURS);
-    AddEdit(this, m_pGrid, 7, 2, QStringLiteral("Minutes"), IDC_RUN_MIN);
+        AddEdit(this, right, 5, 0, QStringLiteral("Days"), IDC_RUN_DAYS);
+    AddEdit(this, right, 6, 0, QStringLiteral("Hours"), IDC_RUN_HOURS);
+    AddEdit(this, right, 7, 0, QStringLiteral("Minutes"), IDC_RUN_MIN);
     if (video) {
-        AddEdit(this, m_pGrid, 8, 2, QStringLiteral("Seconds"), IDC_RUN_SEC);
+        AddEdit(this, right, 8, 0, QStringLiteral("Seconds"), IDC_RUN_SEC);
     } else {
         auto* clock = new QCheckBox(QStringLiteral("Clock Synchron"), this);
         SetControlId(clock, IDC_CLOCK_SYNCHRON);
-        m_pGrid->addWidget(clock, 3, 0, 1, 2);
-        AddEdit(this, m_pGrid, 4, 0, QStringLiteral("Start hour"), IDC_START_HOUR);
-        AddEdit(this, m_pGrid, 5, 0, QStringLiteral("Start minute"), IDC_START_MIN);
-        AddEdit(this, m_pGrid, 6, 0, QStringLiteral("Count"), IDC_COUNT);
+        left->addWidget(clock, 3, 0, 1, 2);
+        AddEdit(this, left, 4, 0, QStringLiteral("Start hour"), IDC_START_HOUR);
+        AddEdit(this, left, 5, 0, QStringLiteral("Start minute"), IDC_START_MIN);
+        AddEdit(this, left, 6, 0, QStringLiteral("Count"), IDC_COUNT);
     }
     connect(m_pMethod, &QComboBox::currentIndexChanged, this, [this] { OnMethodChange(); });
     connect(m_pXAxis, &QComboBox::currentIndexChanged, this, [this] { OnXAxisChange(); });

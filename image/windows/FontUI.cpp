@@ -60,9 +60,10 @@ BOOL CFontUI::ReadFont(const QString& section, const QString& key, QFont& font, 
         return FALSE;
     const QString text = app->GetProfileString(section, key);
     // A face is any run of letters, digits, spaces and hyphens ("Noto Sans
-    // CJK JP", "Source Code Pro-Light", accented and non-Latin names).
+    // CJK JP", "Source Code Pro-Light", accented and non-Latin names). The
+    // text is read whole: anything after the italic flag makes it no font.
     static const QRegularExpression form(
-        QStringLiteral("^([\\p{L}\\p{M}\\p{N} -]+),\\s*(-?[0-9]+),\\s*(-?[0-9]+),\\s*(-?[0-9]+)"));
+        QStringLiteral("^([\\p{L}\\p{M}\\p{N} -]+),\\s*(-?[0-9]+),\\s*(-?[0-9]+),\\s*(-?[0-9]+)$"));
     const QRegularExpressionMatch m = form.match(text);
     if (text.isEmpty() || !m.hasMatch() || m.captured(1).trimmed().isEmpty() ||
         m.captured(1).size() > kMaxFaceLength)

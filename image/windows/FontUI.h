@@ -27,7 +27,8 @@ public:
     // dpi 0: the screen's vertical dots per inch.
     static void WriteFont(const QString& section, const QString& key, const QFont& font, int dpi = 0);
     // TRUE and the font re-made from the profile text; FALSE (font unchanged)
-    // when the text is empty, has not four fields, or a face that is blank,
+    // when the text is empty, is more or less than four fields (trailing
+    // characters included), or has a face that is blank,
     // over 31 letters or holds more than letters, digits, spaces and hyphens.
     static BOOL ReadFont(const QString& section, const QString& key, QFont& font, int dpi = 0);
 };

@@ -2,6 +2,8 @@
 #include "platform/msgbox/MessageBoxBeside.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -98,6 +100,26 @@ std::optional<QPoint> PlaceBeside(const QSize& size, const QWidget& anchor, cons
     return std::nullopt;
 }
 
+// A box is at least as wide as its title with the title bar's icon and
+// buttons beside it (a window manager cuts a title wider than its window;
+// title bars draw in a bold face), and never wider than the screen it opens
+// on.
+void FitTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    int width = metrics.horizontalAdvance(box.windowTitle()) + 6 * metrics.height();
+    if (const QScreen* screen = box.screen())
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    // The layout sizes the box; a spacer across all columns widens it.
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 int ShowWindow(const MessageBoxRequest& request, QWidget* parent, const QRect* keepVisible = nullptr)
 {
     QMessageBox box(parent ? parent : QApplication::activeWindow());
@@ -127,6 +149,7 @@ int ShowWindow(const MessageBoxRequest& request, QWidget* parent, const QRect* k
         if (answer == IDCANCEL || (answers.size() == 1))
             box.setEscapeButton(button);
     }
+    FitTitle(box);
     box.exec();
     for (const auto& [button, answer] : buttons)
         if (box.clickedButton() == button)

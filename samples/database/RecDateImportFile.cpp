@@ -2,7 +2,6 @@
 
 #include "platform/types/Windows1252.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -25,25 +24,27 @@ QString RecordLine(const QByteArray& bytes, int n)
     return DecodeWindows1252(line);
 }
 
-// A date of the exchange format, day.month.year with a four-digit year,
-// whatever the desktop's language; else a date as the user's default locale
-// writes it in short form (the year with four digits or as the locale gives
-// it).
+// A date of the exchange format: day.month.year, the year with four digits
+// or with two (03.04.1975, 3.4.75). A two-digit year is the latest year
+// ending in those digits that is not after this one. Nothing else is a
+// date, whatever the desktop's language.
 bool ParseExchangeDate(const QString& text, QDate& date)
 {
-    static const QRegularExpression dayMonthYear(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})$"));
-    const QString trimmed = text.trimmed();
-    if (const QRegularExpressionMatch m = dayMonthYear.match(trimmed); m.hasMatch()) {
-        date = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-        return date.isValid();
+    static const QRegularExpression dayMonthYear(
+        QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})$"));
+    const QRegularExpressionMatch m = dayMonthYear.match(text.trimmed());
+    if (!m.hasMatch()) {
+        date = QDate();
+        return false;
     }
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
-    const QString fourDigit = QString(format).replace(twoDigitYear, QStringLiteral("yyyy"));
-    date = locale.toDate(trimmed, fourDigit);
-    if (!date.isValid())
-        date = locale.toDate(trimmed, format);
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2) {
+        const int now = QDate::currentDate().year();
+        year += now - now % 100;
+        if (year > now)
+            year -= 100;
+    }
+    date = QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
     return date.isValid();
 }
 
@@ -103,7 +104,14 @@ bool ReadRecDateImportFile(const QByteArray& bytes, RecDateRecord& record, Impor
             return refuse(QStringLiteral("%1 fields where the header names %2").arg(values.size()).arg(columns.size()));
         if (values[surname].isEmpty())
             return refuse(QStringLiteral("Nachname is empty"));
-        // A birth date that is no date is left out, as an empty one is.
+        // A birth date that is no date of the exchange format is left out,
+        // and the reader is told which line and field.
+        const int birth = Column(columns, "Geburtsdatum");
+        QDate date;
+        if (birth >= 0 && !values[birth].isEmpty() && !ParseExchangeDate(values[birth], date))
+            record.leftOut << QStringLiteral("Line 2 (Geburtsdatum): \"%1\" is no date of the form day.month.year "
+                                             "(03.04.1975 or 3.4.75); the patient is read without a birth date.")
+                                  .arg(values[birth]);
     }
     record.columns = columns;
     record.values = values;

@@ -9,9 +9,11 @@
 // surname is empty is refused naming line 2 and the field. A header alone is
 // no error: the record then has no values.
 //
-// Birth dates are day.month.year (01.02.1970) in every locale; a text of
-// another form is read as the user's default locale (QLocale()) writes a
-// date, and one that is no date at all is left out of the patient.
+// Birth dates are day.month.year with a four- or two-digit year
+// (01.02.1970, 1.2.70), the same in every locale; a two-digit year is the
+// latest year ending in those digits that is not after this one (in 2026:
+// 26 is 2026, 27 is 1927). Any other text is left out of the patient, and
+// the record says so naming the line and the field.
 
 #include "samples/database/ImportedPatient.h"
 
@@ -21,6 +23,7 @@
 struct RecDateRecord {
     QStringList columns;
     QStringList values; // empty when the file holds no patient record
+    QStringList leftOut; // one text per value left out, naming line and field
 };
 
 // Reads the header and the patient record; false with the error when the

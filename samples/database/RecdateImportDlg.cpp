@@ -130,6 +130,8 @@ void CRecdateImportDlg::OnReadImportFile()
         return;
     }
     m_values = m_record.values;
+    if (!m_record.leftOut.isEmpty())
+        AfxMessageBox(m_record.leftOut.join(QLatin1Char('\n')), MB_OK | MB_ICONWARNING);
     const int surname = m_record.columns.lastIndexOf(QStringLiteral("Nachname"));
     const int firstName = m_record.columns.lastIndexOf(QStringLiteral("Vorname"));
     if (surname < m_values.size() && firstName < m_values.size())

@@ -69,37 +69,86 @@ bool IsSeparator(const QString& text)
     return separator.match(text).hasMatch();
 }
 
-qsizetype LeadingCount(const QString& text, QChar c)
+// A bracket group of the template, "(" ... ")", that holds values and
+// nothing but separators besides them, and whose values are all empty,
+// stands for nothing: it becomes one empty value, so it goes with the
+// separator that joined it as any empty value does. Brackets pair as the
+// template writes them, whichever values stand between, so dropping one
+// always drops its partner too; a group with words ("(ID {NR})") stays.
+std::vector<FilledPiece> CollapseEmptyGroups(const std::vector<FilledPiece>& pieces)
 {
-    qsizetype n = 0;
-    while (n < text.size() && text.at(n) == c)
-        ++n;
-    return n;
+    // One piece per literal character, values whole.
+    std::vector<FilledPiece> out;
+    std::vector<std::size_t> opens; // positions in out of unpaired "("
+    const auto emptyGroup = [&](std::size_t from) {
+        bool anyValue = false;
+        for (std::size_t k = from; k < out.size(); ++k) {
+            if (out[k].value) {
+                if (!out[k].text.isEmpty())
+                    return false;
+                anyValue = true;
+            } else if (!IsSeparator(out[k].text)) {
+                return false;
+            }
+        }
+        return anyValue;
+    };
+    for (const FilledPiece& piece : pieces) {
+        if (piece.value) {
+            out.push_back(piece);
+            continue;
+        }
+        for (const QChar c : piece.text) {
+            if (c == QLatin1Char(')') && !opens.empty()) {
+                const std::size_t open = opens.back();
+                opens.pop_back();
+                if (emptyGroup(open + 1)) {
+                    out.resize(open);
+                    out.push_back({QString(), true});
+                    continue;
+                }
+            }
+            if (c == QLatin1Char('('))
+                opens.push_back(out.size());
+            out.push_back({QString(c), false});
+        }
+    }
+    // Adjacent literal characters back into one literal.
+    std::vector<FilledPiece> merged;
+    for (FilledPiece& piece : out) {
+        if (!piece.value && !merged.empty() && !merged.back().value)
+            merged.back().text += piece.text;
+        else
+            merged.push_back(std::move(piece));
+    }
+    return merged;
 }
 
-qsizetype TrailingCount(const QString& text, QChar c)
+// The brackets of a separator, in order.
+QString Brackets(const QString& text)
 {
-    qsizetype n = 0;
-    while (n < text.size() && text.at(text.size() - 1 - n) == c)
-        ++n;
-    return n;
+    QString brackets;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('(') || c == QLatin1Char(')'))
+            brackets += c;
+    }
+    return brackets;
 }
 
-// Values joined by separators form one entry; an empty value takes its
-// brackets and the separator that joined it with it, so an entry of empty
-// parts prints nothing and a partly empty one no stray comma or "()". A
-// value keeps the separator that follows it when the next one is there.
-QString JoinFilledPieces(const std::vector<FilledPiece>& pieces)
+// Values joined by separators form one entry; an empty value takes the
+// separator that joined it with it, so an entry of empty parts prints
+// nothing and a partly empty one no stray comma. A value keeps the separator
+// that follows it when a later one is there. The brackets of a separator
+// that goes stay: every group left after CollapseEmptyGroups holds a value
+// that is there, so its brackets belong around it.
+QString JoinFilledPieces(const std::vector<FilledPiece>& filled)
 {
+    const std::vector<FilledPiece> pieces = CollapseEmptyGroups(filled);
     QString out;
     std::size_t i = 0;
     while (i < pieces.size()) {
         if (!pieces[i].value) {
-            // A literal before a value: its trailing "(" belongs to the value.
-            QString literal = pieces[i].text;
-            if (i + 1 < pieces.size() && pieces[i + 1].value)
-                literal.chop(TrailingCount(literal, QLatin1Char('(')));
-            out += literal;
+            out += pieces[i].text;
             ++i;
             continue;
         }
@@ -108,38 +157,40 @@ QString JoinFilledPieces(const std::vector<FilledPiece>& pieces)
         while (last + 2 < pieces.size() && !pieces[last + 1].value && pieces[last + 2].value &&
                IsSeparator(pieces[last + 1].text))
             last += 2;
-        const auto open = [&](std::size_t v) {
-            return v > 0 && !pieces[v - 1].value ? TrailingCount(pieces[v - 1].text, QLatin1Char('(')) : 0;
-        };
-        const auto close = [&](std::size_t v) {
-            return v + 1 < pieces.size() && !pieces[v + 1].value ? LeadingCount(pieces[v + 1].text, QLatin1Char(')'))
-                                                                 : 0;
-        };
         QString entry;
-        QString join;
+        QString join;       // the separator after the last value that is there
+        QString opening;    // "(" of dropped separators, for the next value
         bool any = false;
         for (std::size_t v = i; v <= last; v += 2) {
             const QString& value = pieces[v].text;
             if (!value.isEmpty()) {
                 if (any)
                     entry += join;
-                entry += QString(open(v), QLatin1Char('(')) + value + QString(close(v), QLatin1Char(')'));
+                entry += opening + value;
+                opening.clear();
+                join.clear();
                 any = true;
             }
-            if (v < last && !value.isEmpty()) {
-                const QString& separator = pieces[v + 1].text;
-                const qsizetype c = close(v);
-                join = separator.mid(c, separator.size() - c - open(v + 2));
+            if (v == last)
+                break;
+            const QString& separator = pieces[v + 1].text;
+            if (!value.isEmpty()) {
+                join = separator;
+                continue;
+            }
+            // A dropped separator: its ")" closes after what came before,
+            // its "(" opens before what comes next.
+            for (const QChar c : Brackets(separator)) {
+                if (c == QLatin1Char(')'))
+                    entry += c;
+                else
+                    opening += c;
             }
         }
-        out += entry;
-        // The literal after the entry, without the ")" that belonged to it.
-        if (last + 1 < pieces.size()) {
-            QString after = pieces[last + 1].text.mid(close(last));
-            if (last + 2 < pieces.size() && pieces[last + 2].value)
-                after.chop(TrailingCount(after, QLatin1Char('(')));
-            out += after;
-        }
+        // A separator no later value used, and openings no value took.
+        out += entry + Brackets(join) + opening;
+        if (last + 1 < pieces.size())
+            out += pieces[last + 1].text;
         i = last + 2;
     }
     return out;

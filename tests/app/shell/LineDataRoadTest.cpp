@@ -271,6 +271,15 @@ TEST_F(LineDataRoad, AVideoMeasurementOfTheVideoFileRecordsEveryFrameAndWritesIt
             ASSERT_TRUE(interval && runTime) << "not the video file's page";
             seenInterval = interval->text();
             seenRunTime = runTime->text();
+            // The interval's fields stand one under the other, as the run
+            // time's do, whatever the channel list beside them takes.
+            auto* minutes = FindControlAs<QLineEdit>(&sheet, CDataDlg1::IDC_INTERVAL_MIN);
+            auto* seconds = FindControlAs<QLineEdit>(&sheet, CDataDlg1::IDC_INTERVAL_SEC);
+            ASSERT_TRUE(minutes && seconds);
+            const QRect upper(minutes->mapTo(&sheet, QPoint()), minutes->size());
+            const QRect lower(seconds->mapTo(&sheet, QPoint()), seconds->size());
+            EXPECT_LT(lower.top() - upper.bottom(), upper.height() / 2)
+                << "Minutes at " << upper.top() << ", Seconds at " << lower.top();
             Shoot(&sheet, QStringLiteral("1-configuration-video"));
             Click(&sheet, IDOK);
         });

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QMessageBox>
@@ -35,6 +36,8 @@ namespace {
 // What one message box was like while it was open.
 struct ShownBox {
     QString text;
+    QString title;
+    int width = 0; // of the box's window, without the window system's frame
     bool activeModal = false;
     bool active = false;
     bool staysOnTop = false;
@@ -77,6 +80,8 @@ private:
         m_answering = box;
         ShownBox shown;
         shown.text = box->text();
+        shown.title = box->windowTitle();
+        shown.width = box->width();
         shown.activeModal = QApplication::activeModalWidget() == box;
         shown.active = QApplication::activeWindow() == box;
         shown.staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -378,4 +383,28 @@ TEST_F(MacroEditorRoad, AMacroThatRunsOutOfMemoryIsToldSoAtItsLineAndTheProgramG
     Run();
     EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("AB4"));
     EXPECT_EQ(Erodes(image), 1);
+}
+
+TEST_F(MacroEditorRoad, AMacrosMessageBoxIsWideEnoughForItsTitle)
+{
+    ASSERT_NE(OpenImage(), nullptr);
+    const QString title = QStringLiteral("Results of the second counting run of this sample");
+    CEditDlg* editor = Edit();
+    ASSERT_NE(editor, nullptr);
+    Type(editor, {QStringLiteral("MsgBox \"Done\", 0, \"%1\"").arg(title)});
+    Close(editor);
+    RealBoxes real(Main());
+    Run();
+    ASSERT_EQ(real.boxes.size(), 1u);
+    const ShownBox& box = real.boxes[0];
+    EXPECT_EQ(box.text, QStringLiteral("Done"));
+    EXPECT_EQ(box.title, title);
+    // The title as a title bar draws it, in a bold face, with room for the
+    // bar's icon and its three buttons, each a square of the bar's height
+    // (about a line and a half).
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    EXPECT_GE(box.width, metrics.horizontalAdvance(title) + 4 * metrics.height() * 3 / 2)
+        << "box " << box.width << " px, title " << metrics.horizontalAdvance(title) << " px";
 }

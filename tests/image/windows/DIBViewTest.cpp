@@ -171,6 +171,10 @@ TEST_F(FontText, ReadsFourFieldsAndRefusesTheRest)
         {"", FALSE},
         {"Abcdefghijklmnopqrstuvwxyzabcdef,10,400,0", FALSE}, // 32-letter face
         {"Abcdefghijklmnopqrstuvwxyzabcde,10,400,0", TRUE},   // 31 letters
+        // A text is read whole: trailing characters make it no font.
+        {"Arial,9,400,0junk", FALSE},
+        {"Arial,9,400,0,1", FALSE},
+        {"Arial,9,400,0 x", FALSE},
     };
     for (const Case& c : cases) {
         m_app->WriteProfileString(QStringLiteral("DIBView"), QStringLiteral("Font"), QLatin1String(c.text));
@@ -187,6 +191,20 @@ TEST_F(FontText, ReadsFourFieldsAndRefusesTheRest)
     EXPECT_EQ(font.pointSize(), 10); // a positive size is a size in points
     EXPECT_EQ(font.weight(), QFont::Bold);
     EXPECT_TRUE(font.italic());
+}
+
+// A damaged font text in the profile leaves the image window's own font: the
+// window opens with its 12-pixel Arial.
+TEST_F(FontText, AnImageWindowOpenedOverADamagedFontTextKeepsItsOwnFont)
+{
+    m_app->WriteProfileString(QStringLiteral("DIBView"), QStringLiteral("Font"), QStringLiteral("Courier,20,700,1junk"));
+    CDIBDocEx* doc = Open(WriteImage(QStringLiteral("font.bmp"), 40, 30, RGB(1, 1, 1), RGB(2, 2, 2)));
+    ASSERT_NE(doc, nullptr);
+    const QFont& font = ViewOf(doc)->m_Font;
+    EXPECT_EQ(font.family(), QStringLiteral("Arial"));
+    EXPECT_EQ(font.pixelSize(), 12);
+    EXPECT_FALSE(font.bold());
+    EXPECT_FALSE(font.italic());
 }
 
 // A negative size is a cell height in pixels (-size * dpi / 72), a positive

@@ -115,33 +115,59 @@ TEST(RecDateImportFile, MalformedFilesAreRefusedNamingTheLineAndTheField)
     EXPECT_EQ(ImportFileError{}.Message(), QStringLiteral("Error reading import file"));
 }
 
-TEST(RecDateImportFile, BirthDatesAreDayMonthYearInEveryLocaleAndANonDateIsLeftOut)
+// The year a two-digit year stands for: the latest one ending in those
+// digits that is not after this year.
+namespace {
+int LatestYearEndingIn(int twoDigits)
 {
+    const int now = QDate::currentDate().year();
+    return now - ((now % 100 - twoDigits) % 100 + 100) % 100;
+}
+} // namespace
+
+TEST(RecDateImportFile, BirthDatesAreDayMonthYearInEveryLocaleAndAnythingElseIsLeftOutNamingItsLine)
+{
+    const int thisYear = QDate::currentDate().year() % 100;
+    const int nextYear = (thisYear + 1) % 100;
     const struct {
-        const char* date;
-        QDate expected; // invalid: accepted without a birth date
+        QByteArray date;
+        QDate expected; // invalid: the patient is read without a birth date
     } cases[] = {
         {"03.04.1975", QDate(1975, 4, 3)},
         {"3.4.1975", QDate(1975, 4, 3)},
         {" 31.12.1999 ", QDate(1999, 12, 31)},
+        {"03.04.75", QDate(LatestYearEndingIn(75), 4, 3)},
+        {"03.04.05", QDate(LatestYearEndingIn(5), 4, 3)},
+        {"1.2." + QByteArray::number(thisYear).rightJustified(2, '0'), QDate(QDate::currentDate().year(), 2, 1)},
+        {"1.2." + QByteArray::number(nextYear).rightJustified(2, '0'), QDate(QDate::currentDate().year() + 1 - 100, 2, 1)},
+        {"04/03/1975", QDate()},
+        {"1975-04-03", QDate()},
+        {"03.04.975", QDate()},
         {"31.02.1970", QDate()},
         {"gestern", QDate()},
     };
-    for (const QLocale& locale : {kUnitedStates, kGerman, QLocale(QLocale::French, QLocale::France)}) {
+    for (const QLocale& locale : {kUnitedStates, QLocale(QLocale::English, QLocale::UnitedKingdom), kGerman,
+                                  QLocale(QLocale::French, QLocale::France)}) {
         DefaultLocale pinned(locale);
         for (const auto& c : cases) {
-            SCOPED_TRACE(locale.name().toStdString() + " " + c.date);
+            SCOPED_TRACE(locale.name().toStdString() + " " + c.date.toStdString());
             RecDateRecord record;
             ImportFileError error;
-            ASSERT_TRUE(ReadRecDateImportFile(QByteArray("Nachname;Vorname;Geburtsdatum\r\nXa;Yb;") + c.date + "\r\n",
-                                              record, error))
+            ASSERT_TRUE(ReadRecDateImportFile("Nachname;Vorname;Geburtsdatum\r\nXa;Yb;" + c.date + "\r\n", record,
+                                              error))
                 << error.Message().toStdString();
             const ImportedPatient p = RecDatePatient(record);
             EXPECT_EQ(p.surname, QStringLiteral("Xa"));
-            if (c.expected.isValid())
+            if (c.expected.isValid()) {
                 EXPECT_EQ(p.birthDate, c.expected);
-            else
+                EXPECT_TRUE(record.leftOut.isEmpty()) << record.leftOut.join(QLatin1Char('\n')).toStdString();
+            } else {
                 EXPECT_FALSE(p.birthDate.has_value());
+                ASSERT_EQ(record.leftOut.size(), 1);
+                EXPECT_TRUE(record.leftOut[0].startsWith(QStringLiteral("Line 2 (Geburtsdatum): \"%1\"")
+                                                              .arg(QString::fromLatin1(c.date))))
+                    << record.leftOut[0].toStdString();
+            }
         }
     }
 }

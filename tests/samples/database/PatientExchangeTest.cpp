@@ -197,33 +197,65 @@ TEST_F(PatientExchangeTest, RecDateImportAddsThePatientOnceAndStoresThePaths)
     EXPECT_EQ(Setting("RecDateRun"), QStringLiteral("/opt/recdate/run"));
 }
 
-TEST_F(PatientExchangeTest, RecDateImportOnAnEnglishDesktopReadsTheDayMonthYearBirthDate)
+// One import file gives the same patient on every desktop: the birth date is
+// day.month.year (a two-digit year the latest one not after this year), and
+// any other text is left out with a word naming the line and the field.
+TEST_F(PatientExchangeTest, RecDateBirthDatesReadTheSameOnEveryDesktop)
 {
     const bool hadLang = qEnvironmentVariableIsSet("LANG");
     const QByteArray lang = qgetenv("LANG");
-    qputenv("LANG", "en_US.UTF-8");
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    CDBForm* form = OpenForm();
+    const int year = QDate::currentDate().year();
+    const QByteArray thisYear = QByteArray::number(year % 100).rightJustified(2, '0');
+    const QByteArray nextYear = QByteArray::number((year + 1) % 100).rightJustified(2, '0');
     const struct {
-        QByteArray bytes;
-        const char* stored; // Geburtsdatum as stored
+        QByteArray date;
+        QString stored; // Geburtsdatum as stored
     } cases[] = {
-        {"Patient_ID;Nachname;Vorname;Geburtsdatum\r\n4712;Xa;Yb;03.04.1975\r\n", "1975-04-03"},
-        // No date at all: the patient comes without one, and without a word.
-        {"Patient_ID;Nachname;Vorname;Geburtsdatum\r\n4713;Xc;Yd;31.02.1975\r\n", "<null>"},
+        {"03.04.1975", QStringLiteral("1975-04-03")},
+        {"03.04.75", QStringLiteral("1975-04-03")},
+        {"03.04." + thisYear, QDate(year, 4, 3).toString(Qt::ISODate)},
+        {"03.04." + nextYear, QDate(year + 1 - 100, 4, 3).toString(Qt::ISODate)},
+        {"04/03/1975", QStringLiteral("<null>")},
+        {"1975-04-03", QStringLiteral("<null>")},
+        {"31.02.1975", QStringLiteral("<null>")},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes.constData());
-        WriteBytes(Path("StamExp.mer"), c.bytes);
-        Boxes().Clear();
-        WhenModal([&](QWidget* dialog) {
-            TypeInto(dialog, 2214, Path("StamExp.mer"));
-            Press(dialog, 2248);
-            Press(dialog, IDOK);
-        });
-        Press(form, 2212);
-        EXPECT_EQ(Boxes().Count(), 0) << Boxes().LastText().toStdString();
-        EXPECT_EQ(LastPatient().value(3), QLatin1String(c.stored));
+    const struct {
+        const char* lang;
+        QLocale locale;
+    } desktops[] = {
+        {"en_US.UTF-8", QLocale(QLocale::English, QLocale::UnitedStates)},
+        {"en_GB.UTF-8", QLocale(QLocale::English, QLocale::UnitedKingdom)},
+        {"de_DE.UTF-8", QLocale(QLocale::German, QLocale::Germany)},
+        {"fr_FR.UTF-8", QLocale(QLocale::French, QLocale::France)},
+    };
+    CDBForm* form = OpenForm();
+    int number = 4712;
+    for (const auto& desktop : desktops) {
+        qputenv("LANG", desktop.lang);
+        QLocale::setDefault(desktop.locale);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(desktop.lang) + " " + c.date.toStdString());
+            const QByteArray id = QByteArray::number(++number);
+            WriteBytes(Path("StamExp.mer"), "Patient_ID;Nachname;Vorname;Geburtsdatum\r\n" + id + ";Xa;Yb;" + c.date + "\r\n");
+            Boxes().Clear();
+            WhenModal([&](QWidget* dialog) {
+                TypeInto(dialog, 2214, Path("StamExp.mer"));
+                Press(dialog, 2248);
+                Press(dialog, IDOK);
+            });
+            Press(form, 2212);
+            EXPECT_EQ(LastPatient().value(0), QString::fromLatin1(id)) << "the patient is added";
+            EXPECT_EQ(LastPatient().value(3), c.stored);
+            if (c.stored == QLatin1String("<null>")) {
+                ASSERT_EQ(Boxes().Count(), 1);
+                EXPECT_EQ(Boxes().LastText(),
+                          QStringLiteral("Line 2 (Geburtsdatum): \"%1\" is no date of the form day.month.year "
+                                         "(03.04.1975 or 3.4.75); the patient is read without a birth date.")
+                              .arg(QString::fromLatin1(c.date)));
+            } else {
+                EXPECT_EQ(Boxes().Count(), 0) << Boxes().LastText().toStdString();
+            }
+        }
     }
     if (hadLang)
         qputenv("LANG", lang);

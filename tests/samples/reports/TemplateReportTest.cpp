@@ -114,6 +114,14 @@ TEST_F(TemplateReportTest, AnEmptyPartTakesItsSeparatorAndBrackets)
         {"<td>{NONE}, {FIRSTNAMEWOMAN} ({WOMAN_NR})</td>", "<td>Eva (12)</td>\n"},
         {"<td>{NAMEWOMAN}, {FIRSTNAMEWOMAN} ({NONE})</td>", "<td>Doe, Eva</td>\n"},
         {"<td>({NONE})</td>", "<td></td>\n"},
+        // Brackets go in pairs, whichever value each one stands next to:
+        // a group of empty values goes whole, one that holds a value stays.
+        {"<td>({NONE}, {CITY})</td>", "<td>(Town)</td>\n"},
+        {"<td>{NAMEWOMAN} ({NONE}, {WOMAN_NR})</td>", "<td>Doe (12)</td>\n"},
+        {"<td>{NONE} ({WOMAN_NR})</td>", "<td>(12)</td>\n"},
+        {"<td>({NAMEWOMAN} {NONE}) {CITY}</td>", "<td>(Doe) Town</td>\n"},
+        {"<td>{CITY} ({NONE}, ({ALSO_NONE}))</td>", "<td>Town</td>\n"},
+        {"<td>({NONE} days)</td>", "<td>( days)</td>\n"},
         // Words and markup are no separators: they stay.
         {"<td>{NONE} (ID {WOMAN_NR})</td>", "<td> (ID 12)</td>\n"},
         {"<td>{NONE}</td><td>{CITY}</td>", "<td></td><td>Town</td>\n"},
