@@ -377,19 +377,34 @@ void CMainFrame::BuildCommandMap()
         }
         return App()->GetImageView();
     };
-    OnUpdateCommandUIRange(ID_THRESHOLDS, ID_TRACKING_OPTIONS, [videoOrImageView](CCmdUI* ui) {
-        ForwardCommand(videoOrImageView(), ui->m_nID, CN_UPDATE_COMMAND_UI, ui);
-    });
-    OnCommandRange(ID_THRESHOLDS, ID_TRACKING_OPTIONS, [this](UINT id) {
-        if (!App())
-            return;
-        if (id < ID_TRACKING_OPTIONS) {
-            ForwardCommand(App()->GetImageView(), id, CN_COMMAND, nullptr);
+    // Thresholds, form parameters, calibration, illumination, classes and
+    // the automatic threshold open their windows on the image view the
+    // command goes to; tracking options on the tracking document of the
+    // results form. The view that serves a command also enables it, and
+    // where none is there (the database window before its video plays, no
+    // window at all) the command is disabled: enabled, it would open
+    // nothing.
+    const auto trackingOptionsTarget = [this]() -> CCmdTarget* {
+        IDatabaseDocument* db = App() ? App()->GetDatabaseDocument() : nullptr;
+        return db ? db->GetResultsFormTrackingDocument() : nullptr;
+    };
+    OnUpdateCommandUIRange(ID_THRESHOLDS, ID_TRACKING_OPTIONS, [this, trackingOptionsTarget](CCmdUI* ui) {
+        if (ui->m_nID == ID_TRACKING_OPTIONS) {
+            ui->Enable(trackingOptionsTarget() != nullptr);
             return;
         }
-        // Tracking options go to the tracking document of the results form.
-        if (IDatabaseDocument* db = App()->GetDatabaseDocument())
-            ForwardCommand(db->GetResultsFormTrackingDocument(), ID_TRACKING_FOL_OPTIONS, CN_COMMAND, nullptr);
+        if (CView* view = App() ? App()->GetImageView() : nullptr)
+            view->OnCmdMsg(ui->m_nID, CN_UPDATE_COMMAND_UI, ui);
+        else
+            ui->Enable(FALSE);
+    });
+    OnCommandRange(ID_THRESHOLDS, ID_TRACKING_OPTIONS, [this, trackingOptionsTarget](UINT id) {
+        if (!App())
+            return;
+        if (id < ID_TRACKING_OPTIONS)
+            ForwardCommand(App()->GetImageView(), id, CN_COMMAND, nullptr);
+        else
+            ForwardCommand(trackingOptionsTarget(), ID_TRACKING_FOL_OPTIONS, CN_COMMAND, nullptr);
     });
 
     const auto dbVideoView = [this]() -> CView* {

@@ -76,8 +76,9 @@ public:
     void OnStartMeasurement();
     void NewResultRow();
     // Deletes the current row when it is the new row of that track file
-    // (a field whose track file could not be written).
-    void DropNewResultRow(const QString& trackPath);
+    // (a field that could not be written or measured nothing); true when
+    // it was deleted.
+    bool DropNewResultRow(const QString& trackPath);
     void OnDeleteResult();
 
     // ---- the table documents' "DataChanged" ----

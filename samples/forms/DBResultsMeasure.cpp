@@ -100,14 +100,17 @@ void CDBResults::NewResultRow()
         db->EnsureReportTexts();
 }
 
-void CDBResults::DropNewResultRow(const QString& trackPath)
+bool CDBResults::DropNewResultRow(const QString& trackPath)
 {
     try {
-        if (HasRows() && TrackPath(GetFieldText(m_pResults, QStringLiteral("SpurDateiname"))) == trackPath)
+        if (HasRows() && TrackPath(GetFieldText(m_pResults, QStringLiteral("SpurDateiname"))) == trackPath) {
             m_pResults->Delete();
+            return true;
+        }
     } catch (const CComError& e) {
         Report(e);
     }
+    return false;
 }
 
 void CDBResults::OnStartMeasurement()
@@ -192,9 +195,22 @@ void CDBResults::OnStartMeasurement()
 
     m_pTrackDoc->m_strRunFileError.clear();
     bool dropped = false;
+    QString nothingMeasured;
     if (CountFieldObjects(*m_pTrackDoc, m_FieldCount, db->GetTotalVideoDoc()) == 1) {
-        m_pTrackDoc->ClassifyTracks(app.GetWhoThresholds());
-        StoreFieldResults(m_pTrackDoc);
+        if (m_FieldCount.dwCount == 0 || m_pTrackDoc->GetObjectCount() == 0) {
+            // A frame without cells, or a run that followed none of them,
+            // measured nothing of the sample: stored, it would enter the
+            // totals as a field of immotile (or of no) cells. Its row and
+            // track file go again, and the user learns which threshold
+            // the count worked with.
+            nothingMeasured = m_pTrackDoc->NothingMeasuredText(int(m_FieldCount.dwCount));
+            dropped = true;
+            if (DropNewResultRow(path))
+                QFile::remove(path);
+        } else {
+            m_pTrackDoc->ClassifyTracks(app.GetWhoThresholds());
+            StoreFieldResults(m_pTrackDoc);
+        }
     } else if (!m_pTrackDoc->m_strRunFileError.isEmpty()) {
         // The run said why its file could not be written; the field's row
         // goes again, so the totals and the VAP list stay as they were.
@@ -205,6 +221,10 @@ void CDBResults::OnStartMeasurement()
     const short type = db->m_nSampleType;
     LoadSampleTypeResults(type, false);
     OnRecordLast();
+    if (dropped && !HasRows())
+        LoadCurrentTrackFile();
+    if (!nothingMeasured.isEmpty())
+        AfxMessageBox(nothingMeasured, MB_OK);
     if (type >= 0 && type < 3 && !dropped)
         for (int i = 0; i < m_pTrackDoc->GetObjectCount(); ++i)
             if (const CTrack* t = m_pTrackDoc->GetTrack(i))

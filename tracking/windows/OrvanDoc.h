@@ -188,6 +188,10 @@ public:
     // index of the frame it shows; and what a run that cannot follow says.
     static bool HasFramesToFollow(long frameCount, long position);
     static QString NoFramesLeftText();
+    // What a field count says that counted no cell (counted 0) or whose run
+    // followed none of the counted cells: no field is kept, with the
+    // threshold the count worked with and where it is changed.
+    QString NothingMeasuredText(int counted) const;
     // A screen point inside the live window, mapped to image coordinates;
     // FALSE (point unchanged) outside it.
     BOOL ScreenToImage(CPoint* pt);
@@ -230,6 +234,10 @@ public:
     // Why the last run could not write its track file (the system's words);
     // empty when it could. The run has told the user already.
     QString m_strRunFileError;
+    // The threshold the last field count worked with, as the threshold
+    // window names it (mode, band, whether set automatically); empty before
+    // the first count.
+    QString m_strFieldThreshold;
     // The document's own following settings (the scan run's copy) and the
     // frame notification's clock.
     sFolParams m_FolParams;

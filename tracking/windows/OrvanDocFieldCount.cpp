@@ -33,12 +33,40 @@ bool IsOn(const int* value)
     return value && *value == 1;
 }
 
+// The threshold as the threshold window shows it: the mode's button and the
+// limits of its bars ("Middle 80..240"), one band per channel where the
+// colour channels differ.
+QString ThresholdText(const CSegThres& threshold, bool automatic)
+{
+    static const char* const modes[4] = {"Dark", "Bright", "Middle", "Dark/Bright"};
+    const QString mode = QLatin1String(modes[threshold.m_wMode < 4 ? threshold.m_wMode : 2]);
+    const COLORREF lower = threshold.m_crLower;
+    const COLORREF upper = threshold.m_crUpper;
+    QString band;
+    const bool grey = threshold.m_nChannelMode != 1 ||
+                      (GetRValue(lower) == GetGValue(lower) && GetBValue(lower) == GetGValue(lower) &&
+                       GetRValue(upper) == GetGValue(upper) && GetBValue(upper) == GetGValue(upper));
+    if (grey)
+        band = QStringLiteral("%1..%2").arg(GetGValue(lower)).arg(GetGValue(upper));
+    else
+        band = QStringLiteral("red %1..%2, green %3..%4, blue %5..%6")
+                   .arg(GetRValue(lower))
+                   .arg(GetRValue(upper))
+                   .arg(GetGValue(lower))
+                   .arg(GetGValue(upper))
+                   .arg(GetBValue(lower))
+                   .arg(GetBValue(upper));
+    return QStringLiteral("%1 %2%3").arg(mode, band,
+                                         automatic ? QStringLiteral(" (set by the automatic threshold)") : QString());
+}
+
 } // namespace
 
 BOOL COrvanDoc::CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc)
 {
     CRunServices& services = RunServices();
     FGBoard* grabber = services.GetGrabber();
+    m_strFieldThreshold.clear();
     if (!grabber || !grabber->IsInit())
         return FALSE;
     if (GetObjectCount() > 0) {
@@ -79,6 +107,7 @@ BOOL COrvanDoc::CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc)
         if (fieldMode)
             bv->DeinterlaceAOI(image, aoi);
         band.emplace(services.m_pThreshold, services.IsAutoThreshold(), image, aoi);
+        m_strFieldThreshold = ThresholdText(*services.m_pThreshold, services.IsAutoThreshold());
         bv->SegmentObjects(image, aoi);
         segmented = DWORD(bv->m_arrSegObj.size());
         services.SendAppCommand(kFreezeVideo);
@@ -126,4 +155,17 @@ BOOL COrvanDoc::CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc)
     result->fConcentration = volume > 0.0 ? float(count / (volume * 1000000.0)) : 0.0f;
     services.BroadcastChanged(*this);
     return TRUE;
+}
+
+QString COrvanDoc::NothingMeasuredText(int counted) const
+{
+    const QString what = counted <= 0   ? QStringLiteral("The count found no cell in the frame")
+                         : counted == 1 ? QStringLiteral("The run did not follow the one cell counted in the frame")
+                                        : QStringLiteral("The run followed none of the %1 cells counted in the frame")
+                                              .arg(counted);
+    const QString threshold = m_strFieldThreshold.isEmpty() ? QString()
+                                                            : QStringLiteral("Threshold: %1.\n").arg(m_strFieldThreshold);
+    return QStringLiteral("%1: no field is stored.\n%2"
+                          "Change the threshold in Options > Thresholds and start again.")
+        .arg(what, threshold);
 }

@@ -4,12 +4,14 @@
 // toolbar's Morphology Images beside Patient Data and Spermiogram Data.
 #include "tests/app/shell/RoadFixture.h"
 
+#include "analysis/imagetools/ImageToolFactory.h"
 #include "app/shell/ColoredStatusBarCtrl.h"
 #include "app/shell/CommandIds.h"
 #include "platform/framework/RecentFileList.h"
 #include "platform/framework/ToolBar.h"
 #include "platform/msgbox/MessageBox.h"
 #include "samples/database/DBDocADO.h"
+#include "samples/dialogs/SettingWizard.h"
 #include "samples/windows/DBTotalVw.h"
 #include "samples/odbcconfig/PrivateOdbcConfig.h"
 
@@ -19,6 +21,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -235,4 +238,73 @@ TEST_F(DatabaseWindowMenu, TheDatabaseWindowFillsItsAreaAtEverySize)
         EXPECT_EQ(form->pos(), QPoint(0, 0));
     }
     EXPECT_GT(scrolled, 0) << "no size made the forms taller than the window";
+}
+
+// Options > Thresholds, Form parameters, Check Illumination and Classes with
+// the database window active and no image window: before the video plays in
+// the window's pane nothing can serve them, so they are disabled; once it
+// plays, each opens its window the first time it is chosen, and again after
+// that window was closed.
+TEST_F(DatabaseWindowMenu, TheImageToolsOpenTheFirstTimeFromTheDatabaseWindowOrAreDisabled)
+{
+    // The image windows' tool windows, as the program's start installs them.
+    CImageToolFactory tools(m_bv);
+    tools.m_pAutoThreshold = &m_program->m_bAutoThreshold;
+    tools.m_createIllumination = [](CDIBVwEx* view) { return CreateIlluminationWizard(view); };
+    SetImageToolWindows(&tools);
+    const auto uninstall = qScopeGuard([] { SetImageToolWindows(nullptr); });
+    const sDiscVideo video = sDiscVideo::Standard();
+    const QString videoFile = m_dir.filePath(QStringLiteral("tools.avi"));
+    ASSERT_TRUE(video.Write(videoFile));
+
+    Main()->resize(1400, 900);
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File"), QStringLiteral("Open Database")));
+    ASSERT_NE(Db(), nullptr) << MessageBoxRecorder::Instance().LastText().toStdString();
+    ASSERT_TRUE(Main()->IsDatabaseWindowActive());
+
+    struct Tool {
+        const char* entry;
+        const char* title; // the window's title begins with it
+    };
+    const Tool kTools[] = {{"Thresholds", "Thresholds"},
+                           {"Form parameters", "Object Features"},
+                           {"Check Illumination", "Settings"},
+                           {"Classes", "Classes"}};
+    const auto shownWindow = [](const QString& title) -> QWidget* {
+        QApplication::processEvents();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowTitle().startsWith(title))
+                return window;
+        return nullptr;
+    };
+
+    for (const Tool& tool : kTools) {
+        SCOPED_TRACE(tool.entry);
+        QAction* entry = MenuEntry(Main(), QStringLiteral("Options"), QLatin1String(tool.entry));
+        ASSERT_NE(entry, nullptr);
+        if (!entry->isEnabled())
+            continue;
+        entry->trigger();
+        QWidget* shown = shownWindow(QLatin1String(tool.title));
+        EXPECT_NE(shown, nullptr) << "an enabled entry opened nothing without a video";
+        if (shown)
+            shown->close();
+    }
+
+    ASSERT_NE(OpenVideoWindowOnFile(videoFile), nullptr) << "the video does not play in the database window";
+    ASSERT_TRUE(Main()->IsDatabaseWindowActive());
+    for (const Tool& tool : kTools) {
+        SCOPED_TRACE(tool.entry);
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE(time);
+            ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Options"), QLatin1String(tool.entry)))
+                << "disabled while the video plays in the database window";
+            QWidget* shown = shownWindow(QLatin1String(tool.title));
+            ASSERT_NE(shown, nullptr) << "chosen, but no window \"" << tool.title << "\"";
+            // The user closes it with its close button.
+            shown->close();
+            ShellFixture::FlushDeletes();
+            EXPECT_EQ(shownWindow(QLatin1String(tool.title)), nullptr);
+        }
+    }
 }

@@ -156,7 +156,8 @@ TEST_F(ShellFixture, CommandRangesWithoutTheirDocumentsAreEnabledOrDisabledAsFix
         {ID_SPERMIOGRAM_DATA, false},  {ID_PATIENT_DATA, false},      // no database document
         {ID_RECORD_FIRST, false},      {ID_SAMPLE_START, false},
         {ID_FILE_NEW, false},          {ID_EXPORT_CSV, false},        // no tracking form, no data view
-        {ID_THRESHOLDS, true},         {ID_ROI_RECTANGLE, false},
+        {ID_THRESHOLDS, false},        {ID_ROI_RECTANGLE, false},     // no image view to open them on
+        {ID_CLASSES, false},           {ID_TRACKING_OPTIONS, false},
         {ID_IMAGE_INTEGRATION, false}, {ID_VIEW_CIRCULAR, false},     {ID_VIEW_DIRECT, false},
         {ID_INIT_VIDEO, false},        {ID_OPEN_DATABASE, true},      // no tracking form, no database document
         {ID_MACRO_EDIT, true},         {ID_FILE_OPEN, true},          {ID_APP_EXIT, true},

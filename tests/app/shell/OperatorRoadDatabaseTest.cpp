@@ -17,6 +17,7 @@
 #include "tests/common/TextRecorder.h"
 
 #include "analysis/dialogs/ThresDlg.h"
+#include "analysis/dialogs/ThresExtDlg.h"
 #include "analysis/engine/SegThres.h"
 #include "analysis/imagetools/ImageToolFactory.h"
 #include "app/shell/CommandIds.h"
@@ -345,6 +346,43 @@ protected:
         EXPECT_LE(pane->geometry().right(), total->width());
     }
 
+    // Print report, then Save as PDF in the "Report" window; seen, when
+    // given, looks at the window first. False when no report window opened.
+    bool SaveReportAsPdf(const QString& pdf, const std::function<void(QWidget*)>& seen = {})
+    {
+        QFile::remove(pdf);
+        bool shown = false;
+        OnNextModal([&](QWidget* modal) {
+            auto* dlg = dynamic_cast<CReportDlg*>(modal);
+            if (!dlg)
+                return;
+            shown = true;
+            if (seen)
+                seen(dlg);
+            CommonDialogRecorder::Instance().QueueFile(pdf);
+            if (auto* save = FindControlAs<QAbstractButton>(dlg, CReportDlg::kSave))
+                save->click();
+        });
+        Choose(ID_PRINT_REPORT);
+        return shown;
+    }
+
+    // The video written as name.avi, a new patient, the processed sample
+    // and the video playing in the window's pane: the results form, or null.
+    CDBResults* PlayForANewPatient(const sDiscVideo& video, const QString& name, CDBTotalVw** window = nullptr)
+    {
+        const QString videoFile = m_dir.filePath(name + QStringLiteral(".avi"));
+        EXPECT_TRUE(video.Write(videoFile));
+        CDBTotalVw* total = OpenDatabaseWindowWithNewPatient(name + QStringLiteral("-1-new-patient"));
+        CDBResults* results = total ? ChooseProcessedSample(total) : nullptr;
+        if (!results)
+            return nullptr;
+        PlayInVideoPane(total, results, video, videoFile);
+        if (window)
+            *window = total;
+        return HasFailure() ? nullptr : results;
+    }
+
     StoredField ReadStoredField()
     {
         StoredField f;
@@ -535,19 +573,8 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
             FAIL() << "pdftotext is missing: install the package poppler-utils";
         const QString pdf = qEnvironmentVariable("TORVEX_TEST_OUTPUT", m_dir.path()) +
                             QStringLiteral("/operator-road-db-%1-report.pdf").arg(variant);
-        QFile::remove(pdf);
-        bool shown = false;
-        OnNextModal([&](QWidget* modal) {
-            auto* dlg = dynamic_cast<CReportDlg*>(modal);
-            if (!dlg)
-                return;
-            shown = true;
-            ShootDatabaseStep(dlg, variant + QStringLiteral("-5-report"));
-            CommonDialogRecorder::Instance().QueueFile(pdf);
-            if (auto* save = FindControlAs<QAbstractButton>(dlg, CReportDlg::kSave))
-                save->click();
-        });
-        Choose(ID_PRINT_REPORT);
+        const bool shown =
+            SaveReportAsPdf(pdf, [&](QWidget* dlg) { ShootDatabaseStep(dlg, variant + QStringLiteral("-5-report")); });
         ASSERT_TRUE(shown) << "no report window; last message: "
                            << MessageBoxRecorder::Instance().LastText().toStdString();
         ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
@@ -574,21 +601,47 @@ struct ThresholdBeforeGo {
     const char* name;
     UINT mode; // the mode's button, 0: leave the dialog alone
     int lower;
-    int upper; // -1: left as it is
+    int upper;          // -1: left as it is
+    int automatic = -1; // the automatic threshold (Expert) on 1, off 0, -1: left as it is
 };
+
+// Expert in the shown threshold window: the automatic threshold switched
+// on or off, OK.
+void SetAutomaticThreshold(bool on)
+{
+    auto* thresholds = ShownTopLevel<CThresDlg>();
+    ASSERT_NE(thresholds, nullptr) << "no threshold window";
+    bool answered = false;
+    OnNextModal([&](QWidget* modal) {
+        auto* expert = dynamic_cast<CThresExtDlg*>(modal);
+        if (!expert)
+            return;
+        auto* box = FindControlAs<QCheckBox>(expert, CThresExtDlg::IDC_AUTO_THRESHOLD);
+        if (!box)
+            return;
+        if (box->isChecked() != on)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        answered = box->isChecked() == on;
+        if (auto* ok = FindControlAs<QAbstractButton>(expert, IDOK))
+            ok->click();
+    });
+    QTest::mouseClick(FindControlAs<QAbstractButton>(thresholds, CThresDlg::IDC_EXPERT), Qt::LeftButton);
+    ASSERT_TRUE(answered) << "no expert settings with the automatic threshold";
+}
 
 } // namespace
 
-// Whatever threshold the operator tried before, Go counts and tracks the
-// field with the band the automatic threshold finds in the frame: the
-// field's shares are those of the video, and the operator's band is as it
-// was. A Go at the end of the video stores nothing and says what to do.
+// Whatever threshold the operator tried before (on an image, through
+// Options > Thresholds), Go either measures the field with the band the
+// automatic threshold finds in the frame, and the field's shares are those
+// of the video, or, where that band finds or follows no cell, stores
+// nothing (no row, no track file) and names the threshold it worked with
+// and where to change it. The operator's band is as it was. A Go at the end
+// of the video stores nothing and says what to do.
 TEST_P(OperatorRoadDatabase, EveryThresholdBeforeGoGivesTheVideosSharesAndKeepsTheBand)
 {
     const sDiscVideo video = sDiscVideo::Standard();
     const FieldTruth truth = TruthOfField(video);
-    const QString videoFile = m_dir.filePath(QStringLiteral("threshold-road.avi"));
-    ASSERT_TRUE(video.Write(videoFile));
     // The image windows' tool windows, as the program's start installs them.
     CImageToolFactory tools(m_bv);
     tools.m_pAutoThreshold = &m_program->m_bAutoThreshold;
@@ -598,26 +651,53 @@ TEST_P(OperatorRoadDatabase, EveryThresholdBeforeGoGivesTheVideosSharesAndKeepsT
     } uninstall;
     ASSERT_EQ(m_program->m_bAutoThreshold, 1) << "the automatic threshold is on in a fresh data folder";
 
-    CDBTotalVw* total = OpenDatabaseWindowWithNewPatient(QStringLiteral("threshold-1-new-patient"));
-    ASSERT_NE(total, nullptr);
-    CDBResults* results = ChooseProcessedSample(total);
+    CDBTotalVw* total = nullptr;
+    CDBResults* results = PlayForANewPatient(video, QStringLiteral("threshold"), &total);
     ASSERT_NE(results, nullptr);
-    PlayInVideoPane(total, results, video, videoFile);
-    ASSERT_FALSE(HasFatalFailure());
 
     const ThresholdBeforeGo table[] = {
         {"fresh default", 0, 0, -1},
         {"Dark 250", CThresDlg::IDC_DARK, 250, 255},
         {"Dark 20", CThresDlg::IDC_DARK, 20, -1},
         {"Middle 12..244", CThresDlg::IDC_MIDDLE, 12, 244},
+        {"Bright 80..98", CThresDlg::IDC_BRIGHT, 80, 98},
+        {"Bright 80..240", CThresDlg::IDC_BRIGHT, 80, 240},
+        {"Middle 80..240", CThresDlg::IDC_MIDDLE, 80, 240},
+        {"Dark 80..240", CThresDlg::IDC_DARK, 80, 240},
+        // The band as the operator left it on an image, taken as it stands.
+        {"Dark 80, automatic off", CThresDlg::IDC_DARK, 80, -1, 0},
+        {"Bright 80..98, automatic off", CThresDlg::IDC_BRIGHT, 80, 98},
+        {"Bright 80..240, automatic off", CThresDlg::IDC_BRIGHT, 80, 240},
+        {"Middle 80..240, automatic off", CThresDlg::IDC_MIDDLE, 80, 240},
     };
+    const char* const modeNames[] = {"Dark", "Bright", "Middle"};
     const CSegThres& band = m_bv.Settings().m_SegThres;
+    // The track files of the stored fields, and nothing else, in the folder.
+    const auto trackFiles = [this] {
+        QStringList files = QDir(m_program->GetTrackFolder()).entryList({QStringLiteral("*.fow")}, QDir::Files);
+        files.sort();
+        return files;
+    };
+    const auto storedTrackFiles = [this] {
+        QStringList files;
+        QSqlQuery q = Db()->GetConnection()->Query(QStringLiteral("SELECT SpurDateiname FROM RESULTS"));
+        while (q.next())
+            files << q.value(0).toString();
+        files.sort();
+        return files;
+    };
     std::size_t fields = 0;
+    int measured = 0;
+    int nothingStored = 0;
     for (const ThresholdBeforeGo& state : table) {
         SCOPED_TRACE(state.name);
         if (state.mode != 0) {
             // Options > Thresholds: the mode, the limits on the bars, OK.
             Choose(ID_THRESHOLDS);
+            if (state.automatic >= 0) {
+                SetAutomaticThreshold(state.automatic == 1);
+                ASSERT_FALSE(HasFatalFailure());
+            }
             AnswerThresholdWindow(state.mode, state.lower, state.upper);
             ASSERT_FALSE(HasFatalFailure());
             ASSERT_EQ(GetGValue(band.m_crLower), state.lower) << "the band was not taken";
@@ -628,23 +708,48 @@ TEST_P(OperatorRoadDatabase, EveryThresholdBeforeGoGivesTheVideosSharesAndKeepsT
         ASSERT_TRUE(RewindInThePlayer()) << "no Player";
         ASSERT_EQ(GetFG()->GetParameter(FGPARAM_FRAME_POSITION), 0);
         MessageBoxRecorder::Instance().Clear();
+        const QString shownD = ShownText(results, 2127);
+        const QString shownA = ShownText(results, 2132);
         Choose(ID_SAMPLE_START);
 
         const std::vector<StoredShares> stored = ReadStoredShares();
-        ASSERT_EQ(stored.size(), ++fields) << MessageBoxRecorder::Instance().LastText().toStdString();
-        const StoredShares& field = stored.back();
-        EXPECT_EQ(field.cells, truth.cells);
-        EXPECT_NEAR(field.immotile, truth.immotile, 4.0) << "WHO d";
-        EXPECT_NEAR(field.fastLinear, truth.fastLinear, 4.0) << "WHO a";
-        EXPECT_NEAR(field.sum, 100.0, 0.05) << "the WHO shares of the field";
-        COrvanDoc* tracks = dynamic_cast<COrvanDoc*>(results->GetTrackingDocument());
-        ASSERT_NE(tracks, nullptr);
-        ExpectTracksKeepThePathInvariants(*tracks, video, true);
+        const QString said = MessageBoxRecorder::Instance().LastText();
+        if (stored.size() == fields + 1) {
+            ++fields;
+            ++measured;
+            const StoredShares& field = stored.back();
+            EXPECT_EQ(field.cells, truth.cells);
+            EXPECT_NEAR(field.immotile, truth.immotile, 4.0) << "WHO d";
+            EXPECT_NEAR(field.fastLinear, truth.fastLinear, 4.0) << "WHO a";
+            EXPECT_NEAR(field.sum, 100.0, 0.05) << "the WHO shares of the field";
+            COrvanDoc* tracks = dynamic_cast<COrvanDoc*>(results->GetTrackingDocument());
+            ASSERT_NE(tracks, nullptr);
+            ExpectTracksKeepThePathInvariants(*tracks, video, true);
+        } else {
+            ASSERT_EQ(stored.size(), fields) << said.toStdString();
+            ++nothingStored;
+            // Nothing stored: the user is told which threshold found or
+            // followed nothing, and where to change it.
+            ASSERT_LT(band.m_wMode, 3);
+            EXPECT_TRUE(said.contains(QLatin1String(modeNames[band.m_wMode]))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QRegularExpression(QStringLiteral("\\b\\d+\\.\\.\\d+\\b"))))
+                << "no band in: " << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("Options > Thresholds"))) << said.toStdString();
+            // The totals as they were.
+            EXPECT_EQ(ShownText(results, 2127), shownD);
+            EXPECT_EQ(ShownText(results, 2132), shownA);
+        }
+        EXPECT_EQ(trackFiles(), storedTrackFiles()) << "a track file without its field, or a field without its file";
         // The operator's band is as the operator left it.
         EXPECT_EQ(band.m_wMode, before.m_wMode);
         EXPECT_EQ(band.m_crLower, before.m_crLower) << std::hex << band.m_crLower;
         EXPECT_EQ(band.m_crUpper, before.m_crUpper) << std::hex << band.m_crUpper;
     }
+    // The default road and the dark bands measure the field; a bright band
+    // taken as it stands finds no cell.
+    EXPECT_GE(measured, 3);
+    EXPECT_GE(nothingStored, 1);
+    EXPECT_EQ(m_program->m_bAutoThreshold, 0) << "the automatic threshold was not switched off";
     ShootDatabaseStep(total, QStringLiteral("threshold-2-fields"));
 
     // Go again at the end of the video: nothing to follow, nothing stored,

@@ -48,11 +48,19 @@ inline void AnswerThresholdWindow(UINT mode, int lower, int upper)
 {
     auto* dialog = ShownTopLevel<CThresDlg>();
     ASSERT_NE(dialog, nullptr) << "no threshold window";
+    // A mode's button takes a click on its circle or its caption, as the
+    // mouse gives it, not one in the empty rest of its row.
+    const auto chooseMode = [dialog](UINT id) {
+        auto* button = FindControlAs<QAbstractButton>(dialog, id);
+        ASSERT_NE(button, nullptr) << "mode " << id;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+        ASSERT_TRUE(button->isChecked()) << "mode " << id << " not chosen";
+    };
     if (upper >= 0) {
-        QTest::mouseClick(FindControlAs<QAbstractButton>(dialog, CThresDlg::IDC_MIDDLE), Qt::LeftButton);
+        chooseMode(CThresDlg::IDC_MIDDLE);
         SetBars(dialog, {CThresDlg::IDC_UPPER_RED, CThresDlg::IDC_UPPER_GREEN, CThresDlg::IDC_UPPER_BLUE}, upper);
     }
-    QTest::mouseClick(FindControlAs<QAbstractButton>(dialog, mode), Qt::LeftButton);
+    chooseMode(mode);
     SetBars(dialog, {CThresDlg::IDC_LOWER_RED, CThresDlg::IDC_LOWER_GREEN, CThresDlg::IDC_LOWER_BLUE}, lower);
     EXPECT_EQ(FindControlAs<QLabel>(dialog, CThresDlg::IDC_LOWER_GREEN_TEXT)->text(), QString::number(lower));
     QTest::mouseClick(FindControlAs<QAbstractButton>(dialog->window(), IDOK), Qt::LeftButton);

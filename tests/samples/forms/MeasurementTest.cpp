@@ -93,6 +93,14 @@ std::vector<Disc> FindDiscs(const CDIB& image)
 
 class MeasurementTest : public ResultsFormTest {
 protected:
+    // The counter hands over a measured field: two cells, both followed (a
+    // field that finds or follows no cell is not stored).
+    void SetUp() override
+    {
+        ResultsFormTest::SetUp();
+        m_nextCount.dwCount = 2;
+        m_nextTracks = {{5, 8, 10, 10, 3, 0}, {1, 8, 50, 50, 0, 0}};
+    }
     void TearDown() override
     {
         if (m_pCamera) {

@@ -439,6 +439,7 @@ TEST_F(ResultsFormTest, DuringARunNavigationSwitchesStartAndDeleteDoNothing)
     OpenForm();
     m_form->ExecuteCommand(ID_RECORD_FIRST);
     m_nextCount.dwCount = 3;
+    m_nextTracks = {{5, 8, 10, 10, 3, 0}, {1, 8, 50, 50, 0, 0}, {1, 8, 90, 90, 0, 0}};
     m_duringRun = [this](COrvanDoc&) {
         EXPECT_TRUE(Doc().IsTrackingRunning());
         const QString position = Shown(2121);
