@@ -37,6 +37,23 @@ QString Named(const QString& path, const QString& reason)
     return QStringLiteral("%1: %2").arg(path, reason);
 }
 
+// Whether the existing file target may be written over, as its mode tells:
+// 0 when it may (or does not exist yet), else the system's error. A file
+// marked read-only (no write permission for anyone) is refused to every
+// user, the administrator included, who could otherwise write anything; an
+// ordinary user is asked as the system asks for an open for writing.
+int RefusalToReplace(const QByteArray& target)
+{
+    struct stat st {};
+    if (::stat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        return EACCES;
+    return 0;
+}
+
 // The new contents of a regular file, in a temporary file beside it. Its
 // file name is the target's, so messages name the file the user knows.
 class PendingFile : public QFile {
@@ -94,6 +111,12 @@ public:
         }
         const QByteArray from = QFile::encodeName(m_temporary);
         const QByteArray to = QFile::encodeName(m_target);
+        // The rename would replace a file the user may not write; it may
+        // have been marked read-only since the save began.
+        if (const int refusal = RefusalToReplace(to)) {
+            Discard();
+            return Fail(error, Named(m_target, SystemError(refusal)));
+        }
         if (::rename(from.constData(), to.constData()) != 0) {
             const QString reason = SystemError(errno);
             Discard();
@@ -186,6 +209,10 @@ std::unique_ptr<QFileDevice> OpenWholeFile(const QString& path, QString* error)
     }
     // A link stays a link: the file it names gets the new contents.
     const QString target = info.isSymLink() ? info.symLinkTarget() : path;
+    if (const int refusal = RefusalToReplace(QFile::encodeName(target))) {
+        Fail(error, Named(target, SystemError(refusal)));
+        return nullptr;
+    }
     RemoveLeftovers(target);
     auto file = std::make_unique<PendingFile>(target);
     if (!file->Create(error))

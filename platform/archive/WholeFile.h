@@ -7,6 +7,10 @@
 // gets the reason in the system's words ("No space left on device", "File
 // too large", "Read-only file system").
 //
+// A file that may not be written over (marked read-only, or not the user's
+// to write) is not replaced: the save fails with "Permission denied" and the
+// file stays as it was.
+//
 // The temporary file is named ".<name>.<six letters>.saving" beside the
 // target, and its writer holds a lock on it while it works. A writer that
 // never finished (the program killed during a save) leaves it behind; the

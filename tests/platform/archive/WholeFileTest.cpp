@@ -157,6 +157,35 @@ TEST_F(WholeFile, ASpecialFileIsWrittenNotReplaced)
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+// A file marked read-only is not replaced, whether it was so before the save
+// began or became so while it ran, and whoever runs the program.
+TEST_F(WholeFile, AFileMarkedReadOnlyIsNotReplaced)
+{
+    const QString target = Put(QStringLiteral("kept.csv"), kEarlier);
+    const QStringList before = Files();
+    const auto readOnly = [&] { ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0444), 0); };
+    const auto writable = [&] { ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0644), 0); };
+
+    readOnly();
+    QString error;
+    EXPECT_EQ(OpenWholeFile(target, &error), nullptr);
+    EXPECT_EQ(error, target + QStringLiteral(": Permission denied"));
+    EXPECT_FALSE(WriteWholeFile(target, kLarge, &error));
+    EXPECT_FALSE(CopyWholeFile(Put(QStringLiteral("source.bin"), kLarge), target, &error));
+    EXPECT_EQ(Read(target), kEarlier);
+
+    writable();
+    const std::unique_ptr<QFileDevice> file = OpenWholeFile(target, &error);
+    ASSERT_NE(file, nullptr) << error.toStdString();
+    ASSERT_EQ(file->write(kLarge), kLarge.size());
+    readOnly();
+    EXPECT_FALSE(CommitWholeFile(*file, &error));
+    EXPECT_EQ(error, target + QStringLiteral(": Permission denied"));
+    EXPECT_EQ(Read(target), kEarlier);
+    QFile::remove(Path(QStringLiteral("source.bin")));
+    EXPECT_EQ(Files(), before) << "no temporary file stays";
+}
+
 // A full disk is named as the system names it, whichever writer met it: a
 // write cut short leaves the file object itself at "Unknown error".
 TEST_F(WholeFile, AFullDiskIsNamedInTheSystemsWords)
