@@ -1,5 +1,7 @@
 #include "platform/archive/WholeFile.h"
 
+#include "platform/archive/WriterTag.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +10,6 @@
 #include <QRandomGenerator>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,23 +65,23 @@ public:
     QString fileName() const override { return m_target; }
     const QString& Temporary() const { return m_temporary; }
 
-    // Creates the temporary file, locked for as long as it is open, with
-    // the permissions of the file it will replace.
+    // Creates the temporary file, with its writer's tag in its name, and
+    // with the permissions of the file it will replace.
     bool Create(QString* error)
     {
         const QFileInfo target(m_target);
         const QString folder = target.absolutePath();
+        const QString tag = WriterTag();
         for (int attempt = 0; attempt < 100; ++attempt) {
             QString letters;
             for (int i = 0; i < kRandomLetters; ++i) {
                 const int n = int(QRandomGenerator::global()->bounded(52));
                 letters += QLatin1Char(char(n < 26 ? 'A' + n : 'a' + n - 26));
             }
-            m_temporary = QStringLiteral("%1/.%2.%3%4").arg(folder, target.fileName(), letters, kSuffix);
+            m_temporary = QStringLiteral("%1/.%2.%3.%4%5").arg(folder, target.fileName(), tag, letters, kSuffix);
             setFileName(m_temporary);
             errno = 0;
             if (open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                ::flock(handle(), LOCK_EX | LOCK_NB);
                 struct stat old {};
                 if (::stat(QFile::encodeName(m_target).constData(), &old) == 0)
                     ::fchmod(handle(), old.st_mode & 07777);
@@ -141,40 +142,41 @@ private:
     QString m_temporary;
 };
 
-// Whether name is the temporary name of a save of the file targetName.
-bool IsPendingName(const QString& name, const QString& targetName)
+// The writer's tag when name is the temporary name of a save of the file
+// targetName, else empty.
+QString PendingWriter(const QString& name, const QString& targetName)
 {
     const qsizetype prefix = targetName.size() + 2;
-    if (name.size() != prefix + kRandomLetters + kSuffix.size() || !name.endsWith(kSuffix) ||
-        !name.startsWith(QLatin1Char('.')) || name.mid(1, targetName.size()) != targetName ||
-        name.at(prefix - 1) != QLatin1Char('.'))
-        return false;
-    for (qsizetype i = prefix; i < prefix + kRandomLetters; ++i)
+    const qsizetype ending = 1 + kRandomLetters + kSuffix.size();
+    if (name.size() <= prefix + ending || !name.endsWith(kSuffix) || !name.startsWith(QLatin1Char('.')) ||
+        name.mid(1, targetName.size()) != targetName || name.at(prefix - 1) != QLatin1Char('.') ||
+        name.at(name.size() - ending) != QLatin1Char('.'))
+        return {};
+    for (qsizetype i = name.size() - ending + 1; i < name.size() - kSuffix.size(); ++i)
         if (!(name.at(i) >= QLatin1Char('A') && name.at(i) <= QLatin1Char('Z')) &&
             !(name.at(i) >= QLatin1Char('a') && name.at(i) <= QLatin1Char('z')))
-            return false;
-    return true;
+            return {};
+    const QString tag = name.mid(prefix, name.size() - ending - prefix);
+    return IsWriterTag(tag) ? tag : QString();
 }
 
-// Removes the temporary files earlier saves of target left (killed before
-// they could finish). A file whose writer still holds its lock is a save
-// running now and stays.
+// Removes the temporary files earlier saves of target left, killed before
+// they could finish. Only a file whose writer is known to be gone goes: a
+// save running in any process, or on another machine sharing the folder,
+// is left alone.
 void RemoveLeftovers(const QString& target)
 {
     const QFileInfo info(target);
     const QDir folder = info.absoluteDir();
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (!IsPendingName(name, info.fileName()))
+        const QString writer = PendingWriter(name, info.fileName());
+        if (writer.isEmpty() || !IsWriterGone(writer))
             continue;
         const QByteArray path = QFile::encodeName(folder.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            continue;
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
             ::unlink(path.constData());
-        ::close(fd);
     }
 }
 
