@@ -1,5 +1,7 @@
 #include "platform/archive/WholeFile.h"
 
+#include "platform/archive/WriterTag.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +10,6 @@
 #include <QRandomGenerator>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,23 @@ QString Named(const QString& path, const QString& reason)
     return QStringLiteral("%1: %2").arg(path, reason);
 }
 
+// Whether the existing file target may be written over, as its mode tells:
+// 0 when it may (or does not exist yet), else the system's error. A file
+// marked read-only (no write permission for anyone) is refused to every
+// user, the administrator included, who could otherwise write anything; an
+// ordinary user is asked as the system asks for an open for writing.
+int RefusalToReplace(const QByteArray& target)
+{
+    struct stat st {};
+    if (::stat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        return EACCES;
+    return 0;
+}
+
 // The new contents of a regular file, in a temporary file beside it. Its
 // file name is the target's, so messages name the file the user knows.
 class PendingFile : public QFile {
@@ -47,23 +65,23 @@ public:
     QString fileName() const override { return m_target; }
     const QString& Temporary() const { return m_temporary; }
 
-    // Creates the temporary file, locked for as long as it is open, with
-    // the permissions of the file it will replace.
+    // Creates the temporary file, with its writer's tag in its name, and
+    // with the permissions of the file it will replace.
     bool Create(QString* error)
     {
         const QFileInfo target(m_target);
         const QString folder = target.absolutePath();
+        const QString tag = WriterTag();
         for (int attempt = 0; attempt < 100; ++attempt) {
             QString letters;
             for (int i = 0; i < kRandomLetters; ++i) {
                 const int n = int(QRandomGenerator::global()->bounded(52));
                 letters += QLatin1Char(char(n < 26 ? 'A' + n : 'a' + n - 26));
             }
-            m_temporary = QStringLiteral("%1/.%2.%3%4").arg(folder, target.fileName(), letters, kSuffix);
+            m_temporary = QStringLiteral("%1/.%2.%3.%4%5").arg(folder, target.fileName(), tag, letters, kSuffix);
             setFileName(m_temporary);
             errno = 0;
             if (open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                ::flock(handle(), LOCK_EX | LOCK_NB);
                 struct stat old {};
                 if (::stat(QFile::encodeName(m_target).constData(), &old) == 0)
                     ::fchmod(handle(), old.st_mode & 07777);
@@ -94,6 +112,12 @@ public:
         }
         const QByteArray from = QFile::encodeName(m_temporary);
         const QByteArray to = QFile::encodeName(m_target);
+        // The rename would replace a file the user may not write; it may
+        // have been marked read-only since the save began.
+        if (const int refusal = RefusalToReplace(to)) {
+            Discard();
+            return Fail(error, Named(m_target, SystemError(refusal)));
+        }
         if (::rename(from.constData(), to.constData()) != 0) {
             const QString reason = SystemError(errno);
             Discard();
@@ -118,40 +142,41 @@ private:
     QString m_temporary;
 };
 
-// Whether name is the temporary name of a save of the file targetName.
-bool IsPendingName(const QString& name, const QString& targetName)
+// The writer's tag when name is the temporary name of a save of the file
+// targetName, else empty.
+QString PendingWriter(const QString& name, const QString& targetName)
 {
     const qsizetype prefix = targetName.size() + 2;
-    if (name.size() != prefix + kRandomLetters + kSuffix.size() || !name.endsWith(kSuffix) ||
-        !name.startsWith(QLatin1Char('.')) || name.mid(1, targetName.size()) != targetName ||
-        name.at(prefix - 1) != QLatin1Char('.'))
-        return false;
-    for (qsizetype i = prefix; i < prefix + kRandomLetters; ++i)
+    const qsizetype ending = 1 + kRandomLetters + kSuffix.size();
+    if (name.size() <= prefix + ending || !name.endsWith(kSuffix) || !name.startsWith(QLatin1Char('.')) ||
+        name.mid(1, targetName.size()) != targetName || name.at(prefix - 1) != QLatin1Char('.') ||
+        name.at(name.size() - ending) != QLatin1Char('.'))
+        return {};
+    for (qsizetype i = name.size() - ending + 1; i < name.size() - kSuffix.size(); ++i)
         if (!(name.at(i) >= QLatin1Char('A') && name.at(i) <= QLatin1Char('Z')) &&
             !(name.at(i) >= QLatin1Char('a') && name.at(i) <= QLatin1Char('z')))
-            return false;
-    return true;
+            return {};
+    const QString tag = name.mid(prefix, name.size() - ending - prefix);
+    return IsWriterTag(tag) ? tag : QString();
 }
 
-// Removes the temporary files earlier saves of target left (killed before
-// they could finish). A file whose writer still holds its lock is a save
-// running now and stays.
+// Removes the temporary files earlier saves of target left, killed before
+// they could finish. Only a file whose writer is known to be gone goes: a
+// save running in any process, or on another machine sharing the folder,
+// is left alone.
 void RemoveLeftovers(const QString& target)
 {
     const QFileInfo info(target);
     const QDir folder = info.absoluteDir();
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (!IsPendingName(name, info.fileName()))
+        const QString writer = PendingWriter(name, info.fileName());
+        if (writer.isEmpty() || !IsWriterGone(writer))
             continue;
         const QByteArray path = QFile::encodeName(folder.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            continue;
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
             ::unlink(path.constData());
-        ::close(fd);
     }
 }
 
@@ -186,6 +211,10 @@ std::unique_ptr<QFileDevice> OpenWholeFile(const QString& path, QString* error)
     }
     // A link stays a link: the file it names gets the new contents.
     const QString target = info.isSymLink() ? info.symLinkTarget() : path;
+    if (const int refusal = RefusalToReplace(QFile::encodeName(target))) {
+        Fail(error, Named(target, SystemError(refusal)));
+        return nullptr;
+    }
     RemoveLeftovers(target);
     auto file = std::make_unique<PendingFile>(target);
     if (!file->Create(error))

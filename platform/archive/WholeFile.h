@@ -7,11 +7,17 @@
 // gets the reason in the system's words ("No space left on device", "File
 // too large", "Read-only file system").
 //
-// The temporary file is named ".<name>.<six letters>.saving" beside the
-// target, and its writer holds a lock on it while it works. A writer that
-// never finished (the program killed during a save) leaves it behind; the
-// next save of the same file removes every such leftover whose writer is
-// gone, and leaves those of a save still running alone.
+// A file that may not be written over (marked read-only, or not the user's
+// to write) is not replaced: the save fails with "Permission denied" and the
+// file stays as it was.
+//
+// The temporary file is named ".<name>.<writer>.<six letters>.saving"
+// beside the target, where <writer> tells the machine and the process that
+// writes it (platform/archive/WriterTag.h). A writer that never finished
+// (the program killed during a save) leaves it behind; the next save of the
+// same file removes every such leftover whose writer is known to be gone,
+// and leaves alone those of a save still running, here or on another
+// machine that shares the folder.
 //
 // A device or a pipe is written directly: renaming a regular file over it
 // would replace it. A symbolic link keeps pointing where it did: the file it

@@ -1,6 +1,7 @@
 #include "platform/excel/ExcelApplication.h"
 
 #include "platform/archive/WholeFile.h"
+#include "platform/archive/WriterTag.h"
 #include "platform/excel/WorkbookCheck.h"
 #include "platform/msgbox/MessageBox.h"
 
@@ -54,8 +55,43 @@ QVariant CellValue(const QVariant& value)
     return ok ? QVariant(v) : value;
 }
 
-// A failure of the library, with the system's reason first when one of
-// its writes met a full disk or a size limit.
+// The working folders of exports are named "torvex-xlsx.<writer>.<six
+// letters>" in the system's temporary folder.
+const QLatin1String kWorkPrefix("torvex-xlsx.");
+
+// Removes the working folders exports left in the temporary folder when
+// they were killed: only those of this user whose writer is known to be
+// gone; an export running in any process stays untouched.
+void RemoveKilledExports()
+{
+    const QDir temporary(QDir::tempPath());
+    const QFileInfoList entries =
+        temporary.entryInfoList({kWorkPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        const qsizetype end = name.lastIndexOf(QLatin1Char('.'));
+        if (end <= kWorkPrefix.size() || entry.ownerId() != ::geteuid())
+            continue;
+        if (IsWriterGone(name.mid(kWorkPrefix.size(), end - kWorkPrefix.size())))
+            QDir(entry.filePath()).removeRecursively();
+    }
+}
+
+// A failure met in the temporary folder where the library writes, with the
+// system's reason: a full folder is named as such, so that the user does not
+// look for room on the target's disk.
+QString TemporaryFolderFailure(int systemError, const QString& failure)
+{
+    const QString folder = QDir::toNativeSeparators(QDir::tempPath());
+    const QString reason = QString::fromLocal8Bit(std::strerror(systemError));
+    if (systemError == ENOSPC || systemError == EDQUOT)
+        return QStringLiteral("the temporary folder %1 is full (%2): %3").arg(folder, reason, failure);
+    return QStringLiteral("%1 in the temporary folder %2: %3").arg(reason, folder, failure);
+}
+
+// A failure of the library, which writes in the temporary folder only:
+// named there, with the system's reason, when one of its writes met a full
+// disk or a size limit.
 QString WithSystemError(const QString& failure, int systemError)
 {
     switch (systemError) {
@@ -64,21 +100,22 @@ QString WithSystemError(const QString& failure, int systemError)
     case EDQUOT:
     case EROFS:
     case EIO:
-        return QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(std::strerror(systemError)), failure);
+        return TemporaryFolderFailure(systemError, failure);
     default:
         return failure;
     }
 }
 
-// Why writes into folder fail, as the system names it, or empty when a
-// write there succeeds now. The library does not keep the error of its own
+// Why writes into folder fail, as the system's error, or 0 when a write
+// there succeeds now. The library does not keep the error of its own
 // writes, so the system is asked again: past the file-size limit (without
 // using the space), on a read-only file system, for a megabyte of room.
-QString WhyWritesFail(const QString& folder)
+int WhyWritesFail(const QString& folder)
 {
     QTemporaryFile probe(folder + QStringLiteral("/probe-XXXXXX"));
+    errno = 0;
     if (!probe.open())
-        return probe.errorString();
+        return errno ? errno : EIO;
     const int fd = probe.handle();
     int code = 0;
     rlimit limit{};
@@ -99,7 +136,7 @@ QString WhyWritesFail(const QString& folder)
         if (::write(fd, block.data(), block.size()) != ssize_t(block.size()) || ::fsync(fd) != 0)
             code = errno ? errno : ENOSPC;
     }
-    return code ? QString::fromLocal8Bit(std::strerror(code)) : QString();
+    return code;
 }
 
 bool IsNumber(const QVariant& v)
@@ -181,11 +218,15 @@ bool CExcelWorkbook::Write(const QString& path, QString* reason) const
     if (!QDir().mkpath(target.absolutePath()))
         return fail(QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(target.absolutePath())));
     // The library writes its parts and the archive into a folder of this
-    // save's own; the archive is read back and checked before it may
-    // replace anything, since the library does not check its part writes.
-    const QTemporaryDir work;
+    // save's own, named after its writer so that a later export can tell
+    // it from a running one once this one is killed; the archive is read
+    // back and checked before it may replace anything, since the library
+    // does not check its part writes.
+    RemoveKilledExports();
+    const QTemporaryDir work(QDir(QDir::tempPath()).filePath(kWorkPrefix + WriterTag() + QStringLiteral(".XXXXXX")));
     if (!work.isValid())
-        return fail(QStringLiteral("the temporary folder cannot be used: %1").arg(work.errorString()));
+        return fail(QStringLiteral("the temporary folder %1 cannot be used: %2")
+                        .arg(QDir::toNativeSeparators(QDir::tempPath()), work.errorString()));
     QByteArray folder = QFile::encodeName(work.path());
     const QString archive = work.filePath(QStringLiteral("workbook.xlsx"));
     lxw_workbook_options options{};
@@ -233,10 +274,10 @@ bool CExcelWorkbook::Write(const QString& path, QString* reason) const
     const QString fault = CheckWorkbook(bytes);
     if (!fault.isEmpty()) {
         const QString cutShort = QStringLiteral("the workbook could not be written whole (%1)").arg(fault);
-        const QString why = WhyWritesFail(work.path());
-        return fail(why.isEmpty() ? QStringLiteral("%1; is the temporary folder %2 full?")
-                                        .arg(cutShort, QDir::toNativeSeparators(QDir::tempPath()))
-                                  : QStringLiteral("%1: %2").arg(why, cutShort));
+        const int why = WhyWritesFail(work.path());
+        return fail(why == 0 ? QStringLiteral("%1; is the temporary folder %2 full?")
+                                   .arg(cutShort, QDir::toNativeSeparators(QDir::tempPath()))
+                             : TemporaryFolderFailure(why, cutShort));
     }
     QString error;
     if (!WriteWholeFile(target.absoluteFilePath(), bytes, &error)) {

@@ -10,12 +10,17 @@
 // entirely as a number ('.' decimal point) is stored as that number, as the
 // spreadsheet program does on assignment; other values stay as they are.
 //
-// SaveAs writes the workbook through libxlsxwriter into a temporary folder,
-// reads it back and, only when it is whole (WorkbookCheck.h), puts it in
-// the target's place through the whole-file writer; a relative path resolves
-// in the data folder (SetDataFolder). A failed write (a full disk, a
-// file-size limit, a workbook cut short) is reported with its reason, leaves
-// no file behind and the earlier file of that name as it was. When the application object goes away while visible, each workbook
+// SaveAs writes the workbook through libxlsxwriter into a working folder of
+// its own in the system's temporary folder, "torvex-xlsx.<writer>.<six
+// letters>" (the writer as platform/archive/WriterTag.h tells it, so that
+// the next export removes the folders of exports that were killed and no
+// other's), reads it back and, only when it is whole (WorkbookCheck.h), puts
+// it in the target's place through the whole-file writer; a relative path
+// resolves in the data folder (SetDataFolder). A failed write (a full disk,
+// a file-size limit, a workbook cut short) is reported with its reason (a
+// full temporary folder named as such), leaves no file behind and the
+// earlier file of that name as it was. When the application object goes
+// away while visible, each workbook
 // still open is saved as "Export_<yyyyMMdd_hhmmss>.xlsx" (a number added when
 // that name is taken) in the data folder and handed to the opener, which is
 // QDesktopServices::openUrl unless a test sets another; a workbook that

@@ -214,6 +214,29 @@ TEST_F(ImageWindowMenus, FileExportWritesTheActiveCountTable)
     EXPECT_FALSE(cells.value(QStringLiteral("A4")).value.isEmpty()) << "the third disc's row";
 }
 
+// A file the user marked read-only is not exported over: the export says it
+// cannot open the file, and the file stays as it was.
+TEST_F(ImageWindowMenus, AnExportOverAReadOnlyFileLeavesItAsItWas)
+{
+    ASSERT_NE(OpenImage(QStringLiteral("discs.bmp"), kThreeDiscs), nullptr);
+    ASSERT_NE(Count(), nullptr);
+    const QString path = m_dir.filePath(QStringLiteral("kept.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an earlier export\r\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    MessageBoxRecorder::Instance().Clear();
+    CommonDialogRecorder::Instance().QueueFile(path);
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File > Export"), QStringLiteral("CSV File")));
+    EXPECT_EQ(FileLines(path).join(QLatin1Char('|')).toStdString(), "an earlier export");
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText().toStdString(), "Cannot open file!!");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kept.csv")).size(), 1)
+        << "a temporary file was left";
+}
+
 TEST_F(ImageWindowMenus, TheWindowMenuListsArrangesAndActivatesTheOpenWindows)
 {
     CMDIChildWnd* first = OpenImage(QStringLiteral("first.bmp"), kThreeDiscs);

@@ -17,7 +17,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -157,6 +159,35 @@ TEST_F(WholeFile, ASpecialFileIsWrittenNotReplaced)
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+// A file marked read-only is not replaced, whether it was so before the save
+// began or became so while it ran, and whoever runs the program.
+TEST_F(WholeFile, AFileMarkedReadOnlyIsNotReplaced)
+{
+    const QString target = Put(QStringLiteral("kept.csv"), kEarlier);
+    const QStringList before = Files();
+    const auto readOnly = [&] { ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0444), 0); };
+    const auto writable = [&] { ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0644), 0); };
+
+    readOnly();
+    QString error;
+    EXPECT_EQ(OpenWholeFile(target, &error), nullptr);
+    EXPECT_EQ(error, target + QStringLiteral(": Permission denied"));
+    EXPECT_FALSE(WriteWholeFile(target, kLarge, &error));
+    EXPECT_FALSE(CopyWholeFile(Put(QStringLiteral("source.bin"), kLarge), target, &error));
+    EXPECT_EQ(Read(target), kEarlier);
+
+    writable();
+    const std::unique_ptr<QFileDevice> file = OpenWholeFile(target, &error);
+    ASSERT_NE(file, nullptr) << error.toStdString();
+    ASSERT_EQ(file->write(kLarge), kLarge.size());
+    readOnly();
+    EXPECT_FALSE(CommitWholeFile(*file, &error));
+    EXPECT_EQ(error, target + QStringLiteral(": Permission denied"));
+    EXPECT_EQ(Read(target), kEarlier);
+    QFile::remove(Path(QStringLiteral("source.bin")));
+    EXPECT_EQ(Files(), before) << "no temporary file stays";
+}
+
 // A full disk is named as the system names it, whichever writer met it: a
 // write cut short leaves the file object itself at "Unknown error".
 TEST_F(WholeFile, AFullDiskIsNamedInTheSystemsWords)
@@ -281,4 +312,44 @@ TEST_F(WholeFile, LeftoversOfAKilledSaveGoAtTheNextSave)
     EXPECT_EQ(Files(), before);
     for (const QString& name : users)
         EXPECT_EQ(Read(Path(name)), QByteArray("the user's")) << name.toStdString();
+}
+
+// Processes save one file over and over: neither takes the other's
+// running save for a leftover, so no save fails and, once both are done,
+// nothing but the file is left. A save from another machine that shares
+// the folder (its process cannot be seen from here) is never removed.
+TEST_F(WholeFile, ProcessesSavingOneFileNeverDisturbEachOther)
+{
+    const QString target = Put(QStringLiteral("track.fow"), kEarlier);
+    const QString elsewhere = Path(QStringLiteral(".track.fow.0anothermachi-1-1.AbCdEf.saving"));
+    Put(QFileInfo(elsewhere).fileName(), "a save running on another machine");
+    const QStringList before = Files();
+
+    const QByteArray contents[] = {QByteArray(4096, 'a'), QByteArray(3000, 'b'), QByteArray(2000, 'c'),
+                                   QByteArray(1000, 'd')};
+    pid_t writers[std::size(contents)];
+    for (size_t w = 0; w < std::size(contents); ++w) {
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            for (int i = 0; i < 1000; ++i) {
+                QString error;
+                if (!WriteWholeFile(target, contents[w], &error)) {
+                    fprintf(stderr, "save %d of writer %zu failed: %s\n", i, w, qPrintable(error));
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+    }
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    const QByteArray last = Read(target);
+    EXPECT_NE(std::find(std::begin(contents), std::end(contents), last), std::end(contents))
+        << "the file is not one whole save";
+    EXPECT_EQ(Files(), before) << Files().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(Read(elsewhere), QByteArray("a save running on another machine"));
 }

@@ -15,6 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -240,4 +247,147 @@ TEST_F(ExcelFixture, AVisibleWorkbookGoesToTheDesktopWhenTheApplicationGoes)
         quit.Quit();
     }
     EXPECT_TRUE(opened.empty());
+}
+
+namespace {
+
+// The system's temporary folder is folder while the object lives.
+class TemporaryFolderAt {
+public:
+    explicit TemporaryFolderAt(const QString& folder) : m_had(qEnvironmentVariableIsSet("TMPDIR")), m_earlier(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~TemporaryFolderAt()
+    {
+        if (m_had)
+            qputenv("TMPDIR", m_earlier);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    bool m_had;
+    QByteArray m_earlier;
+};
+
+void FillRows(CExcelWorkbook* book, int rows)
+{
+    CExcelWorksheet* sheet = book->Worksheets(1);
+    for (int row = 1; row <= rows; ++row) {
+        sheet->Cells(row, 1)->SetValue(row);
+        sheet->Cells(row, 2)->SetValue(QStringLiteral("track %1").arg(row % 7));
+    }
+}
+
+// In this (forked, single-threaded) process only: a file system of bytes
+// size at folder. As an ordinary user, through a user namespace of its own
+// in which the user keeps the same id. False where the system allows
+// neither.
+bool MountSmallFileSystem(const QString& folder, int bytes)
+{
+    if (unshare(CLONE_NEWNS) != 0) {
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        const auto put = [](const char* file, const QByteArray& text) {
+            QFile f(QString::fromLatin1(file));
+            return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+        };
+        if (!put("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1") ||
+            !put("/proc/self/setgroups", "deny") ||
+            !put("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1"))
+            return false;
+    }
+    // Nothing mounted here may reach the test's own process.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    return mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// An export killed while it writes leaves its working folder in the
+// temporary folder; the next export removes it, and leaves alone a folder
+// whose writer it cannot know to be gone (one on another machine).
+TEST_F(ExcelFixture, AKilledExportsWorkingFolderGoesAtTheNextExport)
+{
+    const QString temporary = dir.filePath(QStringLiteral("tmp"));
+    const QString elsewhere = temporary + QStringLiteral("/torvex-xlsx.0anothermachi-1-1.AbC123");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    for (int attempt = 0; attempt < 5 && Entries(temporary).size() < 2; ++attempt) {
+        const pid_t exporter = fork();
+        ASSERT_GE(exporter, 0);
+        if (exporter == 0) {
+            const TemporaryFolderAt inFolder(temporary);
+            CExcelApplication app;
+            CExcelWorkbook* book = app.Workbooks()->Add();
+            FillRows(book, 20000);
+            for (;;) {
+                try {
+                    book->SaveAs(QStringLiteral("big.xlsx"));
+                } catch (const std::runtime_error&) {
+                    _exit(1);
+                }
+            }
+        }
+        // Killed once its working folder is there.
+        for (int wait = 0; wait < 60000 && Entries(temporary).size() < 2; ++wait)
+            usleep(1000);
+        kill(exporter, SIGKILL);
+        waitpid(exporter, nullptr, 0);
+    }
+    ASSERT_EQ(Entries(temporary).size(), 2) << "no export was killed while it wrote";
+
+    const TemporaryFolderAt inFolder(temporary);
+    CExcelApplication app;
+    CExcelWorkbook* book = app.Workbooks()->Add();
+    FillRows(book, 10);
+    book->SaveAs(QStringLiteral("next.xlsx"));
+    EXPECT_EQ(ReadXlsxSheet(dir.filePath(QStringLiteral("Data/next.xlsx"))).value(QStringLiteral("A10")).value,
+              QStringLiteral("10"));
+    EXPECT_EQ(Entries(temporary).join(QLatin1Char(' ')).toStdString(), QFileInfo(elsewhere).fileName().toStdString());
+}
+
+// A temporary folder without room (a small file system of its own, mounted
+// in a child process) makes the export fail, and the message names that
+// folder as full, not the target's disk, which has room.
+TEST_F(ExcelFixture, AFullTemporaryFolderIsNamedAsSuch)
+{
+    const QString temporary = dir.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    enum { kNamed = 0, kNotNamed = 1, kNoMount = 3 };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!MountSmallFileSystem(temporary, 32 * 1024))
+            _exit(kNoMount);
+        const TemporaryFolderAt inFolder(temporary);
+        MessageBoxRecorder::Instance().Clear();
+        {
+            CExcelApplication app;
+            FillRows(app.Workbooks()->Add(), 5000);
+            app.SetVisible(true);
+        }
+        const QString text = MessageBoxRecorder::Instance().LastText();
+        fprintf(stderr, "%s\n", qPrintable(text));
+        const bool named =
+            MessageBoxRecorder::Instance().Count() == 1 &&
+            text.contains(QStringLiteral("the temporary folder %1 is full").arg(QDir::toNativeSeparators(temporary)));
+        _exit(named ? kNamed : kNotNamed);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoMount)
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), kNamed) << "the message does not name the full temporary folder";
+    EXPECT_TRUE(Entries(dir.filePath(QStringLiteral("Data"))).isEmpty()) << "nothing is left in the data folder";
 }
