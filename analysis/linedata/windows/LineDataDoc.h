@@ -147,6 +147,9 @@ private:
     void ShowGridDocument(CGridDoc2* grid);
 
     CDeviceEventLibrary m_Device;
+    // Set when the document is closed: the close asked the save question,
+    // so a run it stops writes no chart.
+    bool m_bClosed = false;
     // The live image adapter Host().liveImage gave for this step.
     class CViewCurves;
     std::unique_ptr<CViewCurves> m_pCurves;

@@ -37,6 +37,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -184,6 +185,19 @@ protected:
         Click(options, IDOK);
     }
 
+    // Video > Options: the disc video, written into the test folder; Video >
+    // Init Video. The video, for what the runs must measure.
+    sDiscVideo InitDiscVideo()
+    {
+        const sDiscVideo video = sDiscVideo::Standard();
+        const QString videoFile = m_dir.filePath(QStringLiteral("discs.avi"));
+        EXPECT_TRUE(video.Write(videoFile));
+        ChooseSource(QStringLiteral("Video File"), videoFile);
+        Choose(ID_INIT_VIDEO);
+        EXPECT_TRUE(GetFG()->IsInit());
+        return video;
+    }
+
     // Measure > New, "Video Measurement" in Select Method, the chart file
     // named, the "Configuration" sheet answered by `configure` (which
     // presses OK): the new measurement's document.
@@ -318,6 +332,62 @@ TEST_F(LineDataRoad, AVideoMeasurementOfTheVideoFileRecordsEveryFrameAndWritesIt
     ExpectNoInternalMessage();
 }
 
+TEST_F(LineDataRoad, AWindowClosedDuringARunWithoutSavingKeepsTheChartFileOfTheRunBefore)
+{
+    const sDiscVideo video = InitDiscVideo();
+    ASSERT_TRUE(GetFG()->IsInit());
+    const QString chartFile = m_dir.filePath(QStringLiteral("vm1.cht"));
+    CLineDataDoc* doc = NewVideoMeasurement(chartFile, [](CPropertySheet& sheet) {
+        auto* method = FindControlAs<QComboBox>(&sheet, CDataDlg1::IDC_METHOD);
+        ASSERT_NE(method, nullptr);
+        method->setCurrentIndex(method->findText(QStringLiteral("AreaAOI")));
+        Click(&sheet, IDOK);
+    });
+    ASSERT_NE(doc, nullptr);
+    QByteArray firstRun;
+    {
+        SCOPED_TRACE("the first run ends by itself and writes vm1.cht");
+        ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
+        ASSERT_FALSE(doc->m_bRunning);
+        ASSERT_EQ(Curves(doc).size(), 1u);
+        ASSERT_EQ(Curves(doc)[0].size(), std::size_t(video.frames + 1));
+        QFile file(chartFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        firstRun = file.readAll();
+        ASSERT_FALSE(firstRun.isEmpty());
+    }
+    {
+        SCOPED_TRACE("rewound, started again, the window closed through its frame during the run, No to saving");
+        ASSERT_TRUE(RewindInThePlayer()) << "no Player";
+        MessageBoxRecorder::Instance().Clear();
+        MessageBoxRecorder::Instance().QueueAnswer(IDOK);
+        bool closed = false;
+        WhenReady([&] { return doc->m_bRunning && !Curves(doc).empty() && Curves(doc)[0].size() >= 5; },
+                  [&] {
+                      MessageBoxRecorder::Instance().QueueAnswer(IDNO);
+                      doc->GetFirstView()->GetParentFrame()->close();
+                      closed = true;
+                  });
+        ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
+        ASSERT_TRUE(closed) << "the run ended before the window could be closed";
+        ASSERT_TRUE(WaitUntil([&] { return m_program->m_SRC.GetTemplate(3)->GetDocuments().empty(); }))
+            << "the window did not close";
+        QStringList asked;
+        for (const MessageBoxRequest& request : MessageBoxRecorder::Instance().Requests())
+            asked << request.text;
+        EXPECT_EQ(asked, (QStringList{QStringLiteral("Overwrite previous measurement?"),
+                                      QStringLiteral("Save changes to vm1.cht?")}));
+    }
+    {
+        SCOPED_TRACE("vm1.cht is the first run's file, byte for byte");
+        QApplication::processEvents();
+        QFile file(chartFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == firstRun) << "vm1.cht was written over";
+    }
+    ExpectNoInternalMessage();
+}
+
 TEST_F(LineDataRoad, AVideoMeasurementOfTheTestPatternCameraRunsUntilStopAndTheLiveVideoGoesOn)
 {
     if (qEnvironmentVariable("TORVEX_TEST_PATTERN_CAMERA") != QLatin1String("1"))
@@ -447,11 +517,7 @@ TEST_F(LineDataRoad, EveryFieldOfTheConfigurationSheetIsShownWhole)
 
 TEST_F(LineDataRoad, AMeasurementSequenceWritesEachBurstIntoAChartFileAndStopsAtOnce)
 {
-    const sDiscVideo video = sDiscVideo::Standard();
-    const QString videoFile = m_dir.filePath(QStringLiteral("discs.avi"));
-    ASSERT_TRUE(video.Write(videoFile));
-    ChooseSource(QStringLiteral("Video File"), videoFile);
-    Choose(ID_INIT_VIDEO);
+    InitDiscVideo();
     ASSERT_TRUE(GetFG()->IsInit());
     CSeqControl* seq = nullptr;
     {
