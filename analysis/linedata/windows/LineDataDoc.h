@@ -51,9 +51,6 @@ class CLineDataDoc : public CDocument, public CLineDataStep {
     DECLARE_DYNCREATE(CLineDataDoc)
 
 public:
-    // Writes the chart of a finished run to the document's file; nothing
-    // when the document has no file or nothing changed since.
-    void WriteRun();
     enum : UINT { ID_MEASURE_OPTIONS = 32835, ID_EXPORT_ASCII = 32862, ID_SHOW_TABLE = 33039,
                   ID_SEARCH_PEAKS = 33121 };
 
@@ -142,6 +139,9 @@ private:
     void ReadSettings();
     void WriteSettings();
     void BindStep();
+    // Writes the chart of a finished run to the document's file; nothing
+    // when the document has no file, nothing changed since or it is closed.
+    void WriteRun();
     void WriteAviAndCleanUp();
     CGridDoc2* NewGridDocument();
     void ShowGridDocument(CGridDoc2* grid);

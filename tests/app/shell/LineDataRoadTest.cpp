@@ -23,6 +23,7 @@
 #include "capture/FGParamId.h"
 #include "controls/host/DZRChart.h"
 #include "data/windows/DataDlg1.h"
+#include "data/windows/DataDlg2.h"
 #include "image/windows/DIBDoc.h"
 #include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/framework/ControlId.h"
@@ -34,6 +35,7 @@
 #include "samples/dialogs/SystemDlg.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,6 +45,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -519,6 +522,25 @@ TEST_F(LineDataRoad, AMeasurementSequenceWritesEachBurstIntoAChartFileAndStopsAt
 {
     InitDiscVideo();
     ASSERT_TRUE(GetFG()->IsInit());
+    CDocTemplate* lineData = m_program->m_SRC.GetTemplate(3);
+    {
+        SCOPED_TRACE("a video measurement set to \"Create AVI File\" and closed: the bursts take the setting");
+        CLineDataDoc* configured =
+            NewVideoMeasurement(m_dir.filePath(QStringLiteral("avi.cht")), [](CPropertySheet& sheet) {
+                auto* tabs = FindControlAs<QTabBar>(&sheet, CPropertySheet::kTabControlId);
+                auto* createAvi = FindControlAs<QCheckBox>(&sheet, CDataDlg2::IDC_CREATE_AVI);
+                ASSERT_TRUE(tabs && createAvi);
+                for (int i = 0; i < tabs->count() && !createAvi->isVisible(); ++i)
+                    tabs->setCurrentIndex(i);
+                ASSERT_TRUE(createAvi->isVisible()) << "no page with \"Create AVI File\"";
+                QTest::mouseClick(createAvi, Qt::LeftButton, {}, QPoint(6, createAvi->height() / 2));
+                ASSERT_TRUE(createAvi->isChecked());
+                Click(&sheet, IDOK);
+            });
+        ASSERT_NE(configured, nullptr);
+        Choose(ID_FILE_CLOSE);
+        ASSERT_TRUE(lineData->GetDocuments().empty());
+    }
     CSeqControl* seq = nullptr;
     {
         SCOPED_TRACE("Measure > New: Measurement sequence opens its window");
@@ -536,23 +558,30 @@ TEST_F(LineDataRoad, AMeasurementSequenceWritesEachBurstIntoAChartFileAndStopsAt
         QTest::keyClicks(every, QStringLiteral("25"));
         ASSERT_EQ(seq->m_nEvery, 25);
     }
-    CDocTemplate* lineData = m_program->m_SRC.GetTemplate(3);
     auto documents = [&] {
         std::vector<CLineDataDoc*> docs;
         for (CDocument* doc : lineData->GetDocuments())
             docs.push_back(dynamic_cast<CLineDataDoc*>(doc));
         return docs;
     };
-    // Start/Stop, and Escape in the program, end the sequence in the middle
-    // of a burst.
+    // Start/Stop, and Escape in the main window (where Escape is also a
+    // key of the window's own), end the sequence in the middle of a burst.
+    Main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
     const std::vector<std::pair<const char*, std::function<void()>>> stops{
         {"Start/Stop", [&] { Click(seq, CSeqControl::IDC_START_STOP); }},
-        {"Escape", [&] { QTest::keyClick(Main(), Qt::Key_Escape); }},
+        {"Escape in the main window",
+         [&] {
+             EXPECT_EQ(QApplication::activeWindow(), Main());
+             QTest::keyClick(Main(), Qt::Key_Escape);
+         }},
     };
     std::size_t before = 0;
     for (const auto& entry : stops) {
         const std::function<void()>& stop = entry.second;
         SCOPED_TRACE(entry.first);
+        MessageBoxRecorder::Instance().Clear();
+        const std::size_t dialogsBefore = CommonDialogRecorder::Instance().FileRequests().size();
         Click(seq, CSeqControl::IDC_START_STOP);
         // Two whole bursts, then the stop inside the third.
         CLineDataDoc* stoppedIn = nullptr;
@@ -590,6 +619,17 @@ TEST_F(LineDataRoad, AMeasurementSequenceWritesEachBurstIntoAChartFileAndStopsAt
             EXPECT_EQ(QFileInfo(doc->GetPathName()).absolutePath(), QDir(DataFolder()).absolutePath());
             EXPECT_TRUE(QFileInfo::exists(doc->GetPathName())) << doc->GetPathName().toStdString();
         }
+        // Each burst ends once: one AVI question and one "Ready" each, the
+        // stopped one too.
+        int aviQuestions = 0;
+        const auto& requests = CommonDialogRecorder::Instance().FileRequests();
+        for (std::size_t r = dialogsBefore; r < requests.size(); ++r)
+            aviQuestions += requests[r].filter.startsWith(QLatin1String("AVI File")) ? 1 : 0;
+        int ready = 0;
+        for (const MessageBoxRequest& request : MessageBoxRecorder::Instance().Requests())
+            ready += request.text == QLatin1String("Ready") ? 1 : 0;
+        EXPECT_EQ(aviQuestions, 3);
+        EXPECT_EQ(ready, 3);
         before = count;
     }
     Shoot(Main(), QStringLiteral("6-sequence"));
