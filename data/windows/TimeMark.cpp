@@ -38,11 +38,13 @@ int CTimeMarkList::AddMark(const QString& name, DWORD offset, DWORD interval, DW
 
 void CTimeMarkList::RemoveAllMarks()
 {
+    ++m_nSchedule;
     m_Marks.clear();
 }
 
 void CTimeMarkList::ResetMarks()
 {
+    ++m_nSchedule;
     m_dwNextEvent = 0;
     for (auto& mark : m_Marks)
         mark->m_dwCount = 0;
@@ -68,6 +70,7 @@ DWORD CTimeMarkList::GetNextTime(const QString& name) const
 void CTimeMarkList::Process(const Callback& callback, DWORD elapsed, void* user)
 {
     m_dwNextEvent = kNone;
+    const unsigned schedule = m_nSchedule;
     // By index: a callback may add marks, which moves the storage.
     for (std::size_t i = 0; i < m_Marks.size(); ++i) {
         CTimeMark* mark = m_Marks[i].get();
@@ -75,8 +78,13 @@ void CTimeMarkList::Process(const Callback& callback, DWORD elapsed, void* user)
         if (elapsed >= due && !mark->IsSpent()) {
             ++mark->m_dwCount;
             const bool tooLate = mark->m_dwTolerance != 0 && elapsed - due > mark->m_dwTolerance;
-            if (!tooLate && callback)
+            if (!tooLate && callback) {
                 callback(*mark, user);
+                // The callback removed the marks (this one too) or started
+                // them over: the pass and its elapsed time are over with them.
+                if (m_nSchedule != schedule)
+                    return;
+            }
         }
         if (!mark->IsSpent())
             m_dwNextEvent = std::min(m_dwNextEvent, mark->GetDueTime());

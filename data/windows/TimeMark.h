@@ -65,7 +65,9 @@ public:
     // Due time of the first mark of that name; 0 when there is none.
     DWORD GetNextTime(const QString& name) const;
     // Fires every mark due at elapsed, in list order; m_dwNextEvent ends as
-    // the smallest due time of the marks that can still fire.
+    // the smallest due time of the marks that can still fire. A callback
+    // that removes or resets the marks ends the pass at once, leaving
+    // m_dwNextEvent as the removal or reset left it.
     void Process(const Callback& callback, DWORD elapsed, void* user);
 
     int GetCount() const { return int(m_Marks.size()); }
@@ -75,6 +77,11 @@ public:
 
 protected:
     std::vector<std::unique_ptr<CTimeMark>> m_Marks;
+
+private:
+    // Counts the removals and resets of the marks, so that a pass sees
+    // whether its callback changed the schedule under it.
+    unsigned m_nSchedule = 0;
 };
 
 class CTimeCtrlI : public CTimeMarkList {

@@ -19,6 +19,15 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // A window whose own key is Escape (the main window's
+            // accelerator) takes the press as its shortcut, and no key press
+            // follows: the question that comes first counts as the press.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
+                Record(escape, true);
+            break;
+        }
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);

@@ -2,8 +2,9 @@
 // The input watch: long operations that run on the user-interface thread
 // and pump events themselves stop on Escape or react to a mouse button,
 // whichever of the program's windows has the focus. An application event
-// filter records the Escape key and the left and right mouse buttons: held
-// now, and pressed since the last question.
+// filter records the Escape key (also where a window takes it as its own
+// shortcut) and the left and right mouse buttons: held now, and pressed since
+// the last question.
 //
 //   CInputWatch watch;             // a loop begins: earlier presses are forgotten
 //   while (running) {

@@ -65,8 +65,13 @@ void CLineDataStep::StartMeasurement()
 
 void CLineDataStep::StopMeasurement()
 {
-    if (m_bBusy) {
-        // Applied when the step ends.
+    // A run is stopped once: a later stop (the sequence's end after the
+    // user's Stop, a close) finds nothing to stop, so the chart is not
+    // written again nor the AVI asked for again.
+    if (!m_bRunning)
+        return;
+    if (m_bBusy || m_bCounting) {
+        // Applied when the step ends, or as the end of the counted run.
         m_bStopPending = TRUE;
         return;
     }
@@ -322,26 +327,34 @@ void CLineDataStep::RunCount(int count, BOOL fieldMode)
 {
     const ActiveScope active(m_nActiveDepth);
     StartMeasurement();
-    // The field step takes snapshots only: live video goes on afterwards.
-    const bool wasLive = fieldMode && m_pGrabber && m_pGrabber->IsInit() && !m_pGrabber->IsSnap();
-    if (fieldMode) {
-        bool ended = false;
-        for (int i = 0; i < count && !ended; ++i) {
-            ended = (m_BreakCheck && m_BreakCheck()) || !m_bRunning;
-            if (!ended) {
-                MeasureFields(2);
-                ProcessEvents();
+    {
+        // A stop that comes during the run (Stop, a close, the sequence's
+        // end) ends it before its next step; the stop below is then the
+        // run's only one, after all of its values.
+        struct CountingScope {
+            bool& counting;
+            explicit CountingScope(bool& c) : counting(c) { counting = true; }
+            ~CountingScope() { counting = false; }
+        } scope(m_bCounting);
+        auto ended = [this] { return (m_BreakCheck && m_BreakCheck()) || !m_bRunning || m_bStopPending; };
+        // The field step takes snapshots only: live video goes on afterwards.
+        const bool wasLive = fieldMode && m_pGrabber && m_pGrabber->IsInit() && !m_pGrabber->IsSnap();
+        if (fieldMode) {
+            bool stopped = false;
+            for (int i = 0; i < count && !stopped; ++i) {
+                stopped = ended();
+                if (!stopped) {
+                    MeasureFields(2);
+                    ProcessEvents();
+                }
             }
-        }
-        if (!ended)
-            MeasureFields(1);
-        if (wasLive && m_pGrabber->IsSnap())
-            m_pGrabber->ContFrGr();
-    } else {
-        for (int i = 0; i <= count; ++i) {
-            if ((m_BreakCheck && m_BreakCheck()) || !m_bRunning)
-                break;
-            MeasureStep();
+            if (!stopped)
+                MeasureFields(1);
+            if (wasLive && m_pGrabber->IsSnap())
+                m_pGrabber->ContFrGr();
+        } else {
+            for (int i = 0; i <= count && !ended(); ++i)
+                MeasureStep();
         }
     }
     // Marked before the stop, whose end may write the document.

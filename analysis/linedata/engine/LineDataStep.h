@@ -20,7 +20,8 @@
 //
 // A step that is entered while another runs (messages dispatched inside the
 // step) is refused; a stop that arrives then is remembered and applied when
-// the step ends.
+// the step ends. A stop during a counted run ends the run before its next
+// step, and the run's end stops the measurement: one stop per run.
 
 #include "data/engine/DataGroupAttrib.h"
 #include "data/engine/DataItemAttrib.h"
@@ -105,15 +106,17 @@ public:
 
     // Start and stop of the measurement; the document adds its own work.
     virtual void StartMeasurement();
-    // Refused (remembered for later) while a step runs.
+    // Nothing without a run. Remembered while a step runs (applied at its
+    // end) and during a counted run (which it ends before the next step:
+    // the run's own end is then the stop).
     virtual void StopMeasurement();
 
     virtual void MeasureStep();
     void ProcessImage();
     void CheckLimits(float value);
     // count + 1 steps, or in field mode count double field steps and one
-    // single one; both end early on the break check or a stop. Live video
-    // is live again afterwards.
+    // single one; both end early on the break check or a stop, and stop the
+    // measurement once at their end. Live video is live again afterwards.
     void RunCount(int count, BOOL fieldMode);
     void MeasureFields(int mode);
     // The step of the A/D source (kind 2): the bound read function's samples
@@ -174,6 +177,8 @@ private:
     float MeasureItem(int index, const CDataItemAttrib& item, BOOL& channelSwitched);
     float MeasureWidth();
 
+    // A counted run is on: stops wait for its end.
+    bool m_bCounting = false;
     std::function<void()> m_ProcessEvents;
     std::function<bool()> m_BreakCheck;
     LineDataADRead m_ADRead;

@@ -457,8 +457,9 @@ void CLineDataDoc::WriteRun()
 {
     const QString path = GetPathName();
     _DZRChart* chart = GetChart(0);
-    // Closed during the run: the close asked about saving already.
-    if (path.isEmpty() || !chart || !chart->GetControl() || !IsModified())
+    // Closed during the run: the close asked about saving already, and its
+    // No leaves the file as it was.
+    if (m_bClosed || path.isEmpty() || !chart || !chart->GetControl() || !IsModified())
         return;
     if (!DoSave(path, FALSE))
         AfxMessageBox(QStringLiteral("Failed to save document: %1").arg(path), MB_ICONEXCLAMATION);
@@ -512,6 +513,7 @@ QString CLineDataDoc::GetStatusText() const
 
 void CLineDataDoc::OnCloseDocument()
 {
+    m_bClosed = true;
     if (!m_bBusy && m_nActiveDepth == 0) {
         CDocument::OnCloseDocument();
         return;

@@ -51,9 +51,6 @@ class CLineDataDoc : public CDocument, public CLineDataStep {
     DECLARE_DYNCREATE(CLineDataDoc)
 
 public:
-    // Writes the chart of a finished run to the document's file; nothing
-    // when the document has no file or nothing changed since.
-    void WriteRun();
     enum : UINT { ID_MEASURE_OPTIONS = 32835, ID_EXPORT_ASCII = 32862, ID_SHOW_TABLE = 33039,
                   ID_SEARCH_PEAKS = 33121 };
 
@@ -142,11 +139,17 @@ private:
     void ReadSettings();
     void WriteSettings();
     void BindStep();
+    // Writes the chart of a finished run to the document's file; nothing
+    // when the document has no file, nothing changed since or it is closed.
+    void WriteRun();
     void WriteAviAndCleanUp();
     CGridDoc2* NewGridDocument();
     void ShowGridDocument(CGridDoc2* grid);
 
     CDeviceEventLibrary m_Device;
+    // Set when the document is closed: the close asked the save question,
+    // so a run it stops writes no chart.
+    bool m_bClosed = false;
     // The live image adapter Host().liveImage gave for this step.
     class CViewCurves;
     std::unique_ptr<CViewCurves> m_pCurves;

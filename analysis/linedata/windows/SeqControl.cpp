@@ -290,9 +290,9 @@ CLineDataDoc* CSeqControl::TriggerMeasurement()
     const auto& docs = m_pLineDataTemplate->GetDocuments();
     if (!alive || std::find(docs.begin(), docs.end(), doc) == docs.end())
         return nullptr;
-    // The burst ends early when the sequence stops (Start/Stop, Exit) or
-    // Escape is pressed anywhere in the program; its end writes the chart.
-    m_pBurst = doc;
+    // The burst ends before its next step when the sequence stops
+    // (Start/Stop, Exit) or Escape is pressed anywhere in the program; its
+    // end, once, writes the chart.
     doc->SetBreakCheck([this, alive] {
         if (!alive)
             return true;
@@ -301,14 +301,6 @@ CLineDataDoc* CSeqControl::TriggerMeasurement()
         return m_nTimerId == 0;
     });
     doc->RunCount(m_nFrames, m_bFieldMode);
-    if (alive) {
-        m_pBurst = nullptr;
-        // A stop during a step writes the chart at once; the value that step
-        // still takes comes after that write.
-        const auto& open = m_pLineDataTemplate->GetDocuments();
-        if (std::find(open.begin(), open.end(), doc) != open.end() && doc->IsModified())
-            doc->WriteRun();
-    }
     doc->UpdateAllViews(nullptr, 0);
     return doc;
 }
@@ -323,10 +315,6 @@ void CSeqControl::StopSequence()
     m_Timer.stop();
     m_nTimerId = 0;
     SetStatus(QStringLiteral("Status: Stopped"));
-    // A burst that runs ends with the step it is in.
-    const std::vector<CLineDataDoc*> docs = LineDataDocuments();
-    if (m_pBurst && std::find(docs.begin(), docs.end(), m_pBurst) != docs.end())
-        m_pBurst->StopMeasurement();
 }
 
 std::vector<CLineDataDoc*> CSeqControl::LineDataDocuments() const

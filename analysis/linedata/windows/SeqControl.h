@@ -122,7 +122,4 @@ private:
     QMenuBar* m_pMenuBar = nullptr;
     QString m_strDataFolder;
     bool m_bDestroyed = false;
-    // The document whose burst runs, while one runs (checked against the
-    // template's documents before use: the user may close it).
-    CLineDataDoc* m_pBurst = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "capture/FGParamId.h"
 #include "controls/host/DZRChart.h"
 #include "data/windows/DataDlg1.h"
+#include "data/windows/DataDlg2.h"
 #include "image/windows/DIBDoc.h"
 #include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/framework/ControlId.h"
@@ -34,14 +35,17 @@
 #include "samples/dialogs/SystemDlg.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -182,6 +186,19 @@ protected:
             Click(options, CFGDlg::IDC_BROWSE);
         }
         Click(options, IDOK);
+    }
+
+    // Video > Options: the disc video, written into the test folder; Video >
+    // Init Video. The video, for what the runs must measure.
+    sDiscVideo InitDiscVideo()
+    {
+        const sDiscVideo video = sDiscVideo::Standard();
+        const QString videoFile = m_dir.filePath(QStringLiteral("discs.avi"));
+        EXPECT_TRUE(video.Write(videoFile));
+        ChooseSource(QStringLiteral("Video File"), videoFile);
+        Choose(ID_INIT_VIDEO);
+        EXPECT_TRUE(GetFG()->IsInit());
+        return video;
     }
 
     // Measure > New, "Video Measurement" in Select Method, the chart file
@@ -327,6 +344,62 @@ TEST_F(LineDataRoad, AVideoMeasurementOfTheVideoFileRecordsEveryFrameAndWritesIt
     ExpectNoInternalMessage();
 }
 
+TEST_F(LineDataRoad, AWindowClosedDuringARunWithoutSavingKeepsTheChartFileOfTheRunBefore)
+{
+    const sDiscVideo video = InitDiscVideo();
+    ASSERT_TRUE(GetFG()->IsInit());
+    const QString chartFile = m_dir.filePath(QStringLiteral("vm1.cht"));
+    CLineDataDoc* doc = NewVideoMeasurement(chartFile, [](CPropertySheet& sheet) {
+        auto* method = FindControlAs<QComboBox>(&sheet, CDataDlg1::IDC_METHOD);
+        ASSERT_NE(method, nullptr);
+        method->setCurrentIndex(method->findText(QStringLiteral("AreaAOI")));
+        Click(&sheet, IDOK);
+    });
+    ASSERT_NE(doc, nullptr);
+    QByteArray firstRun;
+    {
+        SCOPED_TRACE("the first run ends by itself and writes vm1.cht");
+        ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
+        ASSERT_FALSE(doc->m_bRunning);
+        ASSERT_EQ(Curves(doc).size(), 1u);
+        ASSERT_EQ(Curves(doc)[0].size(), std::size_t(video.frames + 1));
+        QFile file(chartFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        firstRun = file.readAll();
+        ASSERT_FALSE(firstRun.isEmpty());
+    }
+    {
+        SCOPED_TRACE("rewound, started again, the window closed through its frame during the run, No to saving");
+        ASSERT_TRUE(RewindInThePlayer()) << "no Player";
+        MessageBoxRecorder::Instance().Clear();
+        MessageBoxRecorder::Instance().QueueAnswer(IDOK);
+        bool closed = false;
+        WhenReady([&] { return doc->m_bRunning && !Curves(doc).empty() && Curves(doc)[0].size() >= 5; },
+                  [&] {
+                      MessageBoxRecorder::Instance().QueueAnswer(IDNO);
+                      doc->GetFirstView()->GetParentFrame()->close();
+                      closed = true;
+                  });
+        ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
+        ASSERT_TRUE(closed) << "the run ended before the window could be closed";
+        ASSERT_TRUE(WaitUntil([&] { return m_program->m_SRC.GetTemplate(3)->GetDocuments().empty(); }))
+            << "the window did not close";
+        QStringList asked;
+        for (const MessageBoxRequest& request : MessageBoxRecorder::Instance().Requests())
+            asked << request.text;
+        EXPECT_EQ(asked, (QStringList{QStringLiteral("Overwrite previous measurement?"),
+                                      QStringLiteral("Save changes to vm1.cht?")}));
+    }
+    {
+        SCOPED_TRACE("vm1.cht is the first run's file, byte for byte");
+        QApplication::processEvents();
+        QFile file(chartFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == firstRun) << "vm1.cht was written over";
+    }
+    ExpectNoInternalMessage();
+}
+
 TEST_F(LineDataRoad, AVideoMeasurementOfTheTestPatternCameraRunsUntilStopAndTheLiveVideoGoesOn)
 {
     if (qEnvironmentVariable("TORVEX_TEST_PATTERN_CAMERA") != QLatin1String("1"))
@@ -456,12 +529,27 @@ TEST_F(LineDataRoad, EveryFieldOfTheConfigurationSheetIsShownWhole)
 
 TEST_F(LineDataRoad, AMeasurementSequenceWritesEachBurstIntoAChartFileAndStopsAtOnce)
 {
-    const sDiscVideo video = sDiscVideo::Standard();
-    const QString videoFile = m_dir.filePath(QStringLiteral("discs.avi"));
-    ASSERT_TRUE(video.Write(videoFile));
-    ChooseSource(QStringLiteral("Video File"), videoFile);
-    Choose(ID_INIT_VIDEO);
+    InitDiscVideo();
     ASSERT_TRUE(GetFG()->IsInit());
+    CDocTemplate* lineData = m_program->m_SRC.GetTemplate(3);
+    {
+        SCOPED_TRACE("a video measurement set to \"Create AVI File\" and closed: the bursts take the setting");
+        CLineDataDoc* configured =
+            NewVideoMeasurement(m_dir.filePath(QStringLiteral("avi.cht")), [](CPropertySheet& sheet) {
+                auto* tabs = FindControlAs<QTabBar>(&sheet, CPropertySheet::kTabControlId);
+                auto* createAvi = FindControlAs<QCheckBox>(&sheet, CDataDlg2::IDC_CREATE_AVI);
+                ASSERT_TRUE(tabs && createAvi);
+                for (int i = 0; i < tabs->count() && !createAvi->isVisible(); ++i)
+                    tabs->setCurrentIndex(i);
+                ASSERT_TRUE(createAvi->isVisible()) << "no page with \"Create AVI File\"";
+                QTest::mouseClick(createAvi, Qt::LeftButton, {}, QPoint(6, createAvi->height() / 2));
+                ASSERT_TRUE(createAvi->isChecked());
+                Click(&sheet, IDOK);
+            });
+        ASSERT_NE(configured, nullptr);
+        Choose(ID_FILE_CLOSE);
+        ASSERT_TRUE(lineData->GetDocuments().empty());
+    }
     CSeqControl* seq = nullptr;
     {
         SCOPED_TRACE("Measure > New: Measurement sequence opens its window");
@@ -479,23 +567,30 @@ TEST_F(LineDataRoad, AMeasurementSequenceWritesEachBurstIntoAChartFileAndStopsAt
         QTest::keyClicks(every, QStringLiteral("25"));
         ASSERT_EQ(seq->m_nEvery, 25);
     }
-    CDocTemplate* lineData = m_program->m_SRC.GetTemplate(3);
     auto documents = [&] {
         std::vector<CLineDataDoc*> docs;
         for (CDocument* doc : lineData->GetDocuments())
             docs.push_back(dynamic_cast<CLineDataDoc*>(doc));
         return docs;
     };
-    // Start/Stop, and Escape in the program, end the sequence in the middle
-    // of a burst.
+    // Start/Stop, and Escape in the main window (where Escape is also a
+    // key of the window's own), end the sequence in the middle of a burst.
+    Main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
     const std::vector<std::pair<const char*, std::function<void()>>> stops{
         {"Start/Stop", [&] { Click(seq, CSeqControl::IDC_START_STOP); }},
-        {"Escape", [&] { QTest::keyClick(Main(), Qt::Key_Escape); }},
+        {"Escape in the main window",
+         [&] {
+             EXPECT_EQ(QApplication::activeWindow(), Main());
+             QTest::keyClick(Main(), Qt::Key_Escape);
+         }},
     };
     std::size_t before = 0;
     for (const auto& entry : stops) {
         const std::function<void()>& stop = entry.second;
         SCOPED_TRACE(entry.first);
+        MessageBoxRecorder::Instance().Clear();
+        const std::size_t dialogsBefore = CommonDialogRecorder::Instance().FileRequests().size();
         Click(seq, CSeqControl::IDC_START_STOP);
         // Two whole bursts, then the stop inside the third.
         CLineDataDoc* stoppedIn = nullptr;
@@ -533,6 +628,17 @@ TEST_F(LineDataRoad, AMeasurementSequenceWritesEachBurstIntoAChartFileAndStopsAt
             EXPECT_EQ(QFileInfo(doc->GetPathName()).absolutePath(), QDir(DataFolder()).absolutePath());
             EXPECT_TRUE(QFileInfo::exists(doc->GetPathName())) << doc->GetPathName().toStdString();
         }
+        // Each burst ends once: one AVI question and one "Ready" each, the
+        // stopped one too.
+        int aviQuestions = 0;
+        const auto& requests = CommonDialogRecorder::Instance().FileRequests();
+        for (std::size_t r = dialogsBefore; r < requests.size(); ++r)
+            aviQuestions += requests[r].filter.startsWith(QLatin1String("AVI File")) ? 1 : 0;
+        int ready = 0;
+        for (const MessageBoxRequest& request : MessageBoxRecorder::Instance().Requests())
+            ready += request.text == QLatin1String("Ready") ? 1 : 0;
+        EXPECT_EQ(aviQuestions, 3);
+        EXPECT_EQ(ready, 3);
         before = count;
     }
     Shoot(Main(), QStringLiteral("6-sequence"));

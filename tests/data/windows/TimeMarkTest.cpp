@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 
 namespace {
 
@@ -121,4 +122,49 @@ TEST(TimeMark, CheckStartWaitsTheFullDifference)
     }
     // Running: answers 1 without looking at the time.
     EXPECT_EQ(ctrl.CheckStart(clock.now.addSecs(7200)), 1);
+}
+
+TEST(TimeMark, APassEndsWhenItsCallbackClearsOrRestartsTheSchedule)
+{
+    // The sequence window's Start/Stop, clicked while a mark's callback
+    // runs, clears every mark and adds its own; a restart sets every count
+    // back. Either way the pass must not go on with the marks or the
+    // elapsed time of the schedule before.
+    struct Case {
+        const char* name;
+        std::function<void(CTimeCtrlI&)> change;
+        int count;    // marks afterwards
+        DWORD next;   // next event afterwards
+    } cases[] = {
+        {"cleared, new marks added",
+         [](CTimeCtrlI& ctrl) {
+             ctrl.Clear();
+             ctrl.AddMark("New1", 0, 1000);
+             ctrl.AddMark("New2", 0, 1000);
+         },
+         2, CTimeMarkList::kNone},
+        {"restarted", [](CTimeCtrlI& ctrl) { ctrl.Start(); }, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedClock clock;
+        CTimeCtrlI ctrl(&clock);
+        ctrl.AddMark("A", 0, 1000);
+        ctrl.AddMark("B", 0, 1000);
+        ctrl.AddMark("C", 0, 1000);
+        ctrl.Start();
+        QStringList fired;
+        ctrl.Process(
+            [&](CTimeMark& mark, void*) {
+                fired << mark.m_strName;
+                if (mark.m_strName == "A")
+                    c.change(ctrl);
+            },
+            5000, nullptr);
+        EXPECT_EQ(fired, QStringList{"A"});
+        ASSERT_EQ(ctrl.GetCount(), c.count);
+        for (int i = 0; i < ctrl.GetCount(); ++i)
+            EXPECT_EQ(ctrl.GetMark(i)->m_dwCount, 0u) << "mark " << i << " was touched";
+        EXPECT_EQ(ctrl.m_dwNextEvent, c.next);
+    }
 }

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -48,4 +49,22 @@ TEST(InputWatch, MouseButtonsHeldAndPressed)
     QTest::mouseClick(&window, Qt::RightButton, {}, QPoint(10, 10));
     EXPECT_EQ(GetAsyncKeyState(VK_RBUTTON), 1) << "pressed and released since the last question";
     EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);
+}
+
+// A window whose own key is Escape (the main window's accelerator) takes the
+// press as its shortcut: the watch still sees it, since a loop is to stop on
+// Escape in every window.
+TEST(InputWatch, EscapeThatAWindowTakesAsItsShortcutStillCounts)
+{
+    QWidget window;
+    int taken = 0;
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), &window), &QShortcut::activated, [&] { ++taken; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    CInputWatch watch;
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(taken, 1) << "the window's own key still works";
+    EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 1) << "pressed since the loop began, not held";
+    EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
 }

@@ -283,6 +283,47 @@ TEST_F(LineDataStepFixture, NestedStepIsRefusedAndAStopDuringAStepTakesEffectAft
     EXPECT_EQ(curves.curves[0].size(), 1u);
 }
 
+// A step whose stop work notes how many values the run had by then.
+struct StopCountingStep : CLineDataStep {
+    const RecordedCurves* recorded = nullptr;
+    std::vector<std::size_t> valuesAtStop;
+    void OnStopped() override
+    {
+        valuesAtStop.push_back(recorded->curves.empty() ? 0 : recorded->curves[0].size());
+    }
+};
+
+TEST_F(LineDataStepFixture, StopsDuringACountedRunEndItOnceAfterItsLastValue)
+{
+    for (BOOL field : {FALSE, TRUE}) {
+        SCOPED_TRACE(field ? "fields" : "frames");
+        StopCountingStep run;
+        run.SetEngine(&engine);
+        run.SetGrabber(&grabber);
+        run.SetCurves(&curves);
+        run.recorded = &curves;
+        curves.curves.clear();
+        SetGroup(run, "MeanColor", 1);
+        // The user's Stop and then the sequence's, both while the run
+        // dispatches messages between its steps.
+        int turns = 0;
+        run.SetProcessEvents([&] {
+            if (++turns == 3) {
+                run.StopMeasurement();
+                run.StopMeasurement();
+            }
+        });
+        run.RunCount(20, field);
+        EXPECT_FALSE(run.m_bRunning);
+        ASSERT_EQ(curves.curves.size(), 1u);
+        EXPECT_LT(curves.curves[0].size(), field ? 41u : 21u) << "the run went on";
+        ASSERT_EQ(run.valuesAtStop.size(), 1u) << "stopped more than once";
+        EXPECT_EQ(run.valuesAtStop[0], curves.curves[0].size()) << "a value came after the stop";
+        run.StopMeasurement(); // after the run: nothing to stop
+        EXPECT_EQ(run.valuesAtStop.size(), 1u);
+    }
+}
+
 TEST(LineDataLimits, ThresholdEventsInTheirOrder)
 {
     struct Case {
