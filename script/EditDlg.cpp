@@ -14,7 +14,9 @@
 #include "platform/types/Windows1252.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -217,9 +219,10 @@ void CEditDlg::ReplaceText(const QString& text)
     cursor.endEditBlock();
 }
 
-void CEditDlg::SetPathName(const QString& path)
+void CEditDlg::SetPathName(const QString& path, bool fileRead)
 {
     m_strPathName = path;
+    m_bPathUnread = !fileRead;
     setWindowTitle(path);
 }
 
@@ -364,6 +367,21 @@ void CEditDlg::OnButtonOpen()
 
 bool CEditDlg::SaveTo(const QString& path)
 {
+    const int length = GetBufferLength();
+    if (length > int(nMaxSize)) {
+        ShowMessageBox(QStringLiteral("The text is %1 bytes long and is not saved: a macro file may hold at most %2 "
+                                      "bytes, or it is not read back.")
+                           .arg(length)
+                           .arg(nMaxSize),
+                       QString(), MB_OK | MB_ICONEXCLAMATION, this);
+        return false;
+    }
+    if (m_bPathUnread && path == m_strPathName && QFileInfo::exists(path)
+        && ShowMessageBox(QStringLiteral("%1 was not loaded into the editor. Replace it with the editor's text?")
+                              .arg(QDir::toNativeSeparators(path)),
+                          QString(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, this)
+               != IDYES)
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         ReportCannotOpen();
@@ -382,6 +400,8 @@ bool CEditDlg::SaveTo(const QString& path)
         ReportCannotOpen();
         return false;
     }
+    if (path == m_strPathName)
+        m_bPathUnread = false;
     emit Saved(path);
     return true;
 }

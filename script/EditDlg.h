@@ -7,7 +7,8 @@
 // goes away when its owner destroys it (CContScript::StopEdit).
 //
 // Macro files are read as UTF-8, or as Windows-1252 when the bytes are not
-// valid UTF-8, and written as UTF-8; at most nMaxSize file bytes are read.
+// valid UTF-8, and written as UTF-8; at most nMaxSize file bytes are read,
+// and no longer text is written.
 // Lines of GetText() end in "\r\n".
 
 #include "platform/kit/KitDialog.h"
@@ -74,8 +75,11 @@ public:
     int GetBufferLength() const;
     // The file of the last read or save; empty at first.
     const QString& GetPathName() const { return m_strPathName; }
-    // The file that Speichern writes, shown as the caption.
-    void SetPathName(const QString& path);
+    // The file that Speichern writes, shown as the caption. fileRead false:
+    // the file holds what the editor never read (too long, unreadable), so
+    // Speichern asks before replacing it (No is the default) until the
+    // editor has written it.
+    void SetPathName(const QString& path, bool fileRead = true);
     // Replaces the whole text as one step that Rückgängig takes back.
     void ReplaceText(const QString& text);
     // Where the selected lines stand on the screen (global coordinates, the
@@ -122,13 +126,16 @@ private:
     void LayoutControls(const QSize& client);
     void UpdateStatus();
     // Writes the text to path through a temporary file that replaces the
-    // old one only when all of it is written; string 50 on failure.
+    // old one only when all of it is written; string 50 on failure. A text
+    // longer than nMaxSize bytes, which no editor reads back, is not
+    // written: the user is told the limit.
     bool SaveTo(const QString& path);
     void ReportCannotOpen();
 
     QPointer<QWidget> m_pNotifyWnd;
     LPARAM m_lNotifyValue = 0;
     QString m_strPathName;
+    bool m_bPathUnread = false;
     int m_nTopMargin = 20;
     int m_nSideMargin = 10;
     int m_nStatusHeight = 0;

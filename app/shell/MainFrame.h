@@ -76,7 +76,8 @@ public:
     static constexpr const char* kMacroSection = "Macro";
     static constexpr const char* kMacroFileKey = "File";
     // The longest macro text the frame runs, in bytes.
-    static constexpr qint64 kMaxMacroBytes = 32767;
+    // The editor's, so what it saves the next start reads.
+    static constexpr qint64 kMaxMacroBytes = CEditDlg::nMaxSize;
     // The export macro the program ships, written into the data root at
     // start-up when the user has none.
     static const char* const kExportMacro;
@@ -141,6 +142,9 @@ private:
     CToolBar* m_wndDBToolBar = nullptr;
     CContScript m_Script;
     QString m_strMacroFile;
+    // The macro file is there but was not loaded (too long, unreadable):
+    // the editor asks before Speichern replaces it.
+    bool m_bMacroFileUnread = false;
     std::unique_ptr<CScriptEngine> m_pScriptEngine;
     // Engines closed during their run, deleted when it returns.
     std::vector<std::unique_ptr<CScriptEngine>> m_stoppedEngines;

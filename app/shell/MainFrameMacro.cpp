@@ -248,9 +248,10 @@ void CMainFrame::OpenMacroEditor()
         return;
     // Speichern writes the macro file, which the caption names; the file
     // last saved is the one the next start reads.
-    editor->SetPathName(m_strMacroFile);
+    editor->SetPathName(m_strMacroFile, !m_bMacroFileUnread);
     connect(editor, &CEditDlg::Saved, this, [this](const QString& path) {
         m_strMacroFile = path;
+        m_bMacroFileUnread = false;
         if (COrvanApp* app = App())
             app->WriteProfileString(QString::fromLatin1(kMacroSection), QString::fromLatin1(kMacroFileKey), path);
     });
@@ -259,6 +260,7 @@ void CMainFrame::OpenMacroEditor()
 void CMainFrame::LoadMacro(const QString& dataRoot)
 {
     m_strMacroFile = QDir(dataRoot).filePath(QString::fromLatin1(kMacroFile));
+    m_bMacroFileUnread = false;
     // The file saved last, while it is there.
     if (COrvanApp* app = App()) {
         const QString saved =
@@ -270,12 +272,14 @@ void CMainFrame::LoadMacro(const QString& dataRoot)
     if (!file.exists())
         return; // nothing saved yet
     if (!file.open(QIODevice::ReadOnly)) {
+        m_bMacroFileUnread = true;
         AfxMessageBox(QStringLiteral("The macro file %1 cannot be read: %2")
                           .arg(QDir::toNativeSeparators(m_strMacroFile), file.errorString()));
         return;
     }
     const QByteArray code = file.read(kMaxMacroBytes + 1);
     if (code.size() > kMaxMacroBytes) {
+        m_bMacroFileUnread = true;
         AfxMessageBox(QStringLiteral("%1 is longer than %2 bytes and is not loaded.")
                           .arg(QDir::toNativeSeparators(m_strMacroFile))
                           .arg(kMaxMacroBytes));

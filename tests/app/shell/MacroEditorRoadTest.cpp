@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
@@ -407,4 +408,92 @@ TEST_F(MacroEditorRoad, AMacrosMessageBoxIsWideEnoughForItsTitle)
     const QFontMetrics metrics(font);
     EXPECT_GE(box.width, metrics.horizontalAdvance(title) + 4 * metrics.height() * 3 / 2)
         << "box " << box.width << " px, title " << metrics.horizontalAdvance(title) << " px";
+}
+
+TEST_F(MacroEditorRoad, AMacroTooLongToReadBackIsNotSavedAndAnUnreadFileIsNotOverwrittenUnasked)
+{
+    const QString macroFile = DataRoot() + QStringLiteral("script/macro.txt");
+    const QString limit = QString::number(CEditDlg::nMaxSize);
+    CEditDlg* editor = Edit();
+    ASSERT_NE(editor, nullptr);
+    Type(editor, {QStringLiteral("' short")});
+    Press(editor, QStringLiteral("Speichern"));
+    ASSERT_EQ(FileText(macroFile), QStringLiteral("' short"));
+
+    // A macro one byte past what the next start reads, pasted in: told so,
+    // and the saved one stays.
+    const QString line = QStringLiteral("' ") + QString(97, QLatin1Char('x')) + QStringLiteral("\r\n");
+    QString tooLong;
+    while (tooLong.size() + line.size() <= qsizetype(CEditDlg::nMaxSize))
+        tooLong += line;
+    tooLong += QString(qsizetype(CEditDlg::nMaxSize) + 1 - tooLong.size(), QLatin1Char('y'));
+    ASSERT_EQ(tooLong.toUtf8().size(), qsizetype(CEditDlg::nMaxSize) + 1);
+    QApplication::clipboard()->setText(QString(tooLong).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QWidget* edit = editor->GetEditCtrl();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(editor->GetBufferLength(), int(CEditDlg::nMaxSize) + 1);
+    MessageBoxRecorder::Instance().Clear();
+    Press(editor, QStringLiteral("Speichern"));
+    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1) << "saving it is refused with a word";
+    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(limit))
+        << MessageBoxRecorder::Instance().LastText().toStdString();
+    EXPECT_EQ(FileText(macroFile), QStringLiteral("' short")) << "the saved macro stays";
+    // One byte less is saved, and the next start reads it whole.
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    MessageBoxRecorder::Instance().Clear();
+    Press(editor, QStringLiteral("Speichern"));
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
+    EXPECT_EQ(FileText(macroFile).size(), qsizetype(CEditDlg::nMaxSize));
+    Close(editor);
+    editor = RestartAndEdit();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetBufferLength(), int(CEditDlg::nMaxSize)) << "the next start reads what was saved";
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
+    Close(editor);
+
+    // A 66 KB macro file that came from elsewhere is not loaded; Speichern
+    // asks before replacing it, No keeps it, Yes replaces it.
+    const QByteArray big = QString(tooLong + tooLong).toUtf8();
+    {
+        QFile file(macroFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(big), big.size());
+    }
+    MessageBoxRecorder::Instance().Clear();
+    StopProgram();
+    StartProgram();
+    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(limit));
+    editor = Edit();
+    ASSERT_NE(editor, nullptr);
+    Type(editor, {QStringLiteral("' new")});
+    MessageBoxRecorder::Instance().Clear();
+    Press(editor, QStringLiteral("Speichern"));
+    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1) << "Speichern asks before replacing a file it did not read";
+    const MessageBoxRequest question = MessageBoxRecorder::Instance().Requests().back();
+    EXPECT_EQ(question.type & MB_TYPEMASK, unsigned(MB_YESNO));
+    EXPECT_EQ(MessageBoxDefaultAnswer(question.type), IDNO) << "the question defaults to No";
+    {
+        QFile file(macroFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), big) << "the default answer keeps the macro file";
+    }
+    // Closed and opened again, the editor still asks.
+    Close(editor);
+    editor = Edit();
+    ASSERT_NE(editor, nullptr);
+    Type(editor, {QStringLiteral("' new")});
+    MessageBoxRecorder::Instance().Clear();
+    MessageBoxRecorder::Instance().QueueAnswer(IDYES);
+    Press(editor, QStringLiteral("Speichern"));
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_EQ(FileText(macroFile), QStringLiteral("' new")) << "Yes replaces it";
+    // Once written, Speichern writes without asking.
+    Type(editor, {QStringLiteral("' newer")});
+    MessageBoxRecorder::Instance().Clear();
+    Press(editor, QStringLiteral("Speichern"));
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
+    EXPECT_EQ(FileText(macroFile), QStringLiteral("' newer"));
 }
