@@ -121,11 +121,6 @@ CDocument* CDBTotalVw::GetVideoDocument() const
     return m_pImageDoc;
 }
 
-bool CDBTotalVw::LoadVideoImageFile(const QString& path)
-{
-    return NewImageDocument(path) != nullptr;
-}
-
 CCmdTarget* CDBTotalVw::GetVideoObjectData() const
 {
     return m_pImageDoc ? m_pImageDoc->m_pObjDataDoc : nullptr;

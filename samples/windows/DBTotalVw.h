@@ -69,7 +69,6 @@ public:
     CView* GetMorphologyForm() const override;
     CView* GetVideoView() const override;
     CDocument* GetVideoDocument() const override;
-    bool LoadVideoImageFile(const QString& path) override;
     CCmdTarget* GetVideoObjectData() const override;
 
     CDBDocADO* GetDBDocument() const;
