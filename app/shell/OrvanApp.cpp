@@ -435,13 +435,8 @@ int COrvanApp::ExitInstance()
 CDocument* COrvanApp::OpenDocumentFile(const QString& path)
 {
     const CCaptureCursor wait;
-    if (IDatabaseDocument* db = GetDatabaseDocument(); db && m_pImageTemplate) {
-        CDocument* match = nullptr;
-        if (m_pImageTemplate->MatchDocType(path, match) == CDocTemplate::yesAttemptNative) {
-            db->LoadImageFileInTotalView(path);
-            return nullptr;
-        }
-    }
+    // An image opens in a window of its own whatever window is active: the
+    // database window's pane keeps its live video.
     // A file that cannot be opened gives one message, naming the file and the
     // reason: what the document and its windows say about it is kept until
     // the open ends, and whatever it throws stops here.

@@ -360,7 +360,14 @@ void CDIBView::RecalcMargins()
     if (m_nImageWidth <= 0 || m_nImageHeight <= 0)
         return;
     const CSize client = ClientSize();
-    if (m_bShrinkToFit) {
+    const int spareX = client.cx - m_nLeft - m_nRight - m_nImageWidth;
+    const int spareY = client.cy - m_nTop - m_nBottom - m_nImageHeight;
+    if (m_bShrinkToFit && m_bShrinkOnly && spareX >= 0 && spareY >= 0) {
+        m_nLeft += spareX / 2;
+        m_nRight += spareX - spareX / 2;
+        m_nTop += spareY / 2;
+        m_nBottom += spareY - spareY / 2;
+    } else if (m_bShrinkToFit) {
         const float imageAspect = float(m_nImageWidth) / float(m_nImageHeight);
         const float clientAspect = client.cy == 0 ? 1.0f : float(client.cx) / float(client.cy);
         if (imageAspect <= clientAspect) {

@@ -140,6 +140,10 @@ public:
     void PasteImage();
 
     BOOL m_bShrinkToFit = TRUE;
+    // Shrink to fit only shrinks: a picture that fits the window is shown
+    // 1:1 in its middle (a pane of fixed size, where enlarging would show
+    // a video's pixels as blocks).
+    BOOL m_bShrinkOnly = FALSE;
     BOOL m_bDrawRulers = FALSE;
     BOOL m_bShowObjects = TRUE;
     int m_nImageWidth = 0;

@@ -406,8 +406,11 @@ LRESULT CDIBVwEx::OnCaptureNotify(WPARAM code, LPARAM value)
 {
     const LRESULT result = CDIBView::OnCaptureNotify(code, value);
     CDIBDoc* doc = GetDocument();
+    // The title names the input channel only when the source switched to
+    // it: a video file or a camera without channels goes on showing what
+    // it showed, under its own name.
     if (code == 21 && doc && doc->IsVideoDocument()) {
-        if (FGBoard* fg = doc->Grabber()) {
+        if (FGBoard* fg = doc->Grabber(); fg && LPARAM(fg->GetInpChannel()) == value) {
             doc->SetTitle(QStringLiteral("Video1 - Channel:%1").arg(int(fg->GetInpChannel()) + 1));
             doc->UpdateViews();
         }

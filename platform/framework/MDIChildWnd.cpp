@@ -121,6 +121,12 @@ void CMDIChildWnd::changeEvent(QEvent* event)
             m_normalGeometry = geometry();
     }
     QMdiSubWindow::changeEvent(event);
+    // Maximised or back to normal: the main title names this window in
+    // another way.
+    if (event->type() == QEvent::WindowStateChange && !static_cast<QWindowStateChangeEvent*>(event)->isOverride())
+        if (QMdiArea* area = mdiArea(); area && area->activeSubWindow() == this)
+            if (auto* main = qobject_cast<CMDIFrameWnd*>(area->window()))
+                main->OnUpdateFrameTitle();
 }
 
 namespace {

@@ -88,8 +88,14 @@ void CMDIFrameWnd::SetFrameTitle(const QString& title)
 
 void CMDIFrameWnd::OnUpdateFrameTitle()
 {
-    // The active window's title: its document and what it shows of it.
+    // The active window's title: its document and what it shows of it. A
+    // maximised window whose buttons went into the menu bar has its title
+    // added by the area itself (" - [title]"): it is not named twice.
     CMDIChildWnd* active = MDIGetActive();
+    if (active && active->maximizedButtonsWidget()) {
+        setWindowTitle(m_strTitle);
+        return;
+    }
     const QString child = active && active->GetActiveDocument() ? active->windowTitle() : QString();
     setWindowTitle(child.isEmpty() ? m_strTitle : m_strTitle + QStringLiteral(" - ") + child);
 }

@@ -69,9 +69,6 @@ public:
     // The image document of the container view's live video; null when
     // there is none.
     virtual CDocument* GetTotalVideoDoc() = 0;
-    // Opens an image file in the container view's embedded image document;
-    // false when it could not.
-    virtual bool LoadImageFileInTotalView(const QString& path) = 0;
     virtual CCmdTarget* GetActiveForm() = 0;
     virtual CView* GetVideoView() = 0;
     virtual CCmdTarget* GetResultsForm() = 0;

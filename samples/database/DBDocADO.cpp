@@ -317,12 +317,6 @@ CDocument* CDBDocADO::GetTotalVideoDoc()
     return container ? container->GetVideoDocument() : nullptr;
 }
 
-bool CDBDocADO::LoadImageFileInTotalView(const QString& path)
-{
-    auto* container = dynamic_cast<IDBContainer*>(GetTotalView());
-    return container && container->LoadVideoImageFile(path);
-}
-
 CCmdTarget* CDBDocADO::GetLiveVideoObjectData()
 {
     auto* container = dynamic_cast<IDBContainer*>(GetTotalView());

@@ -96,7 +96,6 @@ public:
     void DeleteOrphanReportTexts();
 
     // IDatabaseDocument
-    bool LoadImageFileInTotalView(const QString& path) override;
     CCmdTarget* GetResultsFormTrackingDocument() override;
     CCmdTarget* GetLiveVideoObjectData() override;
     int GetFormMode() const override { return m_nMode; }

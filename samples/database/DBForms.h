@@ -53,8 +53,6 @@ public:
     virtual CView* GetMorphologyForm() const = 0;
     virtual CView* GetVideoView() const = 0;
     virtual CDocument* GetVideoDocument() const = 0;
-    // Opens an image file in the video pane; false when it could not.
-    virtual bool LoadVideoImageFile(const QString& path) = 0;
     // The object table of the video pane's last count; null when none.
     virtual CCmdTarget* GetVideoObjectData() const = 0;
 };

@@ -75,8 +75,10 @@ CDBTotalVw::CDBTotalVw() : CBVFormView(IDD)
     });
     resize(kit::DluSize(640, 340));
     if (CWinApp* app = AfxGetApp()) {
-        m_bShrinkToFitMotil = app->GetProfileInt(kTotalSection, kMotilKey, 0);
-        m_bShrinkToFitMorph = app->GetProfileInt(kTotalSection, kMorphKey, 0);
+        // The whole picture unless the operator chose 1:1: the pane is
+        // narrower than the video on small screens and at large fonts.
+        m_bShrinkToFitMotil = app->GetProfileInt(kTotalSection, kMotilKey, 1);
+        m_bShrinkToFitMorph = app->GetProfileInt(kTotalSection, kMorphKey, 1);
     }
     BindCommands();
 }
@@ -119,11 +121,6 @@ CView* CDBTotalVw::GetVideoView() const
 CDocument* CDBTotalVw::GetVideoDocument() const
 {
     return m_pImageDoc;
-}
-
-bool CDBTotalVw::LoadVideoImageFile(const QString& path)
-{
-    return NewImageDocument(path) != nullptr;
 }
 
 CCmdTarget* CDBTotalVw::GetVideoObjectData() const
@@ -269,6 +266,7 @@ BOOL CDBTotalVw::CreateImageView(BOOL initGrabber)
     SetControlId(view, 2);
     view->setGeometry(PaneInside(m_pVideoFrame->geometry()));
     m_pImageDoc->AddView(view);
+    view->m_bShrinkOnly = TRUE;
     view->SetShrinkToFit(m_bShrinkToFitMotil);
     if (initGrabber && !view->InitGrabber())
         return FALSE;

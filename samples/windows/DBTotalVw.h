@@ -8,7 +8,9 @@
 //
 // The pane's shrink-to-fit state is remembered per kind of form (motility:
 // patient and results forms; morphology) and written at close to section
-// "DBTotalVw", keys "ShrinkToFitMotil" and "ShrinkToFitMorph"; a switch
+// "DBTotalVw", keys "ShrinkToFitMotil" and "ShrinkToFitMorph" (1 unless
+// written: the pane shows the whole picture, 1:1 where it has the room and
+// scaled down where it has not; 0 is 1:1 with scroll bars); a switch
 // between the kinds sends the pane its direct-view command (45062) when the
 // remembered states differ. Closing leaves the document on the results form.
 //
@@ -69,7 +71,6 @@ public:
     CView* GetMorphologyForm() const override;
     CView* GetVideoView() const override;
     CDocument* GetVideoDocument() const override;
-    bool LoadVideoImageFile(const QString& path) override;
     CCmdTarget* GetVideoObjectData() const override;
 
     CDBDocADO* GetDBDocument() const;
@@ -84,8 +85,8 @@ public:
     int m_nFormsWidth = 366;
     int m_nFormsHeight = 640;
     BOOL m_bInitialized = FALSE;
-    BOOL m_bShrinkToFitMorph = FALSE;
-    BOOL m_bShrinkToFitMotil = FALSE;
+    BOOL m_bShrinkToFitMorph = TRUE;
+    BOOL m_bShrinkToFitMotil = TRUE;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

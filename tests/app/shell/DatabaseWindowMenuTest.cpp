@@ -7,6 +7,9 @@
 #include "analysis/imagetools/ImageToolFactory.h"
 #include "app/shell/ColoredStatusBarCtrl.h"
 #include "app/shell/CommandIds.h"
+#include "image/windows/DIBDoc.h"
+#include "image/windows/DIBVwEx.h"
+#include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/framework/RecentFileList.h"
 #include "platform/framework/ToolBar.h"
 #include "platform/msgbox/MessageBox.h"
@@ -51,6 +54,22 @@ protected:
     }
 
     CDBDocADO* Db() const { return dynamic_cast<CDBDocADO*>(m_program->GetDatabaseDocument()); }
+
+    // File > Open Database, then the video written as the source of Video >
+    // Init Video, which plays it in the database window's pane: the
+    // window's container view, or null.
+    CDBTotalVw* OpenDatabaseWindowPlaying(const sDiscVideo& video)
+    {
+        EXPECT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File"), QStringLiteral("Open Database")));
+        EXPECT_NE(Db(), nullptr) << MessageBoxRecorder::Instance().LastText().toStdString();
+        auto* total = Db() ? dynamic_cast<CDBTotalVw*>(Db()->GetTotalView()) : nullptr;
+        const QString videoFile = m_dir.filePath(QStringLiteral("discs.avi"));
+        if (!total || !video.Write(videoFile))
+            return nullptr;
+        OpenVideoWindowOnFile(videoFile);
+        EXPECT_NE(total->GetVideoView(), nullptr) << "Init Video did not reach the database window's pane";
+        return total->GetVideoView() ? total : nullptr;
+    }
 
     // The button of the command on the "DataBase" toolbar, as the user sees it.
     QToolButton* DatabaseButton(UINT id) const
@@ -175,9 +194,9 @@ TEST_F(DatabaseWindowMenu, TheDatabaseMenuAndMorphologyButtonReachTheDatabaseWin
     EXPECT_EQ(db->GetFormMode(), 2);
 }
 
-// While the database window is open, a recent image goes into its video
-// pane instead of a window of its own: it opened, so it stays in the list.
-TEST_F(DatabaseWindowMenu, ARecentImageOpenedIntoTheDatabaseWindowStaysInTheRecentList)
+// While the database window is open, a recent image opens in a window of
+// its own, as any opened image does: it opened, so it stays in the list.
+TEST_F(DatabaseWindowMenu, ARecentImageOpenedOverTheDatabaseWindowStaysInTheRecentList)
 {
     ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File"), QStringLiteral("Open Database")));
     ASSERT_NE(Db(), nullptr) << MessageBoxRecorder::Instance().LastText().toStdString();
@@ -196,11 +215,119 @@ TEST_F(DatabaseWindowMenu, ARecentImageOpenedIntoTheDatabaseWindowStaysInTheRece
     QApplication::processEvents();
 
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
-    const auto* total = dynamic_cast<CDBTotalVw*>(Db()->GetTotalView());
-    ASSERT_NE(total, nullptr);
-    ASSERT_NE(total->GetImageDocument(), nullptr) << "the image did not reach the database window";
-    EXPECT_EQ(total->GetImageDocument()->GetPathName(), image);
+    CMDIChildWnd* active = Main()->MDIGetActive();
+    ASSERT_NE(active, nullptr);
+    auto* opened = dynamic_cast<CDIBDoc*>(active->GetActiveDocument());
+    ASSERT_NE(opened, nullptr) << "the image opened no window";
+    EXPECT_EQ(opened->GetPathName(), image);
     EXPECT_TRUE(m_program->GetRecentFileList()->Files().contains(image));
+}
+
+// File > Open of a picture while the database window is active: the
+// picture gets a window of its own, listed in the Window menu, and the
+// database window's pane goes on showing its video.
+TEST_F(DatabaseWindowMenu, AnImageOpenedOverTheDatabaseWindowGetsItsOwnWindowAndThePaneKeepsItsVideo)
+{
+    const sDiscVideo video = sDiscVideo::Standard();
+    CDBTotalVw* total = OpenDatabaseWindowPlaying(video);
+    ASSERT_NE(total, nullptr);
+    CDocument* paneDocument = total->GetVideoDocument();
+    ASSERT_NE(paneDocument, nullptr);
+    ASSERT_TRUE(Main()->IsDatabaseWindowActive());
+    const int windowsBefore = int(Main()->GetChildFrames().size());
+
+    // A picture the video never shows: red left half, blue right half.
+    const QString image = m_dir.filePath(QStringLiteral("still.bmp"));
+    QImage picture(160, 120, QImage::Format_RGB888);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width() / 2; ++x)
+            picture.setPixelColor(x, y, Qt::red);
+    ASSERT_TRUE(picture.save(image, "BMP"));
+    MessageBoxRecorder::Instance().Clear();
+    CommonDialogRecorder::Instance().QueueFile(image);
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File"), QStringLiteral("Open...")));
+    QApplication::processEvents();
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
+
+    // A new window, the active one, showing the picture.
+    EXPECT_EQ(int(Main()->GetChildFrames().size()), windowsBefore + 1);
+    CMDIChildWnd* active = Main()->MDIGetActive();
+    ASSERT_NE(active, nullptr);
+    auto* opened = dynamic_cast<CDIBDoc*>(active->GetActiveDocument());
+    ASSERT_NE(opened, nullptr) << "the picture opened no image window";
+    EXPECT_NE(static_cast<CDocument*>(opened), paneDocument);
+    EXPECT_TRUE(active->isVisible());
+    EXPECT_EQ(active->windowTitle(), QStringLiteral("still.bmp"));
+    // Its view shows the picture: red left of blue.
+    const QImage inView = active->GetActiveView()->grab().toImage();
+    QRect red, blue;
+    for (int y = 0; y < inView.height(); ++y)
+        for (int x = 0; x < inView.width(); ++x) {
+            const QColor c = inView.pixelColor(x, y);
+            if (c == QColor(Qt::red))
+                red |= QRect(x, y, 1, 1);
+            else if (c == QColor(Qt::blue))
+                blue |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(red.isEmpty() || blue.isEmpty()) << "the window does not show the picture";
+    EXPECT_LT(red.right(), blue.left());
+    // The Window menu lists it.
+    const QStringList listed = ShownEntries(Main(), QStringLiteral("Window"))
+                                   .filter(QRegularExpression(QStringLiteral("^\\d+ still\\.bmp$")));
+    EXPECT_EQ(listed.size(), 1) << ShownEntries(Main(), QStringLiteral("Window")).join(QLatin1Char('|')).toStdString();
+
+    // The pane still shows the video: its document, its frame size.
+    EXPECT_EQ(total->GetVideoDocument(), paneDocument);
+    auto* paneImage = dynamic_cast<CDIBDoc*>(paneDocument);
+    ASSERT_NE(paneImage, nullptr);
+    EXPECT_TRUE(paneImage->IsVideoDocument());
+    EXPECT_EQ(paneImage->GetImageSize().cx, video.width);
+    EXPECT_EQ(paneImage->GetImageSize().cy, video.height);
+    EXPECT_TRUE(paneImage->GetPathName().isEmpty()) << paneImage->GetPathName().toStdString();
+}
+
+// The pane shows the whole picture of the video: 1:1 where the pane has the
+// room, scaled down where it has not. A CTest entry of its own runs this at
+// 120 dpi, where a 1280 x 800 screen leaves the pane less room.
+TEST_F(DatabaseWindowMenu, TheVideoPaneShowsTheWholePicture)
+{
+    const sDiscVideo video = sDiscVideo::Standard();
+    CDBTotalVw* total = OpenDatabaseWindowPlaying(video);
+    ASSERT_NE(total, nullptr);
+    auto* pane = dynamic_cast<CDIBVwEx*>(total->GetVideoView());
+    ASSERT_NE(pane, nullptr);
+
+    // Screens in their pixels; the program measures in its own units, which
+    // are larger at more than 96 dpi.
+    const double ratio = pane->devicePixelRatioF();
+    for (const QSize screen : {QSize(1280, 800), QSize(1600, 1000)}) {
+        SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height() << " at " << 96 * ratio << " dpi");
+        Main()->resize(int(screen.width() / ratio), int(screen.height() / ratio));
+        QApplication::processEvents();
+        for (const QScrollBar* bar : pane->findChildren<QScrollBar*>())
+            EXPECT_FALSE(bar->isVisible()) << "the picture is cut behind a scroll bar";
+        const CPoint topLeft = pane->ImageToClient(CPoint(0, 0));
+        const CPoint bottomRight = pane->ImageToClient(CPoint(video.width, video.height));
+        EXPECT_GE(topLeft.x, 0);
+        EXPECT_GE(topLeft.y, 0);
+        EXPECT_LE(bottomRight.x, pane->width()) << "of a pane " << pane->width() << " wide";
+        EXPECT_LE(bottomRight.y, pane->height()) << "of a pane " << pane->height() << " high";
+        const double scale = double(bottomRight.x - topLeft.x) / video.width;
+        EXPECT_NEAR(double(bottomRight.y - topLeft.y) / video.height, scale, 0.02) << "the picture is distorted";
+        if (pane->width() >= video.width && pane->height() >= video.height)
+            EXPECT_NEAR(scale, 1.0, 0.01) << "the pane has the room, yet the picture is scaled";
+        else
+            EXPECT_LT(scale, 1.0);
+        // The live picture of the grabber's own window lies inside the pane.
+        auto* grabber = dynamic_cast<CFGDShow*>(GetFG());
+        if (QWidget* live = grabber ? grabber->GetWnd() : nullptr; live && live->isVisible()) {
+            const QRect shown(live->mapTo(pane, QPoint(0, 0)), live->size());
+            EXPECT_TRUE(pane->rect().contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                                      << shown.height() << " in " << pane->width() << "x"
+                                                      << pane->height();
+        }
+    }
 }
 
 // The database window fills the MDI area, as it stands and when the main

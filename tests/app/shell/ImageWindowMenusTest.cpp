@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -377,6 +378,29 @@ TEST_F(ImageWindowMenus, TitlesNameTheDocumentAndWhatTheWindowShowsAndTheMainTit
     ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File"), QStringLiteral("Save As...")));
     EXPECT_EQ(table->windowTitle(), QStringLiteral("count.xml - Count Result: 3"));
     EXPECT_EQ(Main()->windowTitle(), QStringLiteral("Torvex - Tracking - count.xml - Count Result: 3"));
+
+    // A maximised window (its title bar double-clicked) is named once in the
+    // main title, and so is the next one activated while windows stay
+    // maximised; Window > Cascade gives them their frames back.
+    const auto namedOnce = [this](const QString& child) {
+        const QString title = Main()->windowTitle();
+        return title.startsWith(QStringLiteral("Torvex - Tracking - ")) && title.count(child) == 1;
+    };
+    const int caption = table->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, table);
+    const QPoint onCaption(table->width() / 2, caption / 2);
+    QTest::mouseMove(table, onCaption);
+    QTest::mouseDClick(table, Qt::LeftButton, {}, onCaption);
+    QApplication::processEvents();
+    ASSERT_TRUE(table->isMaximized()) << "a double click on the title bar did not maximise the window";
+    EXPECT_TRUE(namedOnce(table->windowTitle())) << Main()->windowTitle().toStdString();
+    Main()->MDIActivate(image);
+    QApplication::processEvents();
+    EXPECT_TRUE(namedOnce(QStringLiteral("discs.bmp"))) << Main()->windowTitle().toStdString();
+    EXPECT_FALSE(Main()->windowTitle().contains(QStringLiteral("Count Result"))) << Main()->windowTitle().toStdString();
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Window"), QStringLiteral("Cascade")));
+    QApplication::processEvents();
+    EXPECT_FALSE(image->isMaximized());
+    EXPECT_EQ(Main()->windowTitle(), QStringLiteral("Torvex - Tracking - discs.bmp"));
 }
 
 TEST_F(ImageWindowMenus, TheSmoothFiltersTextGoesWhenItHasRun)

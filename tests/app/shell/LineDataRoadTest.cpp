@@ -43,6 +43,7 @@
 #include <QLabel>
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -199,6 +200,19 @@ protected:
         Choose(ID_INIT_VIDEO);
         EXPECT_TRUE(GetFG()->IsInit());
         return video;
+    }
+
+    // The video written as the "Video File" source, then Video > Init
+    // Video: the video window's document, or null.
+    CDIBDoc* PlayInVideoWindow(const sDiscVideo& video)
+    {
+        const QString videoFile = m_dir.filePath(QStringLiteral("discs.avi"));
+        if (!video.Write(videoFile))
+            return nullptr;
+        ChooseSource(QStringLiteral("Video File"), videoFile);
+        Choose(ID_INIT_VIDEO);
+        EXPECT_TRUE(GetFG()->IsPlayback());
+        return m_program->GetVideoDocument();
     }
 
     // Measure > New, "Video Measurement" in Select Method, the chart file
@@ -397,6 +411,42 @@ TEST_F(LineDataRoad, AWindowClosedDuringARunWithoutSavingKeepsTheChartFileOfTheR
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll() == firstRun) << "vm1.cht was written over";
     }
+    ExpectNoInternalMessage();
+}
+
+// A measurement per input channel of the video file: the file has no
+// channels to switch, so its window goes on naming the file it shows,
+// during the run and after it.
+TEST_F(LineDataRoad, TheVideoWindowOfAFileKeepsItsTitleThroughAMeasurementPerChannel)
+{
+    CDIBDoc* videoDoc = PlayInVideoWindow(sDiscVideo::Standard());
+    ASSERT_NE(videoDoc, nullptr);
+    CMDIChildWnd* videoWindow = videoDoc->GetFirstView()->GetParentFrame();
+    ASSERT_NE(videoWindow, nullptr);
+    EXPECT_EQ(videoWindow->windowTitle(), QStringLiteral("discs.avi"));
+
+    CLineDataDoc* doc = NewVideoMeasurement(m_dir.filePath(QStringLiteral("channels.cht")), [](CPropertySheet& sheet) {
+        auto* method = FindControlAs<QComboBox>(&sheet, CDataDlg1::IDC_METHOD);
+        ASSERT_NE(method, nullptr);
+        method->setCurrentIndex(method->findText(QStringLiteral("AreaChannel")));
+        auto* channels = FindControlAs<QListWidget>(&sheet, CDataDlg1::IDC_CHANNELS);
+        ASSERT_NE(channels, nullptr);
+        const QList<QListWidgetItem*> second = channels->findItems(QStringLiteral("Chan2/Screen"), Qt::MatchExactly);
+        ASSERT_EQ(second.size(), 1);
+        channels->clearSelection();
+        second.front()->setSelected(true);
+        Click(&sheet, IDOK);
+    });
+    ASSERT_NE(doc, nullptr);
+    QStringList titlesDuringRun;
+    WhenReady([&] { return !Curves(doc).empty() && Curves(doc)[0].size() >= 3; },
+              [&] { titlesDuringRun << videoWindow->windowTitle(); });
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
+    ASSERT_TRUE(WaitUntil([&] { return !doc->m_bRunning; }));
+    ASSERT_FALSE(Curves(doc).empty());
+    EXPECT_GE(Curves(doc)[0].size(), 3u) << "the run measured nothing";
+    EXPECT_EQ(titlesDuringRun.join(QLatin1Char('|')).toStdString(), "discs.avi");
+    EXPECT_EQ(videoWindow->windowTitle().toStdString(), "discs.avi");
     ExpectNoInternalMessage();
 }
 

@@ -10,7 +10,6 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/View.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -123,11 +122,6 @@ public:
     BOOL OnNewDocument() override { return s_bOpenFails ? FALSE : CDocument::OnNewDocument(); }
     CView* GetTotalView() override { return GetFirstView(); }
     CDocument* GetTotalVideoDoc() override { return m_pVideoDoc; }
-    bool LoadImageFileInTotalView(const QString& path) override
-    {
-        ShellLog() << QStringLiteral("db:load ") + QFileInfo(path).fileName();
-        return true;
-    }
     CCmdTarget* GetActiveForm() override { return nullptr; }
     CView* GetVideoView() override { return nullptr; }
     CCmdTarget* GetResultsForm() override { return nullptr; }

@@ -112,19 +112,4 @@ TEST_F(ShellFixture, FileThatCannotBeOpenedIsReported)
     EXPECT_TRUE(Frame()->GetChildFrames().isEmpty());
 }
 
-TEST_F(ShellFixture, ImageFileGoesToTheDatabaseContainerWhileTheDatabaseIsOpen)
-{
-    Start();
-    ASSERT_NE(m_app->m_pDatabaseTemplate->OpenDocumentFile(QString()), nullptr);
-    const QString image = Touch(DataRoot() + QStringLiteral("sample.png"));
-    EXPECT_EQ(m_app->OpenDocumentFile(image), nullptr);
-    EXPECT_EQ(ShellLog(), QStringList{QStringLiteral("db:load sample.png")});
-    EXPECT_TRUE(m_app->m_pImageTemplate->GetDocuments().empty());
-    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0);
-
-    // A name ending in a piece of an image extension is not routed there.
-    m_app->OpenDocumentFile(Touch(DataRoot() + QStringLiteral("sample.p")));
-    EXPECT_EQ(ShellLog(), QStringList{QStringLiteral("db:load sample.png")});
-}
-
 } // namespace

@@ -96,14 +96,15 @@ TEST_F(DBTotalView, OpensWithTheResultsPageShownAndThePaneRightOfTheForms)
     view->OnPatientData();
     m_frame->grab().save(testsupport::OutputFolder() + QStringLiteral("/database-window.png"));
 
-    // An image file opens in the pane through the document.
-    EXPECT_FALSE(m_doc->LoadImageFileInTotalView(m_dir.filePath(QStringLiteral("missing.bmp"))));
+    // An image file opened in the pane (as the morphology form opens its
+    // pictures) is the pane the document finds.
+    EXPECT_EQ(view->NewImageDocument(m_dir.filePath(QStringLiteral("missing.bmp"))), nullptr);
     EXPECT_EQ(m_doc->GetVideoView(), nullptr);
     CDIB image;
     image.InitDIB(20, 10, 24);
     const QString path = m_dir.filePath(QStringLiteral("still.bmp"));
     ASSERT_TRUE(image.Write(path));
-    EXPECT_TRUE(m_doc->LoadImageFileInTotalView(path));
+    EXPECT_NE(view->NewImageDocument(path), nullptr);
     EXPECT_NE(m_doc->GetVideoView(), nullptr);
     EXPECT_EQ(m_doc->GetTotalVideoDoc(), view->GetImageDocument());
     EXPECT_EQ(m_doc->GetLiveVideoObjectData(), nullptr);
