@@ -30,11 +30,31 @@ QString QtPatterns(const QString& patterns)
     return out.join(QLatin1Char(' '));
 }
 
+// The extension a bare name gets: as a pattern of the filter spells it
+// ("CSV" beside the pattern "*.csv" gives "csv"), else in lower case; empty
+// for none.
+QString DefaultExtension(const FileDialogRequest& request)
+{
+    const QString ext = request.defaultExt.startsWith(QLatin1Char('.')) ? request.defaultExt.mid(1)
+                                                                        : request.defaultExt;
+    if (ext.isEmpty())
+        return ext;
+    const QStringList parts = request.filter.split(QLatin1Char('|'));
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        for (const QString& pattern : parts.at(i).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString shown = pattern.trimmed();
+            if (shown.startsWith(QLatin1String("*.")) && shown.mid(2).compare(ext, Qt::CaseInsensitive) == 0)
+                return shown.mid(2);
+        }
+    }
+    return ext.toLower();
+}
+
 QString WithDefaultExt(const QString& path, const QString& ext)
 {
     if (ext.isEmpty() || !QFileInfo(path).suffix().isEmpty())
         return path;
-    return path + QLatin1Char('.') + (ext.startsWith(QLatin1Char('.')) ? ext.mid(1) : ext);
+    return path + QLatin1Char('.') + ext;
 }
 
 bool ShowFileWindow(const FileDialogRequest& request, QStringList& chosen, QWidget* parent)
@@ -52,8 +72,8 @@ bool ShowFileWindow(const FileDialogRequest& request, QStringList& chosen, QWidg
     const QStringList filters = FileDialogNameFilters(request.filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
-    if (!request.defaultExt.isEmpty())
-        dialog.setDefaultSuffix(request.defaultExt);
+    if (const QString ext = DefaultExtension(request); !ext.isEmpty())
+        dialog.setDefaultSuffix(ext);
     const QFileInfo initial(request.fileName);
     if (const QString start = FileDialogStartFolder(request); !start.isEmpty())
         dialog.setDirectory(start);
@@ -167,7 +187,7 @@ bool ShowFileDialog(const FileDialogRequest& request, QStringList& chosen, QWidg
     }
     if (!request.open)
         for (QString& path : chosen)
-            path = WithDefaultExt(path, request.defaultExt);
+            path = WithDefaultExt(path, DefaultExtension(request));
     return true;
 }
 

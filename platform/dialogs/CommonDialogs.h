@@ -58,7 +58,8 @@ struct FileDialogRequest {
     QString title;
     // Initial file name (may carry a folder).
     QString fileName;
-    // Without the dot ("txt"); added to a saved name that has no extension.
+    // Without the dot ("txt"); added to a saved name that has no extension,
+    // spelled as the filter's pattern spells it ("*.txt"), else in lower case.
     QString defaultExt;
     // Pairs of name and patterns separated by '|', ended by "||":
     // "Text (*.txt)|*.txt|All Files (*.*)|*.*||".

@@ -185,17 +185,25 @@ TEST_F(ImageWindowMenus, FileExportWritesTheActiveCountTable)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetActiveDocument()->GetTitle(), QStringLiteral("Count Result: 3"));
 
+    // A bare name typed in the dialog gets the extension as the dialog's
+    // filter shows it.
     const struct {
         const char* entry;
+        const char* typed;
         const char* file;
         QString separator;
-    } cases[] = {{"CSV File", "count.csv", QStringLiteral(",")}, {"ASCII File", "count.txt", QStringLiteral("\r")}};
+    } cases[] = {{"CSV File", "count.csv", "count.csv", QStringLiteral(",")},
+                 {"ASCII File", "count.txt", "count.txt", QStringLiteral("\r")},
+                 {"CSV File", "count34", "count34.csv", QStringLiteral(",")},
+                 {"ASCII File", "count35", "count35.txt", QStringLiteral("\r")}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.entry);
+        SCOPED_TRACE(std::string(c.entry) + " " + c.typed);
         const QString path = m_dir.filePath(QLatin1String(c.file));
-        CommonDialogRecorder::Instance().QueueFile(path);
+        CommonDialogRecorder::Instance().QueueFile(m_dir.filePath(QLatin1String(c.typed)));
         ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File > Export"), QLatin1String(c.entry)))
             << "File > Export is disabled on the count table";
+        EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).contains(QLatin1String(c.file)))
+            << QDir(m_dir.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
         const QStringList lines = FileLines(path);
         ASSERT_EQ(lines.size(), 4) << "a title line and one line per disc";
         const QStringList titles = lines.front().split(c.separator);
