@@ -8,6 +8,7 @@
 
 #include "analysis/engine/BV.h"
 #include "analysis/engine/SegThres.h"
+#include "data/engine/DataAnalysis.h"
 #include "image/engine/AOI2.h"
 #include "image/engine/AOI4.h"
 #include "image/engine/AOIEllipse.h"
@@ -360,4 +361,65 @@ TEST(SegmentCount, ObjectsWhoseTopLiesOnlyAtARowEndAreCountedOnce)
                                                             << ".." << region->GetRect().right;
         }
     }
+}
+
+TEST(SegmentCount, TheAutomaticThresholdReadsOnlyTheRegionsPartInsideTheImage)
+{
+    // Six dark discs on a light ground, all inside every region below.
+    CDIB image;
+    WhiteImage(image, 160, 120);
+    image.SetAllGray(200);
+    for (const CPoint c : {CPoint(30, 30), CPoint(70, 25), CPoint(110, 30), CPoint(30, 70), CPoint(70, 70),
+                           CPoint(40, 95)})
+        for (int y = -6; y <= 6; ++y)
+            for (int x = -6; x <= 6; ++x)
+                if (x * x + y * y <= 36)
+                    image.SetPixel(c.x + x, c.y + y, 0x303030);
+    struct Case {
+        const char* name;
+        std::unique_ptr<CAOI> region;
+    };
+    Case cases[] = {
+        {"the image's frame", Rectangle(0, 0, 160, 120)},
+        {"a rectangle past every side", Rectangle(-20, -15, 200, 150)},
+        {"a rectangle past the right edge", Rectangle(20, 10, 180, 100)},
+        {"an ellipse past the top left corner", Ellipse(10, 10, 160, 130)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The band the region's pixels inside the image give, and the
+        // objects that band takes there, found without the engine.
+        CDataAnalysis histogram(CDataArray::Long);
+        histogram.SetSize(256, 0);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (c.region->PtInAOI(x, y)) {
+                    const int grey = GetGValue(image.GetPixel(x, y));
+                    histogram.SetValue(grey, histogram.GetY(grey) + 1);
+                }
+        CSegThres expected;
+        expected.SetFromGreyHistogram(&histogram);
+        ASSERT_NE(expected.m_crLower, 0u);
+        cv::Mat mask = cv::Mat::zeros(120, 160, CV_8UC1);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (c.region->PtInAOI(x, y) && expected.IsInRange(image.GetPixel(x, y)))
+                    mask.at<uchar>(y, x) = 255;
+        ASSERT_EQ(CountLabels(mask), 6);
+
+        CBV bv;
+        CSegThres& threshold = bv.Settings().m_SegThres;
+        threshold.AutoThreshold(&image, c.region.get());
+        EXPECT_EQ(threshold.m_crLower, expected.m_crLower);
+        CDIB copy = image;
+        bv.EscapeMarkColor(&copy, c.region.get(), threshold);
+        bv.SegmentObjects(&copy, c.region.get());
+        EXPECT_EQ(bv.m_arrSegObj.size(), 6u);
+    }
+    // A region with no pixel in the image leaves the band as it was.
+    CSegThres threshold;
+    const COLORREF before = threshold.m_crLower;
+    const auto outside = Ellipse(-40, -40, 10, 10);
+    EXPECT_NO_THROW(threshold.AutoThreshold(&image, outside.get()));
+    EXPECT_EQ(threshold.m_crLower, before);
 }
