@@ -35,7 +35,7 @@ std::vector<double> CBVImageEngine::GetSegmentedAreas() const
 
 void CBVImageEngine::MeasureObjects(CDIB* image, CAOI* region, CObjDataDoc* table, int mode)
 {
-    m_bv.MeasureObjects(image, RegionOrActive(region), table ? m_toDocument(table) : nullptr, mode == 1 ? 1 : 0);
+    m_bv.MeasureObjects(image, RegionOrActive(region, image), table ? m_toDocument(table) : nullptr, mode == 1 ? 1 : 0);
 }
 
 void CBVImageEngine::GetAreaLimits(double& lower, double& upper, double& mean) const

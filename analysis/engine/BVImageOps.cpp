@@ -47,7 +47,7 @@ void CBV::EscapeMarkColor(Device* image, CAOI* aoi, const CSegThres& threshold)
     if (!image)
         return;
     if (!aoi)
-        aoi = m_AOIDoc.GetActiveAOI(TRUE);
+        aoi = m_AOIDoc.GetActiveAOIFor(image);
     if (!aoi || aoi->m_nWidth < 2 || aoi->m_nHeight < 2)
         return;
     const PixelSpan s = ClipToImage(image, aoi->m_x, aoi->m_x + aoi->m_nWidth, aoi->m_y, aoi->m_y + aoi->m_nHeight);
@@ -101,7 +101,7 @@ void CBV::DeinterlaceAOI(Device* image, CAOI* aoi)
     if (!image)
         return;
     if (!aoi)
-        aoi = m_AOIDoc.GetActiveAOI(TRUE);
+        aoi = m_AOIDoc.GetActiveAOIFor(image);
     if (!aoi || aoi->m_nWidth < 2 || aoi->m_nHeight < 2)
         return;
     const int x = aoi->m_x, y = aoi->m_y, w = aoi->m_nWidth, h = aoi->m_nHeight;
@@ -125,7 +125,7 @@ void CBV::InvertAOI(Device* image, CAOI* aoi)
     if (!image)
         return;
     if (!aoi)
-        aoi = m_AOIDoc.GetActiveAOI(TRUE);
+        aoi = m_AOIDoc.GetActiveAOIFor(image);
     if (!aoi || aoi->m_nWidth < 2 || aoi->m_nHeight < 2)
         return;
     const PixelSpan s =

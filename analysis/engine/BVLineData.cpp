@@ -115,7 +115,7 @@ const std::vector<std::unique_ptr<CObject>>& CBV::CreateMeasurementGroups()
 
 void CBV::MeasureMeanColor(Device* image, float& out)
 {
-    CAOI* aoi = m_AOIDoc.GetActiveAOI(TRUE);
+    CAOI* aoi = m_AOIDoc.GetActiveAOIFor(image);
     if (!image || !aoi)
         return;
     Color_Double mean, deviation;
@@ -126,7 +126,7 @@ void CBV::MeasureMeanColor(Device* image, float& out)
 
 void CBV::MeasureFieldGreen(Device* image, float& even, float& odd)
 {
-    CAOI* aoi = m_AOIDoc.GetActiveAOI(TRUE);
+    CAOI* aoi = m_AOIDoc.GetActiveAOIFor(image);
     if (!image || !aoi)
         return;
     Color_Double e, o;
@@ -139,7 +139,7 @@ void CBV::MeasureFieldGreen(Device* image, float& even, float& odd)
 void CBV::MeasureDistribution(Device* image, float& out)
 {
     out = 0.0f;
-    CAOI* aoi = m_AOIDoc.GetActiveAOI(TRUE);
+    CAOI* aoi = m_AOIDoc.GetActiveAOIFor(image);
     if (!image || !aoi)
         return;
     CRect r = aoi->GetRect();
@@ -176,7 +176,7 @@ void CBV::MeasureDistribution(Device* image, float& out)
 int CBV::MeasureLargestArea(Device* image, double& out)
 {
     out = 0.0;
-    CAOI* aoi = m_AOIDoc.GetActiveAOI(TRUE);
+    CAOI* aoi = m_AOIDoc.GetActiveAOIFor(image);
     if (!image || !aoi)
         return 1;
     CScratchDocument doc;
@@ -196,7 +196,7 @@ int CBV::MeasureLargestArea(Device* image, double& out)
 
 CCurvatureObj* CBV::MeasureMaxCurvature(Device* image)
 {
-    CAOI* aoi = m_AOIDoc.GetActiveAOI(TRUE);
+    CAOI* aoi = m_AOIDoc.GetActiveAOIFor(image);
     if (!image || !aoi)
         return nullptr;
     CScratchDocument doc;

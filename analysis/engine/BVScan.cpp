@@ -45,7 +45,7 @@ void CBV::SegmentObjects(Device* image, CAOI* aoi)
     // last time the tracer grew.
     CBaseObj::m_Calibration = Settings().m_Calibration;
     if (!aoi)
-        aoi = m_AOIDoc.GetActiveAOI(TRUE);
+        aoi = m_AOIDoc.GetActiveAOIFor(image);
     if (!aoi)
         return;
     const CScanRegion scanRegion(m_Kontur, *image, aoi);

@@ -6,11 +6,14 @@
 
 #include "data/engine/DataAnalysis.h"
 #include "image/engine/AOI.h"
+#include "image/engine/AOIClip.h"
 #include "image/engine/ImageAxis.h"
+#include "platform/image/Device.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -115,6 +118,13 @@ void CSegThres::AutoThreshold(Device* image, CAOI* aoi)
 {
     if (!image || !aoi)
         return;
+    // The histogram holds exactly the pixels a count scans: the region's
+    // part inside the image. Outside it a region would add pixels read as
+    // 0, and a region reaching past the image would find a band of black.
+    std::unique_ptr<CAOI> clipped;
+    aoi = ClipAOIToImage(aoi, int(image->GetWidth()), int(image->GetHeight()), clipped);
+    if (aoi->m_nWidth <= 0 || aoi->m_nHeight <= 0)
+        return; // no pixel of the region in the image: the band stays
     if (m_nChannelMode != 1) {
         CDataAnalysis grey(CDataArray::Long);
         grey.SetSize(kHistogramBins, 0);

@@ -32,25 +32,66 @@ CAOIClipped::CAOIClipped(const CAOI& region, int width, int height)
     : m_region(region), m_nImageWidth(std::max(width, 0)), m_nImageHeight(std::max(height, 0))
 {
     m_nType = region.m_nType;
-    const CRect box = ClippedBox(region, width, height);
+    CRect box = ClippedBox(region, width, height);
+    m_nBoxTop = box.top;
+    m_nBoxBottom = box.bottom;
+    // The box keeps only the rows whose part inside the image holds a
+    // pixel: the scan starts on the box's first row and would end at once
+    // on an empty one (a shape whose top row lies beside the image).
+    while (box.top < box.bottom && IsRowEmpty(box.top))
+        ++box.top;
+    while (box.bottom > box.top && IsRowEmpty(box.bottom - 1))
+        --box.bottom;
+    if (box.top >= box.bottom)
+        box = CRect(0, 0, 0, 0);
     SetBox(box.left, box.top, box.Width(), box.Height());
+    m_nBoxTop = box.top;
+    m_nBoxBottom = box.bottom;
     m_nScanStep = region.m_nScanStep;
     m_nChannel = region.m_nChannel;
 }
 
+bool CAOIClipped::HasRow(int y) const
+{
+    return y >= m_nBoxTop && y < m_nBoxBottom;
+}
+
+bool CAOIClipped::RowInside(int y, int& start, int& end) const
+{
+    end = -1;
+    // A shape row without a span (a polygon's) has nothing inside either.
+    if (!HasRow(y) || !m_region.GetSpanStart(0, y, start)) {
+        start = 0;
+        return false;
+    }
+    start = std::max(start, 0);
+    end = std::min(m_region.GetRowEnd(y), m_nImageWidth - 1);
+    return start <= end;
+}
+
+bool CAOIClipped::IsRowEmpty(int y) const
+{
+    int start, end;
+    return !RowInside(y, start, end);
+}
+
 int CAOIClipped::GetRowStart(int y) const
 {
-    return std::max(m_region.GetRowStart(y), 0);
+    int start, end;
+    RowInside(y, start, end);
+    return start;
 }
 
 int CAOIClipped::GetRowEnd(int y) const
 {
-    return std::min(m_region.GetRowEnd(y), m_nImageWidth - 1);
+    int start, end;
+    RowInside(y, start, end);
+    return end;
 }
 
 BOOL CAOIClipped::GetSpanStart(int n, int y, int& x) const
 {
-    if (!m_region.GetSpanStart(n, y, x))
+    if (!HasRow(y) || !m_region.GetSpanStart(n, y, x))
         return FALSE;
     x = std::max(x, 0);
     return TRUE;
@@ -58,7 +99,7 @@ BOOL CAOIClipped::GetSpanStart(int n, int y, int& x) const
 
 BOOL CAOIClipped::GetSpanEnd(int n, int y, int& x) const
 {
-    if (!m_region.GetSpanEnd(n, y, x))
+    if (!HasRow(y) || !m_region.GetSpanEnd(n, y, x))
         return FALSE;
     x = std::min(x, m_nImageWidth - 1);
     return TRUE;
@@ -66,7 +107,7 @@ BOOL CAOIClipped::GetSpanEnd(int n, int y, int& x) const
 
 BOOL CAOIClipped::PtInAOI(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= m_nImageWidth || y >= m_nImageHeight)
+    if (x < 0 || y < 0 || x >= m_nImageWidth || y >= m_nImageHeight || !HasRow(y))
         return FALSE;
     return m_region.PtInAOI(x, y);
 }

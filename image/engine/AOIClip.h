@@ -10,7 +10,10 @@
 // otherwise a clipped region kept in `clipped`: a rectangle for a plain
 // rectangle (so scans and traces keep their rectangle road), for every
 // other shape a view of the shape's rows cut to the image (CAOIClipped).
-// An image without pixels leaves an empty rectangle, whose scan ends at once.
+// The clipped box holds only the rows with pixels inside the image; a row
+// outside it has no span (its start lies past its end). A region with no
+// pixel inside the image, or an image without pixels, leaves an empty box
+// at the origin, whose scan ends at once.
 
 #include "image/engine/AOI.h"
 
@@ -28,7 +31,16 @@ public:
     BOOL PtInAOI(int x, int y) const override;
 
 private:
+    // Whether row y lies in the clipped box.
+    bool HasRow(int y) const;
+    // The part of row y inside the image; false when it has no pixel, and
+    // start then lies past end.
+    bool RowInside(int y, int& start, int& end) const;
+    bool IsRowEmpty(int y) const;
+
     const CAOI& m_region;
+    int m_nBoxTop = 0;
+    int m_nBoxBottom = 0;
     int m_nImageWidth;
     int m_nImageHeight;
 };

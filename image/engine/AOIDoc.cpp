@@ -4,6 +4,7 @@
 #include "data/engine/DC.h"
 #include "image/engine/AOI4.h"
 #include "image/engine/AOIGrid.h"
+#include "platform/image/Device.h"
 #include "platform/msgbox/MessageBox.h"
 
 #include <QPainter>
@@ -40,6 +41,17 @@ CAOI* CAOIDoc::GetActiveAOI(BOOL orFrame)
     if (i < GetAOICount() && IsValid(*m_arrAOI[std::size_t(i)]))
         return m_arrAOI[std::size_t(i)].get();
     return orFrame ? &m_ImageFrame : nullptr;
+}
+
+CAOI* CAOIDoc::GetActiveAOIFor(const Device* image)
+{
+    if (image) {
+        const int width = int(image->GetWidth());
+        const int height = int(image->GetHeight());
+        if (m_ImageFrame.m_nWidth != width || m_ImageFrame.m_nHeight != height)
+            SetImageSize(width, height, TRUE);
+    }
+    return GetActiveAOI(TRUE);
 }
 
 int CAOIDoc::SetActiveAOI(int i)

@@ -37,6 +37,12 @@ public:
     int GetAOICount() const { return int(m_arrAOI.size()); }
     // The active region when it is valid; else the frame (orFrame) or null.
     CAOI* GetActiveAOI(BOOL orFrame);
+    // The same with the frame fallback, for work on that image: the frame
+    // (the program's one, which another window may have left at its own
+    // image's size) is sized to the image first, as SetImageSize does. A
+    // frame of the image's size stays as it is, and so does the default
+    // work region. A null image changes nothing.
+    CAOI* GetActiveAOIFor(const Device* image);
     int GetActiveIndex() const { return m_nActiveAOI; }
     // i < count: i becomes active and the count is returned; else index 0
     // and 0.

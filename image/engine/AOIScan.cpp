@@ -349,7 +349,7 @@ namespace {
 // box row is still a scan row.
 bool NextScanRow(CAOI& aoi, CPoint* p, int step, bool lastRowScanned)
 {
-    if (p->x < aoi.GetRowEnd(p->y))
+    if (p->x <= aoi.GetRowEnd(p->y))
         return true;
     const int last = aoi.m_y + aoi.m_nHeight - 1;
     p->y += step;
@@ -365,7 +365,10 @@ bool NextScanRow(CAOI& aoi, CPoint* p, int step, bool lastRowScanned)
 
 namespace {
 // ScanNext and ScanNextByte: the rest of the current grid row at the step,
-// with the run state; the last box row is not scanned.
+// with the run state; the last box row is not scanned. Every row is scanned
+// up to and including its row end: an object whose top lies only there
+// would otherwise be entered from below, part of it traced and the rest
+// found again as a second object.
 template <bool Grey>
 BOOL ScanGridRow(CAOI& aoi, Device* image, const ISegThresTests* threshold, CPoint* p)
 {
@@ -374,7 +377,7 @@ BOOL ScanGridRow(CAOI& aoi, Device* image, const ISegThresTests* threshold, CPoi
     const int step = aoi.m_nScanStep > 0 ? aoi.m_nScanStep : 1;
     if (!NextScanRow(aoi, p, step, false))
         return FALSE;
-    const int end = aoi.GetRowEnd(p->y);
+    const int end = aoi.GetRowEnd(p->y) + 1;
     const ScanRow row(image, p->y);
     return WithTests(threshold, [&](const auto& tests) { return ScanRun<Grey>(row, tests, p, end, step); });
 }
@@ -397,7 +400,7 @@ BOOL CAOI::ScanNextBuffer(Device* image, const ISegThresTests* threshold, CPoint
     const int step = m_nScanStep > 0 ? m_nScanStep : 1;
     if (!NextScanRow(*this, p, step, true))
         return FALSE;
-    const int end = GetRowEnd(p->y);
+    const int end = GetRowEnd(p->y) + 1;
     const ScanRow row(image, p->y);
     if (image->GetBitCount() == 8)
         return WithTests(threshold, [&](const auto& tests) { return ScanEvery<true>(row, tests, p, end); });

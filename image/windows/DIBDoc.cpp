@@ -551,7 +551,7 @@ CDocTemplate* GetProfileChartTemplate() { return g_pProfileChartTemplate; }
 void CDIBDoc::ShowColorHistogram(int show)
 {
     CDIB* image = GetCurrentImage();
-    CAOI* region = GetAOIDoc()->GetActiveAOI(TRUE);
+    CAOI* region = GetAOIDoc()->GetActiveAOIFor(image);
     if (!show || !image || !region)
         return;
     CDataFilter red(CDataArray::Long), green(CDataArray::Long), blue(CDataArray::Long);
@@ -701,7 +701,7 @@ sSegThresLimits CDIBDoc::AutoThresholdByArea()
     double areaMean = 0.0;
     engine->GetAreaLimits(areaLower, areaUpper, areaMean);
     if (engine->IsFieldMode())
-        engine->DeinterlaceAOI(image, GetAOIDoc()->GetActiveAOI(TRUE));
+        engine->DeinterlaceAOI(image, GetAOIDoc()->GetActiveAOIFor(image));
     SaveUndo(TRUE);
     double best = DBL_MAX;
     result.Copy(thres);

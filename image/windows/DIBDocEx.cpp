@@ -125,7 +125,7 @@ void CDIBDocEx::OnInverse()
     ISegmentationEngine* engine = GetBV();
     if (!engine)
         return;
-    Filter([&] { engine->InvertAOI(GetCurrentImage(), GetAOIDoc()->GetActiveAOI(TRUE)); });
+    Filter([&] { engine->InvertAOI(GetCurrentImage(), GetAOIDoc()->GetActiveAOIFor(GetCurrentImage())); });
 }
 
 void CDIBDocEx::OnDeinterlace()
@@ -133,7 +133,7 @@ void CDIBDocEx::OnDeinterlace()
     ISegmentationEngine* engine = GetBV();
     if (!engine || !GetCurrentImage())
         return;
-    engine->DeinterlaceAOI(GetCurrentImage(), GetAOIDoc()->GetActiveAOI(TRUE));
+    engine->DeinterlaceAOI(GetCurrentImage(), GetAOIDoc()->GetActiveAOIFor(GetCurrentImage()));
     UpdateViews();
 }
 
@@ -167,7 +167,9 @@ BOOL CDIBDocEx::Count()
     ICountTable* tables = GetCountTable();
     if (!engine || !tables || !GetCurrentImage())
         return FALSE;
-    CAOI* region = GetAOIDoc()->GetActiveAOI(TRUE);
+    // The region of this image: another window (a line-data run, a
+    // tracking run, the video) may have left the frame at its own size.
+    CAOI* region = GetAOIDoc()->GetActiveAOIFor(GetCurrentImage());
     if (m_bVideoDoc && engine->HasTypeFlag(SEG_TYPEFLAG_TWO_SNAPSHOTS)) {
         if (!Snapshot(1))
             return FALSE;
@@ -179,6 +181,7 @@ BOOL CDIBDocEx::Count()
             return FALSE;
     }
     CDIB* image = GetCurrentImage();
+    region = GetAOIDoc()->GetActiveAOIFor(image);
     engine->EscapeMarkColor(image, region);
     if (engine->IsFieldMode())
         engine->DeinterlaceAOI(image, nullptr);

@@ -52,7 +52,7 @@ Device* CDIBVwEx::GetCurrentImage()
 CAOI* CDIBVwEx::GetThresholdRegion()
 {
     CDIBDoc* doc = GetDocument();
-    return doc ? doc->GetAOIDoc()->GetActiveAOI(TRUE) : nullptr;
+    return doc ? doc->GetAOIDoc()->GetActiveAOIFor(doc->GetCurrentImage()) : nullptr;
 }
 
 bool CDIBVwEx::HasLiveLink()

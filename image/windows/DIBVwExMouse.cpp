@@ -268,7 +268,7 @@ void CDIBVwEx::PickObject(int mode, CPoint p)
     };
     if (mode == DIBDOC_MOUSE_ADD_OBJECT) {
         ISegmentationEngine* engine = doc->GetBV();
-        CSegObj segmentation(doc->GetCurrentImage(), doc->GetAOIDoc()->GetActiveAOI(TRUE),
+        CSegObj segmentation(doc->GetCurrentImage(), doc->GetAOIDoc()->GetActiveAOIFor(doc->GetCurrentImage()),
                              engine ? &engine->GetSegThres() : nullptr);
         if (QWidget* adding = GetToolWindow(IMAGE_TOOL_ADD_OBJECT); adding && tools)
             tools->AddObjectPoint(adding, p);

@@ -338,8 +338,8 @@ void CSettingWizard2::UpdateLevelChart()
 {
     if (!m_pDoc)
         return;
-    CAOI* region = m_pDoc->GetAOIDoc()->GetActiveAOI(TRUE);
     CDIB* image = m_pDoc->GetCurrentImage();
+    CAOI* region = m_pDoc->GetAOIDoc()->GetActiveAOIFor(image);
     if (!region || !image)
         return;
     m_LastRegion = region->GetRect();
@@ -456,7 +456,8 @@ void CSettingWizard::RegionMaybeChanged()
     CDIBDoc* doc = m_pPage2->m_pDoc;
     if (!doc)
         return;
-    if (CAOI* region = doc->GetAOIDoc()->GetActiveAOI(TRUE); region && region->GetRect() != m_pPage2->m_LastRegion)
+    if (CAOI* region = doc->GetAOIDoc()->GetActiveAOIFor(doc->GetCurrentImage());
+        region && region->GetRect() != m_pPage2->m_LastRegion)
         m_pPage2->UpdateLevelChart();
 }
 

@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -30,6 +31,8 @@ namespace {
 // The still-camera sources, which cannot deliver a run.
 constexpr int kStillSourceA = 3;
 constexpr int kStillSourceB = 4;
+// How long the automatic threshold waits for the grabber's frame.
+constexpr unsigned long kBandLockMs = 2000;
 
 // The centres of the objects that the segmentation finds in the grabber's
 // frame, on a copy so that the run's frame keeps its pixels. Objects on the
@@ -151,8 +154,15 @@ void COrvanDoc::Start()
         }
     }
     if (run) {
-        CAOI* aoi = services.m_pAOIDoc ? services.m_pAOIDoc->GetActiveAOI(TRUE) : nullptr;
-        const CWorkingThreshold band(services.m_pThreshold, services.IsAutoThreshold(), grabber, aoi);
+        // The automatic band comes from the region the run follows: sized
+        // to the grabber's image first (the frame may still be another
+        // image's), read while the grabber does not write the frame.
+        CAOI* aoi = services.m_pAOIDoc ? services.m_pAOIDoc->GetActiveAOIFor(grabber) : nullptr;
+        std::optional<CWorkingThreshold> band;
+        if (services.IsAutoThreshold() && grabber->LockImage(kBandLockMs)) {
+            band.emplace(services.m_pThreshold, true, grabber, aoi);
+            grabber->UnlockImage();
+        }
         switch (m_nTrackingMode) {
         case 0:
             RunContour();

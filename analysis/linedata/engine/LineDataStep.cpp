@@ -16,12 +16,13 @@
 namespace {
 
 // The region of the item made active in the engine's region document.
-CAOI* ActivateItemRegion(CBV& engine, const CDataItemAttrib& item)
+CAOI* ActivateItemRegion(CBV& engine, const CDataItemAttrib& item, const Device* image)
 {
     CAOIDoc& doc = engine.m_AOIDoc;
-    // Without regions the items name the whole screen.
+    // Without regions the items name the whole screen: the frame of the
+    // measured image, whatever size another window left it at.
     if (doc.GetAOICount() == 0)
-        return doc.GetActiveAOI(TRUE);
+        return doc.GetActiveAOIFor(image);
     if (item.m_nAOI >= doc.GetAOICount())
         AfxThrowInvalidArgException();
     doc.SetActiveAOI(item.m_nAOI);
@@ -152,7 +153,7 @@ float CLineDataStep::MeasureItem(int index, const CDataItemAttrib& item, BOOL& c
             m_pLive->InvalidateViews();
     };
     if (title == "AreaAOI" || title == "AreaChannel") {
-        CAOI* aoi = ActivateItemRegion(engine, item);
+        CAOI* aoi = ActivateItemRegion(engine, item, image);
         if (title == "AreaChannel") {
             if (m_pGrabber->GetInpChannel() != item.m_nChannel) {
                 m_pGrabber->SetInpChannel(item.m_nChannel);
@@ -172,7 +173,7 @@ float CLineDataStep::MeasureItem(int index, const CDataItemAttrib& item, BOOL& c
             invalidate();
         }
     } else if (title == "MeanColor") {
-        ActivateItemRegion(engine, item);
+        ActivateItemRegion(engine, item, image);
         engine.MeasureMeanColor(image, value);
         invalidate();
     } else if (title == "Distribution") {
@@ -183,11 +184,11 @@ float CLineDataStep::MeasureItem(int index, const CDataItemAttrib& item, BOOL& c
         invalidate();
     } else if (title == "Growth") {
         // What a growth measure computes is not settled: 0.0.
-        if (CAOI* active = engine.m_AOIDoc.GetActiveAOI(TRUE))
+        if (CAOI* active = engine.m_AOIDoc.GetActiveAOIFor(image))
             active->BurnOutline(image, 255);
         invalidate();
     } else if (title == "Curvature" || title == "Length") {
-        CAOI* aoi = ActivateItemRegion(engine, item);
+        CAOI* aoi = ActivateItemRegion(engine, item, image);
         std::unique_ptr<CCurvatureObj> object(engine.MeasureMaxCurvature(image));
         if (object) {
             value = object->m_fCurvature;
@@ -308,7 +309,7 @@ void CLineDataStep::MeasureFields(int mode)
         m_pGrabber->Snapshot(1);
     for (int i = 0; i < int(m_Group.m_Items.size()); ++i) {
         if (video) {
-            ActivateItemRegion(*m_pEngine, *m_Group.m_Items[std::size_t(i)]);
+            ActivateItemRegion(*m_pEngine, *m_Group.m_Items[std::size_t(i)], GrabberImage());
             m_pEngine->MeasureFieldGreen(GrabberImage(), first, second);
         }
         if (m_pCurves) {

@@ -8,14 +8,19 @@
 
 #include "analysis/engine/BV.h"
 #include "analysis/engine/SegThres.h"
+#include "data/engine/DataAnalysis.h"
 #include "image/engine/AOI2.h"
+#include "image/engine/AOI4.h"
 #include "image/engine/AOIEllipse.h"
+#include "image/engine/RPolygon.h"
 #include "tests/analysis/engine/EngineImages.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -25,6 +30,23 @@ namespace {
 
 constexpr DWORD kGround = 0xC8C8C8;
 constexpr DWORD kInk = 0x282828;
+
+// The objects of a mask (255: object pixel), 8-connected, without those
+// whose outline encloses less than one pixel.
+int CountLabels(const cv::Mat& mask)
+{
+    cv::Mat labels;
+    const int n = cv::connectedComponents(mask, labels, 8, CV_32S);
+    int count = 0;
+    for (int label = 1; label < n; ++label) {
+        cv::Mat one = labels == label;
+        std::vector<std::vector<cv::Point>> outlines;
+        cv::findContours(one, outlines, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+        if (!outlines.empty() && cv::contourArea(outlines.front()) >= 1.0)
+            ++count;
+    }
+    return count;
+}
 
 // The objects of the image that the default threshold takes (every channel
 // at or below 0x50), counted independently of the engine.
@@ -37,17 +59,7 @@ int IndependentCount(const CDIB& image)
         for (int x = 0; x < w; ++x)
             if (GetGValue(image.GetPixel(x, y)) <= 0x50)
                 mask.at<uchar>(y, x) = 255;
-    cv::Mat labels;
-    const int n = cv::connectedComponents(mask, labels, 8, CV_32S);
-    int count = 0;
-    for (int label = 1; label < n; ++label) {
-        cv::Mat one = labels == label;
-        std::vector<std::vector<cv::Point>> outlines;
-        cv::findContours(one, outlines, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
-        if (!outlines.empty() && cv::contourArea(outlines.front()) >= 1.0)
-            ++count;
-    }
-    return count;
+    return CountLabels(mask);
 }
 
 // The engine's count of the image, as the callers make it: the mark colour
@@ -213,4 +225,201 @@ TEST(SegmentCount, ARegionReachingPastTheImageIsCountedAsItsPartInside)
             }
         EXPECT_TRUE(edgeObject);
     }
+}
+
+namespace {
+
+// The objects the default threshold takes inside the region's part in the
+// image, labelled independently of the engine's scan and trace.
+int IndependentCountInRegion(const CDIB& image, const CAOI& region)
+{
+    const int w = int(image.GetWidth());
+    const int h = int(image.GetHeight());
+    CDIB masked;
+    WhiteImage(masked, w, h);
+    const CRect box = region.GetRect();
+    for (int y = std::max(box.top, 0); y < std::min(int(box.bottom), h); ++y)
+        for (int x = std::max(box.left, 0); x < std::min(int(box.right), w); ++x)
+            if (region.PtInAOI(x, y))
+                masked.SetPixel(x, y, image.GetPixel(x, y));
+    return IndependentCount(masked);
+}
+
+// Dark objects on a 48 x 36 ground: three blocks inside, one cut by the
+// left edge, one by the bottom edge, and two whose top lies only in a last
+// column (the image's, x 47, and the one of a region ending at x 27),
+// widening to the left further down.
+CDIB EdgeObjects()
+{
+    CDIB image;
+    WhiteImage(image, 48, 36);
+    FillRect(image, 4, 4, 6, 5, kInk);
+    FillRect(image, 20, 12, 7, 6, kInk);
+    FillRect(image, 36, 24, 5, 5, kInk);
+    FillRect(image, 0, 18, 5, 6, kInk);
+    FillRect(image, 30, 32, 6, 4, kInk);
+    FillRect(image, 47, 3, 1, 7, kInk);
+    FillRect(image, 42, 7, 6, 3, kInk);
+    FillRect(image, 27, 26, 1, 6, kInk);
+    FillRect(image, 22, 29, 6, 3, kInk);
+    return image;
+}
+
+std::unique_ptr<CAOI> Rectangle(int x, int y, int w, int h)
+{
+    return std::make_unique<CAOI2>(CRect(x, y, x + w, y + h));
+}
+
+std::unique_ptr<CAOI> Ellipse(int cx, int cy, int rx, int ry)
+{
+    auto ellipse = std::make_unique<CAOIEllipse>();
+    ellipse->SetEllipse(cx, cy, rx, ry);
+    return ellipse;
+}
+
+std::unique_ptr<CAOI> Polygon(std::vector<CPoint> corners)
+{
+    auto polygon = std::make_unique<CAOI4>();
+    polygon->SetPolygon(CRPolygon(corners));
+    return polygon;
+}
+
+} // namespace
+
+TEST(SegmentCount, EveryRegionShapeAndPlaceCountsItsPartInsideTheImageOnce)
+{
+    const CDIB image = EdgeObjects();
+    struct Case {
+        const char* name;
+        std::unique_ptr<CAOI> region;
+    };
+    Case cases[] = {
+        {"the image's frame", Rectangle(0, 0, 48, 36)},
+        {"a rectangle past every side", Rectangle(-10, -8, 70, 52)},
+        {"a rectangle past the right edge", Rectangle(18, 2, 40, 25)},
+        {"a rectangle whose last column is an object's top", Rectangle(0, 20, 28, 16)},
+        {"an ellipse past the top left corner", Ellipse(5, 5, 20, 16)},
+        {"an ellipse past the left edge, its top row outside", Ellipse(-3, 20, 12, 10)},
+        {"an ellipse past the right edge, its top row outside", Ellipse(50, 8, 10, 8)},
+        {"an ellipse left of the image", Ellipse(-30, 10, 8, 8)},
+        {"an ellipse right of the image", Ellipse(100, 10, 8, 8)},
+        {"an ellipse above the image", Ellipse(20, -40, 8, 8)},
+        {"a polygon right of the image", Polygon({{60, 5}, {70, 5}, {70, 15}, {60, 15}})},
+        {"a polygon below the image", Polygon({{5, 50}, {25, 50}, {15, 60}})},
+        {"a polygon past the right edge", Polygon({{30, 1}, {60, 1}, {60, 34}, {30, 20}})},
+        {"a polygon past the left edge", Polygon({{-20, 10}, {12, 14}, {-5, 30}})},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int expected = IndependentCountInRegion(image, *c.region);
+        CBV bv;
+        CDIB copy = image;
+        CAOI2 frame(CRect(0, 0, 48, 36));
+        bv.EscapeMarkColor(&copy, &frame, bv.Settings().m_SegThres);
+        try {
+            bv.SegmentObjects(&copy, c.region.get());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the count threw: " << e.what();
+            continue;
+        }
+        EXPECT_EQ(int(bv.m_arrSegObj.size()), expected);
+        // The measurement walks the same clipped region.
+        CDIB measured = image;
+        bv.EscapeMarkColor(&measured, &frame, bv.Settings().m_SegThres);
+        EXPECT_NO_THROW(bv.MeasureObjects(&measured, c.region.get(), nullptr, 0));
+    }
+}
+
+TEST(SegmentCount, ObjectsWhoseTopLiesOnlyAtARowEndAreCountedOnce)
+{
+    // Dense speckles of lone pixels and small blocks under an ellipse inside
+    // the image and one past its right edge, a rectangle and the whole
+    // image: many objects have their top at a row's last pixel only.
+    for (unsigned seed = 1; seed <= 5000; ++seed) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> place(0, 15), size(1, 4), coin(0, 1), many(3, 40);
+        CDIB image;
+        WhiteImage(image, 16, 16);
+        const int n = many(random);
+        for (int i = 0; i < n; ++i) {
+            const int x = place(random), y = place(random);
+            if (coin(random))
+                FillRect(image, x, y, std::min(size(random), 16 - x), std::min(size(random), 16 - y), kInk);
+            else
+                image.SetPixel(x, y, kInk);
+        }
+        const std::unique_ptr<CAOI> regions[] = {Ellipse(7, 8, 7, 7), Ellipse(9, 8, 7, 7), Rectangle(0, 0, 12, 16),
+                                                 Rectangle(0, 0, 16, 16)};
+        for (const std::unique_ptr<CAOI>& region : regions) {
+            const int expected = IndependentCountInRegion(image, *region);
+            CBV bv;
+            CDIB copy = image;
+            CAOI2 frame(CRect(0, 0, 16, 16));
+            bv.EscapeMarkColor(&copy, &frame, bv.Settings().m_SegThres);
+            bv.SegmentObjects(&copy, region.get());
+            EXPECT_EQ(int(bv.m_arrSegObj.size()), expected) << "seed " << seed << ", region " << region->GetRect().left
+                                                            << ".." << region->GetRect().right;
+        }
+    }
+}
+
+TEST(SegmentCount, TheAutomaticThresholdReadsOnlyTheRegionsPartInsideTheImage)
+{
+    // Six dark discs on a light ground, all inside every region below.
+    CDIB image;
+    WhiteImage(image, 160, 120);
+    image.SetAllGray(200);
+    for (const CPoint c : {CPoint(30, 30), CPoint(70, 25), CPoint(110, 30), CPoint(30, 70), CPoint(70, 70),
+                           CPoint(40, 95)})
+        for (int y = -6; y <= 6; ++y)
+            for (int x = -6; x <= 6; ++x)
+                if (x * x + y * y <= 36)
+                    image.SetPixel(c.x + x, c.y + y, 0x303030);
+    struct Case {
+        const char* name;
+        std::unique_ptr<CAOI> region;
+    };
+    Case cases[] = {
+        {"the image's frame", Rectangle(0, 0, 160, 120)},
+        {"a rectangle past every side", Rectangle(-20, -15, 200, 150)},
+        {"a rectangle past the right edge", Rectangle(20, 10, 180, 100)},
+        {"an ellipse past the top left corner", Ellipse(10, 10, 160, 130)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The band the region's pixels inside the image give, and the
+        // objects that band takes there, found without the engine.
+        CDataAnalysis histogram(CDataArray::Long);
+        histogram.SetSize(256, 0);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (c.region->PtInAOI(x, y)) {
+                    const int grey = GetGValue(image.GetPixel(x, y));
+                    histogram.SetValue(grey, histogram.GetY(grey) + 1);
+                }
+        CSegThres expected;
+        expected.SetFromGreyHistogram(&histogram);
+        ASSERT_NE(expected.m_crLower, 0u);
+        cv::Mat mask = cv::Mat::zeros(120, 160, CV_8UC1);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (c.region->PtInAOI(x, y) && expected.IsInRange(image.GetPixel(x, y)))
+                    mask.at<uchar>(y, x) = 255;
+        ASSERT_EQ(CountLabels(mask), 6);
+
+        CBV bv;
+        CSegThres& threshold = bv.Settings().m_SegThres;
+        threshold.AutoThreshold(&image, c.region.get());
+        EXPECT_EQ(threshold.m_crLower, expected.m_crLower);
+        CDIB copy = image;
+        bv.EscapeMarkColor(&copy, c.region.get(), threshold);
+        bv.SegmentObjects(&copy, c.region.get());
+        EXPECT_EQ(bv.m_arrSegObj.size(), 6u);
+    }
+    // A region with no pixel in the image leaves the band as it was.
+    CSegThres threshold;
+    const COLORREF before = threshold.m_crLower;
+    const auto outside = Ellipse(-40, -40, 10, 10);
+    EXPECT_NO_THROW(threshold.AutoThreshold(&image, outside.get()));
+    EXPECT_EQ(threshold.m_crLower, before);
 }

@@ -24,6 +24,7 @@
 #include "controls/host/DZRChart.h"
 #include "data/windows/DataDlg1.h"
 #include "data/windows/DataDlg2.h"
+#include "data/windows/GridView2.h"
 #include "image/windows/DIBDoc.h"
 #include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/framework/ControlId.h"
@@ -44,6 +45,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -52,6 +54,8 @@
 
 #include <functional>
 #include <vector>
+
+#include <opencv2/imgproc.hpp>
 
 // Named, not anonymous: the test files of this program build as one unit.
 namespace linedataroad {
@@ -712,6 +716,96 @@ TEST_F(LineDataRoad, AMeasurementSequenceWritesEachBurstIntoAChartFileAndStopsAt
         auto* reopened = dynamic_cast<CLineDataDoc*>(lineData->GetFirstDocument());
         ASSERT_NE(reopened, nullptr);
         EXPECT_EQ(Curves(reopened), recorded);
+    }
+    ExpectNoInternalMessage();
+}
+
+namespace linedataroad {
+
+// A grey picture larger than the disc video (384 x 303): dark discs all
+// over it, several beyond the video's 320 x 240 and one across its right
+// edge.
+bool WriteWideDiscPicture(const QString& path)
+{
+    QImage picture(QSize(384, 303), QImage::Format_Grayscale8);
+    picture.fill(QColor(220, 220, 220));
+    QPainter painter(&picture);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 40, 40));
+    for (const QPoint c : {QPoint(40, 40), QPoint(150, 60), QPoint(100, 180), QPoint(320, 150), QPoint(360, 40),
+                           QPoint(60, 275), QPoint(200, 280), QPoint(360, 280)})
+        painter.drawEllipse(QPointF(c), 9.0, 9.0);
+    painter.end();
+    return picture.save(path, "PNG");
+}
+
+// The picture's dark objects (grey at most 0x50, as the count's default
+// band), labelled 8-connected without the program.
+int LabelledDarkObjects(const QString& path)
+{
+    const QImage picture = QImage(path).convertToFormat(QImage::Format_Grayscale8);
+    cv::Mat mask = cv::Mat::zeros(picture.height(), picture.width(), CV_8UC1);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) <= 0x50)
+                mask.at<uchar>(y, x) = 255;
+    cv::Mat labels;
+    return cv::connectedComponents(mask, labels, 8, CV_32S) - 1;
+}
+
+} // namespace linedataroad
+
+TEST_F(LineDataRoad, ACountAfterALineDataRunOnTheVideoCoversTheWholeImage)
+{
+    const QString picture = m_dir.filePath(QStringLiteral("wide_discs.png"));
+    ASSERT_TRUE(WriteWideDiscPicture(picture));
+    const int discs = LabelledDarkObjects(picture);
+    ASSERT_EQ(discs, 8);
+    CMDIChildWnd* imageWindow = nullptr;
+    {
+        SCOPED_TRACE("File > Open: the picture");
+        CommonDialogRecorder::Instance().QueueFile(picture);
+        ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File"), QStringLiteral("Open...")));
+        imageWindow = Main()->MDIGetActive();
+        ASSERT_NE(imageWindow, nullptr);
+        ASSERT_NE(dynamic_cast<CDIBDoc*>(imageWindow->GetActiveDocument()), nullptr) << "no image window";
+    }
+    const sDiscVideo video = sDiscVideo::Standard();
+    const QString videoFile = m_dir.filePath(QStringLiteral("discs.avi"));
+    ASSERT_TRUE(video.Write(videoFile));
+    {
+        SCOPED_TRACE("Video > Options: the disc video; Init Video; Measure > New and Start");
+        ChooseSource(QStringLiteral("Video File"), videoFile);
+        Choose(ID_INIT_VIDEO);
+        ASSERT_TRUE(GetFG()->IsInit());
+        CLineDataDoc* doc = NewVideoMeasurement(m_dir.filePath(QStringLiteral("vm1.cht")), [](CPropertySheet& sheet) {
+            auto* method = FindControlAs<QComboBox>(&sheet, CDataDlg1::IDC_METHOD);
+            ASSERT_NE(method, nullptr);
+            method->setCurrentIndex(method->findText(QStringLiteral("AreaAOI")));
+            Click(&sheet, IDOK);
+        });
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
+        ASSERT_TRUE(WaitUntil([&] { return !doc->m_bRunning; }));
+        ASSERT_FALSE(Curves(doc).empty());
+    }
+    {
+        SCOPED_TRACE("back in the image window, Measure > Count, twice");
+        for (int round = 0; round < 2; ++round) {
+            Main()->MDIActivate(imageWindow);
+            ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Count")));
+            CMDIChildWnd* tableWindow = Main()->MDIGetActive();
+            ASSERT_NE(tableWindow, nullptr);
+            CGridView2* grid = TableViewOf(tableWindow->GetActiveDocument());
+            ASSERT_NE(grid, nullptr) << "no count table";
+            EXPECT_EQ(tableWindow->GetActiveDocument()->GetTitle(), QStringLiteral("Count Result: %1").arg(discs));
+            const ShownTable table(*grid->GetList());
+            EXPECT_EQ(table.Rows(), discs + 1) << "one row per disc and the sum";
+            // Every disc is counted whole: none is cut at the video's size.
+            for (int r = 0; r + 1 < table.Rows(); ++r)
+                EXPECT_NEAR(table.Number(r, QStringLiteral("Area")), 3.14159265 * 81.0, 2.0 * 3.14159265 * 10.0)
+                    << "row " << r;
+        }
     }
     ExpectNoInternalMessage();
 }

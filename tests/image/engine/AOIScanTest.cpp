@@ -117,7 +117,7 @@ std::vector<CPoint> AllStarts(CAOI& aoi, Scan scan)
     return found;
 }
 
-TEST(AOIScan, LastPixelOfRowsAndLastBoxRowAreNotExamined)
+TEST(AOIScan, RowEndsAreExaminedTheLastBoxRowOnlyByTheBufferScan)
 {
     // Accepted pixels only at the row end column and on the last box row.
     CDIB image;
@@ -127,17 +127,13 @@ TEST(AOIScan, LastPixelOfRowsAndLastBoxRowAreNotExamined)
             image.SetPixel(x, y, (x == 5 || y == 4) ? kAccepted : kRejected);
     FakeThreshold threshold(true);
     CAOI2 rect(CRect(0, 0, 6, 5)); // rows 0..4, row end x = 5
+    // An object whose top lies only in the last column is found at its top.
     auto next = [&](CPoint* p) { return rect.ScanNext(&image, &threshold, p); };
-    EXPECT_TRUE(AllStarts(rect, next).empty());
-    // The buffer scan reads the last box row, but not its last pixel.
+    EXPECT_EQ(AllStarts(rect, next), (std::vector<CPoint>{{5, 0}, {5, 1}, {5, 2}, {5, 3}}));
+    // The buffer scan reads the last box row too (its progress is then
+    // done, so the walk stops after that row's first start).
     auto buffer = [&](CPoint* p) { return rect.ScanNextBuffer(&image, &threshold, p); };
-    const auto starts = AllStarts(rect, buffer);
-    ASSERT_FALSE(starts.empty());
-    EXPECT_EQ(starts.front(), CPoint(0, 4));
-    for (const CPoint& s : starts) {
-        EXPECT_EQ(s.y, 4);
-        EXPECT_LT(s.x, 5);
-    }
+    EXPECT_EQ(AllStarts(rect, buffer), (std::vector<CPoint>{{5, 0}, {5, 1}, {5, 2}, {5, 3}, {0, 4}}));
 }
 
 TEST(AOIScan, StepAlignsColumnsAndRowsAndProgressEnds)

@@ -763,3 +763,21 @@ TEST_F(TrackRunTest, StartFromTheMenuOnAPlayedVideoShowsTheTracksInTheView)
     doc.RemoveView(view);
     delete view;
 }
+
+TEST_F(TrackRunTest, StartWithTheAutomaticThresholdTakesItsBandFromTheGrabbersWholeFrame)
+{
+    // The region frame as a larger image window left it: past the video's
+    // frame it would read black.
+    m_aoiDoc.SetImageSize(640, 480, TRUE);
+    Grab({{60, 60, 3, 1}, {250, 80, -2, 2}, {150, 200, 2, -2}}, 60);
+    m_grabber->m_bPlayback = TRUE;
+    const int automatic = 1;
+    m_services.m_pAutoThreshold = &automatic;
+    const CSegThres operatorBand = m_thres;
+    COrvanDoc& doc = NewDoc(QStringLiteral("auto.fow"));
+    doc.m_nTrackingMode = 0;
+    EXPECT_TRUE(doc.ExecuteCommand(COrvanDoc::ID_TRACK_START));
+    EXPECT_EQ(doc.GetObjectCount(), 3) << "the run does not follow the three discs";
+    EXPECT_EQ(m_aoiDoc.GetImageFrame().GetRect(), CRect(0, 0, 320, 240));
+    EXPECT_EQ(m_thres.m_crLower, operatorBand.m_crLower) << "the operator's band is not back";
+}
