@@ -627,6 +627,23 @@ void CDBResults::SetSampleType(short type)
     }
 }
 
+long CDBResults::GetFieldPosition() const
+{
+    return HasRows() ? m_pResults->GetAbsolutePosition() : 0;
+}
+
+void CDBResults::ShowFieldAt(long position)
+{
+    if (position < 1)
+        return;
+    Navigate(
+        [position](CAdoRecordset& rs) {
+            rs.MoveFirst();
+            rs.Move(position - 1);
+        },
+        1);
+}
+
 void CDBResults::SetSpermiogram(int index)
 {
     m_nSpermiogram = index;
@@ -642,12 +659,12 @@ void CDBResults::SetSpermiogram(int index)
 
 // fixup: 1 after a move forward (EOF goes to the last row), -1 after a move
 // back (BOF goes to the first), 0 none.
-void CDBResults::Navigate(void (CAdoRecordset::*move)(), int fixup)
+void CDBResults::Navigate(const std::function<void(CAdoRecordset&)>& move, int fixup)
 {
     if (IsRunning() || !HasRows())
         return;
     try {
-        ((*m_pResults).*move)();
+        move(*m_pResults);
         if (fixup > 0 && m_pResults->IsEOF())
             m_pResults->MoveLast();
         if (fixup < 0 && m_pResults->IsBOF())

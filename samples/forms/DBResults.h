@@ -90,6 +90,8 @@ public:
     void OnRecordNext();
     void OnRecordLast();
     void SetSampleType(short type) override;
+    long GetFieldPosition() const override;
+    void ShowFieldAt(long position) override;
     void SetSpermiogram(int index);
     void OnField(int field); // 0..3
     void ShowFieldButtons(BOOL show);
@@ -187,7 +189,7 @@ private:
     void ReadCurrentField();
     bool HasRows() const;
     bool IsRunning() const;
-    void Navigate(void (CAdoRecordset::*move)(), int fixup);
+    void Navigate(const std::function<void(CAdoRecordset&)>& move, int fixup);
     void Report(const CComError& error) const;
     // A failed write: the row keeps what it held (the pending changes are
     // dropped, so no later move writes them), then the report.

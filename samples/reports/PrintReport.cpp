@@ -22,19 +22,25 @@ std::array<int, 2> OtherTypes(int type)
     }
 }
 
-// Sets the sample type back when the histograms are done, however they end.
+// Sets the sample type back when the histograms are done, however they end,
+// and the form back on the field it showed.
 class SampleTypeGuard {
 public:
-    explicit SampleTypeGuard(IReportForm& form) : m_form(form), m_type(form.GetSampleType()) {}
+    explicit SampleTypeGuard(IReportForm& form)
+        : m_form(form), m_type(form.GetSampleType()), m_field(form.GetFieldPosition())
+    {
+    }
     ~SampleTypeGuard()
     {
         m_form.SetSampleType(m_type);
+        m_form.ShowFieldAt(m_field);
         m_form.ShowVapHistogram();
     }
 
 private:
     IReportForm& m_form;
     short m_type;
+    long m_field;
 };
 
 void SaveHistograms(IReportForm& form, _DZRHist& histogram, const QString& folder)

@@ -5,7 +5,8 @@
 // pictures beside the template, shows the page ("report_temp.html" beside
 // the template) in the "Report" window and deletes the page when the window
 // closes; the pictures stay. The sample type switched for the histograms is
-// set back on every path.
+// set back on every path, and the form shows the field it showed before:
+// the page's "Measured" time and track picture are that field's.
 //
 // IReportForm is what the report asks of the results form; the form
 // implements it when it lands.
@@ -28,7 +29,13 @@ public:
     virtual long GetPatientId() const = 0;
     virtual int GetSpermiogramIndex() const = 0; // 0 to 4
     virtual short GetSampleType() const = 0;
+    // Shows the first field of the type.
     virtual void SetSampleType(short type) = 0;
+    // The field the form shows: its place among the fields of the type,
+    // from 1 (0 without fields); and the way back to it once the type was
+    // switched for the histograms.
+    virtual long GetFieldPosition() const = 0;
+    virtual void ShowFieldAt(long position) = 0;
     // The templates for native (0) and processed (1) samples.
     virtual QString GetReportTemplate(int which) const = 0;
     virtual QString GetImageFolder() const = 0;

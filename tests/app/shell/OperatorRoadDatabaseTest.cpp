@@ -36,6 +36,7 @@
 #include "samples/windows/DBTotalVw.h"
 #include "samples/odbcconfig/PrivateOdbcConfig.h"
 #include "samples/reports/ReportDlg.h"
+#include "samples/reports/ReportPictures.h"
 #include "samples/dialogs/SystemDlg.h"
 #include "tracking/tracks/WhoThresholds.h"
 
@@ -46,6 +47,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -764,4 +767,112 @@ TEST_P(OperatorRoadDatabase, EveryThresholdBeforeGoGivesTheVideosSharesAndKeepsT
     EXPECT_EQ(ShownText(results, 2127), shownD);
     EXPECT_EQ(ShownText(results, 2132), shownA);
     ShootDatabaseStep(total, QStringLiteral("threshold-3-at-the-end"));
+}
+
+namespace {
+
+// The mean difference of two pictures' grey values (the size of the first;
+// 255 where the second is missing or of another size).
+double MeanGreyDifference(const QString& a, const QString& b)
+{
+    const QImage first = QImage(a).convertToFormat(QImage::Format_Grayscale8);
+    const QImage second = QImage(b).convertToFormat(QImage::Format_Grayscale8);
+    if (first.isNull() || first.size() != second.size())
+        return 255.0;
+    double sum = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        const uchar* p = first.constScanLine(y);
+        const uchar* q = second.constScanLine(y);
+        for (int x = 0; x < first.width(); ++x)
+            sum += std::abs(int(p[x]) - int(q[x]));
+    }
+    return sum / (double(first.width()) * first.height());
+}
+
+} // namespace
+
+// Three fields of the processed sample, the second one shown, then the
+// report saved as a PDF file: the form stays on the second field, the
+// page's "Measured" time and track picture are that field's, and the
+// sample's values on the page agree with each other and with the video
+// (three fields of five discs: three moving, class a, two still, class d).
+TEST_P(OperatorRoadDatabase, TheReportAfterSeveralFieldsKeepsTheFormOnItsFieldAndItsValuesAgree)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        FAIL() << "pdftotext is missing: install the package poppler-utils";
+    const sDiscVideo video = sDiscVideo::Standard();
+    const FieldTruth truth = TruthOfField(video);
+    CDBResults* results = PlayForANewPatient(video, QStringLiteral("report"));
+    ASSERT_NE(results, nullptr);
+
+    // The second field starts later in the video than the others: its
+    // tracks lie elsewhere.
+    const int startFrames[] = {0, 15, 0};
+    for (int start : startFrames) {
+        ASSERT_TRUE(RewindInThePlayer()) << "no Player";
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* player = qobject_cast<CVideoFileDlg*>(window); player && player->isVisible())
+                for (int k = 0; k < start; ++k)
+                    Click(player, CVideoFileDlg::IDC_NEXT);
+        ASSERT_EQ(GetFG()->GetParameter(FGPARAM_FRAME_POSITION), start);
+        MessageBoxRecorder::Instance().Clear();
+        Choose(ID_SAMPLE_START);
+    }
+    ASSERT_EQ(ReadStoredShares().size(), 3u) << MessageBoxRecorder::Instance().LastText().toStdString();
+    ASSERT_EQ(ShownText(results, 2121), QStringLiteral("3/3"));
+
+    // The tracks of the first and the second field as the form draws them.
+    const QString out = qEnvironmentVariable("TORVEX_TEST_OUTPUT", m_dir.path());
+    QDir().mkpath(out);
+    const QString firstTracks = out + QStringLiteral("/report-road-field-1-tracks.jpg");
+    const QString secondTracks = out + QStringLiteral("/report-road-field-2-tracks.jpg");
+    Choose(ID_RECORD_FIRST);
+    ASSERT_EQ(ShownText(results, 2121), QStringLiteral("1/3"));
+    ASSERT_TRUE(SaveTrackImage(firstTracks, *results, 492, 378));
+    Choose(ID_RECORD_NEXT);
+    ASSERT_EQ(ShownText(results, 2121), QStringLiteral("2/3"));
+    ASSERT_TRUE(SaveTrackImage(secondTracks, *results, 492, 378));
+    ASSERT_GT(MeanGreyDifference(firstTracks, secondTracks), 0.1) << "the two fields' tracks look alike";
+    const QString date = results->GetDateText();
+    const QString time = results->GetTimeText();
+    auto* tracks = dynamic_cast<COrvanDoc*>(results->GetTrackingDocument());
+    ASSERT_NE(tracks, nullptr);
+    const QString secondFile = tracks->GetPathName();
+
+    const QString pdf = out + QStringLiteral("/report-road-%1.pdf").arg(QLatin1String(Name(GetParam())));
+    ASSERT_TRUE(SaveReportAsPdf(pdf)) << "no report window; last message: " << MessageBoxRecorder::Instance().LastText().toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+
+    // The form is where it was.
+    EXPECT_EQ(ShownText(results, 2121), QStringLiteral("2/3")) << "printing moved the form";
+    EXPECT_EQ(tracks->GetPathName(), secondFile) << "printing loaded another field's tracks";
+    // The page's track picture is the shown field's.
+    const QString picture = QFileInfo(results->GetReportTemplate(0)).absolutePath() + QStringLiteral("/tracks.jpg");
+    ASSERT_TRUE(QFile::exists(picture)) << picture.toStdString();
+    EXPECT_LT(MeanGreyDifference(picture, secondTracks), MeanGreyDifference(picture, firstTracks))
+        << "the report's tracks are not the shown field's";
+
+    const QString text = PdfText(pdf);
+    const auto processed = [&](const char* label) {
+        return ReportLineNumbers(text, QLatin1String(label)).value(1).toInt();
+    };
+    // The time of the shown field.
+    bool measured = false;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.trimmed().startsWith(QLatin1String("Measured")))
+            measured = line.contains(date) && line.contains(time);
+    EXPECT_TRUE(measured) << "not " << date.toStdString() << ' ' << time.toStdString() << " in\n" << text.toStdString();
+    // The sample: three fields of the video's cells, their classes and
+    // shares agreeing on the page.
+    EXPECT_EQ(processed("Fields"), 3) << text.toStdString();
+    const int cells = processed("Counted cells");
+    EXPECT_EQ(cells, 3 * truth.cells) << text.toStdString();
+    const int cellsA = processed("WHO a cells"), cellsB = processed("WHO b cells");
+    const int cellsC = processed("WHO c cells"), cellsD = processed("WHO d cells");
+    EXPECT_EQ(cellsA + cellsB + cellsC + cellsD, cells) << "the classes' cells are not the counted cells";
+    EXPECT_NEAR(cellsA, 3 * truth.cells * truth.fastLinear / 100.0, 1.0);
+    EXPECT_NEAR(cellsD, 3 * truth.cells * truth.immotile / 100.0, 1.0);
+    ASSERT_GT(cells, 0);
+    EXPECT_NEAR(processed("WHO a [%]"), 100.0 * cellsA / cells, 1.0) << text.toStdString();
+    EXPECT_NEAR(processed("WHO d [%]"), 100.0 * cellsD / cells, 1.0) << text.toStdString();
 }

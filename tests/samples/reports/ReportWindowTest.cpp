@@ -51,10 +51,18 @@ public:
     long GetPatientId() const override { return m_nPatient; }
     int GetSpermiogramIndex() const override { return 0; }
     short GetSampleType() const override { return m_nType; }
+    // As the form does, a new type shows its first field.
     void SetSampleType(short type) override
     {
         m_nType = type;
+        m_nField = 1;
         m_log += QStringLiteral("type %1;").arg(type);
+    }
+    long GetFieldPosition() const override { return m_nField; }
+    void ShowFieldAt(long position) override
+    {
+        m_nField = position;
+        m_log += QStringLiteral("field %1;").arg(position);
     }
     QString GetReportTemplate(int which) const override { return m_templates[which]; }
     QString GetImageFolder() const override { return m_strImages; }
@@ -78,6 +86,7 @@ public:
     RecordsetPtr m_patients;
     long m_nPatient = 0;
     short m_nType = 0;
+    long m_nField = 3; // the form shows the third of its fields
     QString m_templates[2];
     QString m_strImages;
     std::array<ReportTypeTotals, 3> m_totals;
@@ -197,12 +206,14 @@ TEST_F(PrintReportTest, PageShowsTheSampleAndPrintsSavesAndCopiesIt)
     EXPECT_TRUE(clipboard.contains(QStringLiteral("Müller & Söhne <b>")));
     EXPECT_TRUE(clipboard.contains(QStringLiteral("Tracks"))) << "the whole page, not a selection";
 
-    // The page is gone, the pictures stay; the sample type is back.
+    // The page is gone, the pictures stay; the sample type and the field
+    // the form showed are back.
     EXPECT_FALSE(QFile::exists(page));
     for (const char* name : {"hist_native.jpg", "hist_processed.jpg", "hist_fourhoures.jpg", "tracks.jpg"})
         EXPECT_TRUE(QFile::exists(m_folder + QLatin1String(name))) << name;
     EXPECT_EQ(m_form.m_nType, 1);
-    EXPECT_EQ(m_form.m_log, QStringLiteral("load 0 1;load 2 1;type 0;show;type 2;show;type 1;show;"));
+    EXPECT_EQ(m_form.m_nField, 3);
+    EXPECT_EQ(m_form.m_log, QStringLiteral("load 0 1;load 2 1;type 0;show;type 2;show;type 1;field 3;show;"));
 }
 
 TEST_F(PrintReportTest, MissingTemplateWritesNothing)
