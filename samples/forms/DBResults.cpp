@@ -504,7 +504,10 @@ void CDBResults::DoDataExchange(CDataExchange* pDX)
     if (auto* prog = qobject_cast<QLineEdit*>(GetDlgItem(kProgConc))) {
         const float amount = doc ? doc->GetSampleAmount(type) : 0.0f;
         t.progressiveConcentration = double(amount) * t.concentration * t.motile / 100.0;
-        prog->setText(QString::asprintf("%.4lf", t.progressiveConcentration));
+        // Four decimals, as the report prints it, in the form's own
+        // (the desktop's) way of writing numbers.
+        prog->setText(QLocale().toString(t.progressiveConcentration, 'f', 4));
+        prog->setCursorPosition(0);
     }
 }
 

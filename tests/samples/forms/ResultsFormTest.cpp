@@ -262,6 +262,26 @@ TEST_F(ResultsFormTest, ConcentrationsAndSpeedsShowTheTwoDecimalsTheReportAndOve
     EXPECT_EQ(Shown(2311), QStringLiteral("0.00"));
 }
 
+// On a desktop that writes a decimal comma, the progressive concentration
+// reads as the form's other numbers do: the same number in the same form,
+// with the four decimals the report prints it with.
+TEST_F(ResultsFormTest, ProgressiveConcentrationIsWrittenAsTheDesktopWritesNumbers)
+{
+    const QLocale before;
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(german);
+    AddCurrentPatient();
+    // One field of 10 cells, half of them fast and half still: a + b = 50 %.
+    const long row = AddRow(0, 0, 10, 50, {}, 50);
+    Db().Execute(QStringLiteral("UPDATE RESULTS SET Konzentration = ? WHERE ResultID = ?"),
+                 {double(float(2.5)), qlonglong(row)});
+    OpenForm();
+    EXPECT_EQ(Shown(2122), QStringLiteral("2,50"));
+    // Sample volume 1 ml (no report texts) x 2.5 Mio/ml x 50 %.
+    EXPECT_EQ(Shown(2389), german.toString(1.0 * 2.5 * 50 / 100.0, 'f', 4));
+    QLocale::setDefault(before);
+}
+
 TEST_F(ResultsFormTest, TotalsWeighTheFieldsByTheirCells)
 {
     AddCurrentPatient();
