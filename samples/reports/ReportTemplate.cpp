@@ -25,7 +25,7 @@ QByteArray ShippedReportTemplate()
 <tr><td width="30%"><b>Laboratory number</b></td><td>{LABOR_NR}</td></tr>
 <tr><td width="30%"><b>Operator</b></td><td>{OPERATOR}</td></tr>
 <tr><td width="30%"><b>Spermiogram</b></td><td>{SPERMIOGRAMINDEX}</td></tr>
-<tr><td width="30%"><b>Measured</b></td><td>{DATE} {TIME}</td></tr>
+<tr><td width="30%"><b>Measured (current field)</b></td><td>{DATE} {TIME}</td></tr>
 <tr><td width="30%"><b>Profile</b></td><td>{PROFILE}</td></tr>
 <tr><td width="30%"><b>Comment</b></td><td>{COMMENT}</td></tr>
 </table>
@@ -87,7 +87,7 @@ QByteArray ShippedReportTemplate()
 <tr><td>Native</td><td>Processed</td><td>Survival test</td></tr>
 <tr><td><img src="{HIST_NATIVE}" width="200" height="124"></td><td><img src="{HIST_PROCESSED}" width="200" height="124"></td><td><img src="{HIST_4HOURS}" width="200" height="124"></td></tr>
 </table>
-<h3>Tracks</h3>
+<h3>Tracks of the current field</h3>
 <p><img src="{TRACKS}" width="492" height="378"></p>
 </body>
 </html>

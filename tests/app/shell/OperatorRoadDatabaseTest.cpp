@@ -157,13 +157,16 @@ FieldTruth TruthOfField(const sDiscVideo& video)
     return t;
 }
 
-// The text pdftotext reads from the file, laid out as printed.
+// The text pdftotext reads from the file, laid out as printed, with the
+// font's "fi" and "fl" ligatures spelt out as two letters.
 QString PdfText(const QString& path)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .replace(QChar(0xFB01), QStringLiteral("fi"))
+        .replace(QChar(0xFB02), QStringLiteral("fl"));
 }
 
 // The numbers of the report line that begins with the label.
@@ -856,11 +859,12 @@ TEST_P(OperatorRoadDatabase, TheReportAfterSeveralFieldsKeepsTheFormOnItsFieldAn
     const auto processed = [&](const char* label) {
         return ReportLineNumbers(text, QLatin1String(label)).value(1).toInt();
     };
-    // The time of the shown field.
+    // The time of the shown field, labelled as the field's.
     bool measured = false;
     for (const QString& line : text.split(QLatin1Char('\n')))
-        if (line.trimmed().startsWith(QLatin1String("Measured")))
+        if (line.trimmed().startsWith(QLatin1String("Measured (current field)")))
             measured = line.contains(date) && line.contains(time);
+    EXPECT_TRUE(text.contains(QStringLiteral("Tracks of the current field"))) << text.toStdString();
     EXPECT_TRUE(measured) << "not " << date.toStdString() << ' ' << time.toStdString() << " in\n" << text.toStdString();
     // The sample: three fields of the video's cells, their classes and
     // shares agreeing on the page.
