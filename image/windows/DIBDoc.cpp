@@ -668,6 +668,8 @@ void CDIBDoc::ShowProfile(int create)
 
 CAOI* CDIBDoc::AutoThresholdRegion(std::unique_ptr<CAOI>& temporary)
 {
+    // The regions as this image has them, whatever frame another window left.
+    GetAOIDoc()->GetActiveAOIFor(GetCurrentImage());
     CAOI* active = GetAOIDoc()->GetActiveAOI(FALSE);
     const CSize size = GetImageSize();
     if (active || qint64(size.cx) * size.cy <= 480000)

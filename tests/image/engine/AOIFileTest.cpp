@@ -314,6 +314,31 @@ TEST_F(AOIFileTest, FailedSaveKeepsTheOldFileAndSaysSo)
     EXPECT_FALSE(m_doc.SaveAOIFile(Path("no/such/folder/x.AOI")));
 }
 
+TEST_F(AOIFileTest, TheRegionOfAnImageSizesTheFrameAnotherImageLeft)
+{
+    CDIB picture;
+    ASSERT_TRUE(picture.InitDIB(384, 303, 8));
+    m_doc.SetImageSize(384, 303, TRUE);
+    m_doc.AddAOI(std::make_unique<CAOI2>(CRect(330, 250, 370, 290)));
+    // A run on a 320 x 240 video sized the frame to its image.
+    m_doc.SetImageSize(320, 240, TRUE);
+    ASSERT_TRUE(m_doc.GetAOI(0)->m_bDeactivated);
+    EXPECT_EQ(m_doc.GetActiveAOIFor(&picture), m_doc.GetAOI(0)) << "the picture's region stays off";
+    EXPECT_EQ(m_doc.GetImageFrame().GetRect(), CRect(0, 0, 384, 303));
+
+    m_doc.RemoveAllAOIs();
+    m_doc.SetImageSize(320, 240, TRUE);
+    EXPECT_EQ(m_doc.GetActiveAOIFor(&picture), &m_doc.GetImageFrame());
+    EXPECT_EQ(m_doc.GetImageFrame().GetRect(), CRect(0, 0, 384, 303));
+    // A frame already of the image's size keeps the default work region.
+    const CAOI2 focus(CRect(10, 10, 50, 40));
+    m_doc.SetDefaultAOI(&focus);
+    m_doc.GetActiveAOIFor(&picture);
+    EXPECT_EQ(m_doc.GetDefaultAOI().GetRect(), CRect(10, 10, 50, 40));
+    EXPECT_EQ(m_doc.GetActiveAOIFor(nullptr), &m_doc.GetImageFrame());
+    EXPECT_EQ(m_doc.GetImageFrame().GetRect(), CRect(0, 0, 384, 303));
+}
+
 TEST_F(AOIFileTest, SelectionActiveRegionAndFrameCheck)
 {
     EXPECT_EQ(m_doc.GetActiveAOI(TRUE), &m_doc.GetImageFrame());
