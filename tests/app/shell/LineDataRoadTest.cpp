@@ -774,7 +774,7 @@ TEST_F(LineDataRoad, ACountAfterALineDataRunOnTheVideoCoversTheWholeImage)
     const QString videoFile = m_dir.filePath(QStringLiteral("discs.avi"));
     ASSERT_TRUE(video.Write(videoFile));
     {
-        SCOPED_TRACE("Video > Options: the disc video; Init Video; Measure > New and Start");
+        SCOPED_TRACE("Video > Options: the disc video; Init Video; Measure > New, Start and Stop");
         ChooseSource(QStringLiteral("Video File"), videoFile);
         Choose(ID_INIT_VIDEO);
         ASSERT_TRUE(GetFG()->IsInit());
@@ -785,9 +785,12 @@ TEST_F(LineDataRoad, ACountAfterALineDataRunOnTheVideoCoversTheWholeImage)
             Click(&sheet, IDOK);
         });
         ASSERT_NE(doc, nullptr);
+        bool stopped = false;
+        WhenReady([&] { return !Curves(doc).empty() && Curves(doc)[0].size() >= 5; },
+                  [&] { stopped = ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Stop")); });
         ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
-        ASSERT_TRUE(WaitUntil([&] { return !doc->m_bRunning; }));
-        ASSERT_FALSE(Curves(doc).empty());
+        EXPECT_TRUE(stopped) << "Stop could not be chosen during the run";
+        EXPECT_FALSE(doc->m_bRunning);
     }
     {
         SCOPED_TRACE("back in the image window, Measure > Count, twice");
