@@ -8,13 +8,15 @@
 #include "controls/chart/ZRChartCtrl.h"
 
 #include "platform/archive/Archive.h"
+#include "platform/framework/FrameworkExceptions.h"
 #include "platform/framework/OpenFailure.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/object/RuntimeClass.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
+
+#include <optional>
 
 namespace {
 
@@ -51,23 +53,23 @@ WORD ReadCount(CArchive& ar)
 
 void CZRChartCtrl::Save(const QString& pathName)
 {
-    // A new file renamed into place: a failed save leaves the old file.
-    QSaveFile file(pathName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // The archive writes a new file beside the old one and puts it in place
+    // only when every byte reached the disk: a failed save leaves the old
+    // file, and the caller learns of every failure (a write error with the
+    // system's reason, a file that cannot be opened after its message).
+    std::optional<CArchive> ar;
+    try {
+        ar.emplace(pathName, CArchive::store);
+    } catch (const CArchiveException&) {
         ShowMessageBox(QStringLiteral("Cannot open file!"));
-        return;
+        throw CUserException();
     }
-    {
-        CArchive ar(&file, CArchive::store, pathName);
-        m_header.Serialize(ar);
-        ar << WORD(m_curves.size());
-        for (auto& curve : m_curves)
-            curve->Serialize(ar);
-        m_attrib.Serialize(ar);
-        ar.Close();
-    }
-    if (!file.commit())
-        throw CArchiveException(CArchiveException::genericException, pathName, file.errorString());
+    m_header.Serialize(*ar);
+    *ar << WORD(m_curves.size());
+    for (auto& curve : m_curves)
+        curve->Serialize(*ar);
+    m_attrib.Serialize(*ar);
+    ar->Close();
 }
 
 void CZRChartCtrl::Load(const QString& pathName)

@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <limits>
 
 IMPLEMENT_DYNCREATE(CGridView2, CView)
@@ -630,29 +631,30 @@ void CGridView2::OnConfiguration()
     CGridDoc2* doc = GetDocument();
     if (!doc)
         return;
+    // The pages are not the sheet's: they go with this call.
+    const auto columns = std::make_unique<CGridDlg>();
+    std::unique_ptr<CGridDlg> parts;
+    std::unique_ptr<CColorDlg> colourPage;
     CPropertySheet sheet(QStringLiteral("Configuration"), this);
-    auto* columns = new CGridDlg;
     columns->m_Names = doc->m_Titles;
     columns->m_Flags.assign(doc->m_Shown.begin(), doc->m_Shown.end());
     columns->m_Flags.resize(std::size_t(doc->m_Titles.size()), 1);
-    sheet.AddPage(columns);
+    sheet.AddPage(columns.get());
     DWORD mask = 0;
     std::vector<COLORREF> colours;
     const bool drawn = doc->GetDrawSettings(mask, colours);
-    CGridDlg* parts = nullptr;
-    CColorDlg* colourPage = nullptr;
     if (drawn) {
-        parts = new CGridDlg;
+        parts = std::make_unique<CGridDlg>();
         for (int i = 0; i < 8; ++i) {
             parts->m_Names.append(QString::fromLatin1(kDrawPartNames[i]));
             parts->m_Flags.push_back(BYTE((mask >> i) & 1u));
         }
-        sheet.AddPage(parts);
-        colourPage = new CColorDlg;
+        sheet.AddPage(parts.get());
+        colourPage = std::make_unique<CColorDlg>();
         for (const char* name : kDrawColourNames)
             colourPage->m_arrItemNames.append(QString::fromLatin1(name));
         colourPage->m_arrColors = colours;
-        sheet.AddPage(colourPage);
+        sheet.AddPage(colourPage.get());
     }
     if (sheet.DoModal() != IDOK)
         return;

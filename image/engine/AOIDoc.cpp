@@ -125,10 +125,18 @@ BOOL CAOIDoc::SelectAOIAt(int x, int y)
 
 BOOL CAOIDoc::AddAOI(CAOI* aoi)
 {
-    return AddAOI(std::unique_ptr<CAOI>(aoi));
+    std::unique_ptr<CAOI> owned(aoi);
+    const BOOL taken = Take(owned);
+    owned.release(); // empty when taken; refused, the caller keeps it
+    return taken;
 }
 
 BOOL CAOIDoc::AddAOI(std::unique_ptr<CAOI> aoi)
+{
+    return Take(aoi); // refused, it goes with aoi
+}
+
+BOOL CAOIDoc::Take(std::unique_ptr<CAOI>& aoi)
 {
     if (!aoi)
         return FALSE;
@@ -136,11 +144,8 @@ BOOL CAOIDoc::AddAOI(std::unique_ptr<CAOI> aoi)
     const bool inside = frame.PtInRect(CPoint(aoi->m_x, aoi->m_y)) &&
                         frame.PtInRect(CPoint(aoi->m_x + aoi->m_nWidth, aoi->m_y + aoi->m_nHeight));
     if (!inside) {
-        if (!aoi->IsKindOf(RUNTIME_CLASS(CAOI2))) {
-            // Not taken: the caller keeps it.
-            aoi.release();
+        if (!aoi->IsKindOf(RUNTIME_CLASS(CAOI2)))
             return FALSE;
-        }
         aoi->ClipToRect(frame);
     }
     aoi->m_bModified = TRUE;

@@ -61,7 +61,8 @@ public:
 
     // ---- changing the set ----
     // Takes the region; a rectangle, ellipse or ring outside the frame is
-    // moved in, any other is refused (FALSE, not taken).
+    // moved in, any other is refused (FALSE): a refused pointer stays the
+    // caller's, a refused unique_ptr's region is freed.
     BOOL AddAOI(CAOI* aoi);
     BOOL AddAOI(std::unique_ptr<CAOI> aoi);
     void AddPolygonAOI(const CRPolygon& polygon);
@@ -102,6 +103,8 @@ public:
     int m_nMarkerRow[2] = {-1, -1};
 
 private:
+    // AddAOI: moves a region it takes out of aoi, leaves a refused one there.
+    BOOL Take(std::unique_ptr<CAOI>& aoi);
     bool IsValid(const CAOI& aoi) const;
     CRect FrameRect() const;
 

@@ -229,6 +229,10 @@ void CArchive::Seek(qint64 position)
     if (m_mode == load && !m_device->isSequential() && position > m_device->size())
         ThrowError(CArchiveException::endOfFile,
                    QStringLiteral("seek to %1 beyond the end at %2").arg(position).arg(m_device->size()));
+    // A seek writes the buffered bytes first: a write that fails there (a
+    // full disk at the file's last bytes) is told as the write it is.
+    if (m_mode == store)
+        Flush();
     if (!m_device->seek(position))
         ThrowError(CArchiveException::genericException, QStringLiteral("cannot seek to %1").arg(position));
 }

@@ -447,14 +447,14 @@ void COrvanView::OnRose()
 
 void COrvanView::OnStyle()
 {
+    CColorDlg page; // the sheet's page, not its own
     CPropertySheet sheet(QStringLiteral("Chart Properties"), this);
-    auto* page = new CColorDlg;
-    page->m_arrItemNames = {QStringLiteral("Background")};
-    page->m_arrColors = {0xFFFFFF};
-    sheet.AddPage(page);
+    page.m_arrItemNames = {QStringLiteral("Background")};
+    page.m_arrColors = {0xFFFFFF};
+    sheet.AddPage(&page);
     if (sheet.DoModal() != IDOK)
         return;
-    m_TrackChart.m_BkColor = page->GetColor(0);
+    m_TrackChart.m_BkColor = page.GetColor(0);
     update();
 }
 

@@ -7,8 +7,10 @@
 #include "data/windows/DataDlg2.h"
 #include "data/windows/DataDlg3.h"
 #include "data/engine/DataItemAttrib.h"
+#include "platform/archive/FileException.h"
 #include "platform/framework/CmdUI.h"
 #include "platform/framework/DocTemplate.h"
+#include "platform/framework/FrameworkExceptions.h"
 #include "platform/framework/PropertySheet.h"
 #include "platform/framework/WinApp.h"
 #include "platform/messages/RegisteredMessages.h"
@@ -461,8 +463,7 @@ void CLineDataDoc::WriteRun()
     // No leaves the file as it was.
     if (m_bClosed || path.isEmpty() || !chart || !chart->GetControl() || !IsModified())
         return;
-    if (!DoSave(path, FALSE))
-        AfxMessageBox(QStringLiteral("Failed to save document: %1").arg(path), MB_ICONEXCLAMATION);
+    DoSave(path, FALSE); // a failed save tells why
 }
 
 bool CLineDataDoc::HoldsMeasurement()
@@ -542,26 +543,23 @@ BOOL CLineDataDoc::OnOpenDocument(const QString& path)
 
 BOOL CLineDataDoc::OnSaveDocument(const QString& path)
 {
-    // The chart file's own atomic save is the save: a failed one keeps the
-    // old file and the document modified.
+    // The chart file's own atomic save is the save, and its result is the
+    // result: a failed one keeps the old file and the document modified, and
+    // is told with its reason (a file that cannot be opened the chart has
+    // told already).
     _DZRChart* chart = GetChart(0);
     if (!chart || !chart->GetControl())
         return FALSE;
-    const QFileInfo before(path);
-    const QDateTime oldTime = before.exists() ? before.fileTime(QFileDevice::FileModificationTime) : QDateTime();
-    const QDateTime started = QDateTime::currentDateTime().addMSecs(-1);
     try {
         chart->Save(path);
-    } catch (const std::exception&) {
+    } catch (const CUserException&) {
+        return FALSE;
+    } catch (const std::exception& error) {
+        ReportSaveLoadException(path, error, true);
         return FALSE;
     }
-    const QFileInfo after(path);
-    const QDateTime newTime = after.fileTime(QFileDevice::FileModificationTime);
-    const bool saved = after.exists() && after.size() > 0 && (!oldTime.isValid() || newTime != oldTime) &&
-                       newTime >= started.addSecs(-2);
-    if (saved)
-        SetModifiedFlag(FALSE);
-    return saved ? TRUE : FALSE;
+    SetModifiedFlag(FALSE);
+    return TRUE;
 }
 
 void CLineDataDoc::SetModifiedFlag(BOOL modified)

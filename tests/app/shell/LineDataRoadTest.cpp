@@ -12,6 +12,7 @@
 // set then: a CTest entry of its own runs this file so (120 dpi, camera).
 #include "tests/app/shell/RoadFixture.h"
 #include "tests/capture/TestPatternCamera.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/TestSupport.h"
 
 #include "analysis/linedata/windows/LineDataDoc.h"
@@ -810,5 +811,39 @@ TEST_F(LineDataRoad, ACountAfterALineDataRunOnTheVideoCoversTheWholeImage)
                     << "row " << r;
         }
     }
+    ExpectNoInternalMessage();
+}
+
+// File > Save of a measurement on a full disk (a file-size limit in a child
+// process) says that the save failed and why, and the chart file stays as
+// the run wrote it, with nothing left beside it.
+TEST_F(LineDataRoad, SavingTheChartOnAFullDiskNamesTheReasonAndKeepsTheFile)
+{
+    InitDiscVideo();
+    ASSERT_TRUE(GetFG()->IsInit());
+    const QString path = m_dir.filePath(QStringLiteral("full.cht"));
+    CLineDataDoc* doc = NewVideoMeasurement(path, [](CPropertySheet& sheet) { Click(&sheet, IDOK); });
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
+    ASSERT_TRUE(WaitUntil([&] { return !doc->m_bRunning; }));
+    auto bytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray written = bytes();
+    ASSERT_GT(written.size(), 64) << "the run wrote no chart file";
+
+    const auto told = testsupport::RunWithFileSizeLimit(64, [&] {
+        MessageBoxRecorder::Instance().Clear();
+        Main()->CommandAction(ID_FILE_SAVE)->trigger();
+        const QString text = MessageBoxRecorder::Instance().LastText();
+        return MessageBoxRecorder::Instance().Count() == 1 &&
+               text.startsWith(QStringLiteral("Failed to save document: ") + path) &&
+               text.contains(QStringLiteral("File too large"));
+    });
+    EXPECT_EQ(told, std::optional<bool>(true)) << "the failed save is not told with its reason";
+    EXPECT_EQ(bytes(), written);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*full*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("full.cht")});
     ExpectNoInternalMessage();
 }

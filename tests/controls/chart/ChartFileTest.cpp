@@ -3,16 +3,17 @@
 #include "tests/controls/chart/ChartFixture.h"
 
 #include "platform/archive/Archive.h"
+#include "platform/framework/FrameworkExceptions.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/object/RuntimeClass.h"
 #include "tests/common/ArchiveBytes.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -224,29 +225,38 @@ TEST_F(ChartFileFixture, LegacyTimesBeyondAnyDateAreDamage)
     EXPECT_EQ(chart->GetDataItemCount(), 1);
 }
 
-TEST_F(ChartFileFixture, FailedSaveLeavesTheOldFileIntact)
+// A failed save keeps the earlier file byte for byte and leaves nothing
+// beside it, and the caller learns of it: a full disk (a file-size limit in a
+// child process), early or only at the new file's last bytes, with the
+// system's reason; a file that cannot be created after the user's message.
+TEST_F(ChartFileFixture, AFailedSaveKeepsTheOldFileAndTellsTheCaller)
 {
     const QString path = PathOf("kept.cht");
     chart->Save(path);
     const QByteArray before = ReadAll(path);
     chart->AddCurve(QStringLiteral("big"), 255);
     chart->AddData(FloatArray(Ramp(20000)), 0);
+    chart->Save(PathOf("probe.cht"));
+    const qint64 newSize = QFileInfo(PathOf("probe.cht")).size();
+    ASSERT_GT(newSize, 4096);
 
-    // Files may not grow past 4 KB while saving: the write fails.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    bool failed = false;
-    try {
-        chart->Save(path);
-    } catch (const CArchiveException&) {
-        failed = true;
+    for (const qint64 limit : {qint64(4096), newSize - 1}) {
+        const auto told = testsupport::RunWithFileSizeLimit(rlim_t(limit), [&] {
+            try {
+                chart->Save(path);
+            } catch (const CArchiveException& e) {
+                return e.GetErrorMessage().contains(QStringLiteral("File too large"));
+            }
+            return false;
+        });
+        EXPECT_EQ(told, std::optional<bool>(true)) << "the failed write is not named at " << limit;
+        EXPECT_EQ(ReadAll(path), before);
+        EXPECT_EQ(QDir(testsupport::HomeFolder()).entryList({QStringLiteral("*kept*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("kept.cht")});
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_TRUE(failed);
-    EXPECT_EQ(ReadAll(path), before);
+
+    MessageBoxRecorder::Instance().Clear();
+    EXPECT_THROW(chart->Save(PathOf("missing/new.cht")), CUserException);
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1);
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Cannot open file!"));
 }

@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -449,15 +450,21 @@ TEST_F(TrackWindowsTest, ATrackFileOrPackedFileCutShortByAFullDiskKeepsTheEarlie
     ASSERT_GT(track.size(), 2048);
     ASSERT_GT(packed.size(), 2048);
     doc->AddObject(Walk(70, 200, 3).release());
+    ASSERT_TRUE(doc->OnSaveDocument(PathOf("probe.fow")));
+    const qint64 newSize = QFileInfo(PathOf("probe.fow")).size();
 
-    const auto saveTold = testsupport::RunWithFileSizeLimit(1024, [&] {
-        MessageBoxRecorder::Instance().Clear();
-        const bool saved = doc->OnSaveDocument(PathOf("full.fow"));
-        const QString text = MessageBoxRecorder::Instance().LastText();
-        return !saved && text.startsWith(QStringLiteral("Failed to save document")) &&
-               text.contains(QStringLiteral("File too large"));
-    });
-    EXPECT_EQ(saveTold, std::optional<bool>(true)) << "the failed save does not name the full disk";
+    // The disk full early, and full only at the new file's last bytes (which
+    // reach the disk when the track count is written back at the start).
+    for (const qint64 limit : {qint64(1024), newSize - 1}) {
+        const auto saveTold = testsupport::RunWithFileSizeLimit(rlim_t(limit), [&] {
+            MessageBoxRecorder::Instance().Clear();
+            const bool saved = doc->OnSaveDocument(PathOf("full.fow"));
+            const QString text = MessageBoxRecorder::Instance().LastText();
+            return !saved && text.startsWith(QStringLiteral("Failed to save document")) &&
+                   text.contains(QStringLiteral("File too large"));
+        });
+        EXPECT_EQ(saveTold, std::optional<bool>(true)) << "the failed save does not name the full disk at " << limit;
+    }
     EXPECT_EQ(testsupport::RunWithFileSizeLimit(1024,
                                                 [&] {
                                                     doc->ExecuteCommand(COrvanDoc::ID_TRACK_IGOR);
