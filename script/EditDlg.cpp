@@ -369,8 +369,8 @@ bool CEditDlg::SaveTo(const QString& path)
 {
     const int length = GetBufferLength();
     if (length > int(nMaxSize)) {
-        ShowMessageBox(QStringLiteral("The text is %1 bytes long and is not saved: a macro file may hold at most %2 "
-                                      "bytes, or it is not read back.")
+        ShowMessageBox(QStringLiteral("The text is %1 bytes long and is not saved: a file of more than %2 bytes is "
+                                      "not read back. Shorten the text, then save again.")
                            .arg(length)
                            .arg(nMaxSize),
                        QString(), MB_OK | MB_ICONEXCLAMATION, this);
