@@ -79,38 +79,47 @@ std::vector<FilledPiece> CollapseEmptyGroups(const std::vector<FilledPiece>& pie
 {
     // One piece per literal character, values whole.
     std::vector<FilledPiece> out;
-    std::vector<std::size_t> opens; // positions in out of unpaired "("
-    const auto emptyGroup = [&](std::size_t from) {
+    // The groups still open, innermost last: where each "(" stands in out,
+    // whether a value stands in it, and whether all in it is empty values
+    // and separators.
+    struct Group {
+        std::size_t open;
         bool anyValue = false;
-        for (std::size_t k = from; k < out.size(); ++k) {
-            if (out[k].value) {
-                if (!out[k].text.isEmpty())
-                    return false;
-                anyValue = true;
-            } else if (!IsSeparator(out[k].text)) {
-                return false;
-            }
-        }
-        return anyValue;
+        bool onlyEmpty = true;
     };
+    std::vector<Group> groups;
     for (const FilledPiece& piece : pieces) {
         if (piece.value) {
+            if (!groups.empty()) {
+                groups.back().anyValue = true;
+                groups.back().onlyEmpty = groups.back().onlyEmpty && piece.text.isEmpty();
+            }
             out.push_back(piece);
             continue;
         }
         for (const QChar c : piece.text) {
-            if (c == QLatin1Char(')') && !opens.empty()) {
-                const std::size_t open = opens.back();
-                opens.pop_back();
-                if (emptyGroup(open + 1)) {
-                    out.resize(open);
+            const QString text(c);
+            if (c == QLatin1Char(')') && !groups.empty()) {
+                const Group group = groups.back();
+                groups.pop_back();
+                const bool collapse = group.anyValue && group.onlyEmpty;
+                if (collapse) {
+                    out.resize(group.open);
                     out.push_back({QString(), true});
-                    continue;
+                } else {
+                    out.push_back({text, false});
                 }
+                if (!groups.empty()) {
+                    groups.back().anyValue = groups.back().anyValue || group.anyValue;
+                    groups.back().onlyEmpty = groups.back().onlyEmpty && group.onlyEmpty;
+                }
+                continue;
             }
             if (c == QLatin1Char('('))
-                opens.push_back(out.size());
-            out.push_back({QString(c), false});
+                groups.push_back({out.size()});
+            else if (!groups.empty() && !IsSeparator(text))
+                groups.back().onlyEmpty = false;
+            out.push_back({text, false});
         }
     }
     // Adjacent literal characters back into one literal.
