@@ -1,7 +1,9 @@
 // The database window's own commands as the user reaches them, on a fresh
 // data folder and SQLite database: the menu "Database" (Show Table, Clean)
-// shown only while the database window is active, and the "DataBase"
-// toolbar's Morphology Images beside Patient Data and Spermiogram Data.
+// shown only while the database window is active, the "DataBase" toolbar's
+// Morphology Images beside Patient Data and Spermiogram Data, a picture
+// opened over the window (a window of its own) and the video pane (the
+// whole picture, the window filling its area).
 #include "tests/app/shell/RoadFixture.h"
 
 #include "analysis/imagetools/ImageToolFactory.h"
