@@ -6,6 +6,7 @@
 #include "platform/object/InvalidArgException.h"
 #include "platform/msgbox/MessageBox.h"
 
+#include <cmath>
 #include <new>
 
 IMPLEMENT_SERIAL(CDataArray, CData, VERSIONABLE_SCHEMA | 6)
@@ -178,10 +179,17 @@ double CDataArray::GetYWrapped(int i) const
 
 double CDataArray::SnapX(double x) const
 {
-    int n = int((x - m_dX0) / m_dStep + 0.5);
-    if (n >= GetSize())
-        n = GetSize() - 1;
-    return GetX(n);
+    // A stored step of 0 puts every sample at the start.
+    if (m_dStep == 0.0)
+        return m_dX0;
+    // The index stays a double: a damaged file's start or step may give one
+    // that no int holds, or none at all (not a number, which the answer
+    // then is too).
+    const double n = std::trunc((x - m_dX0) / m_dStep + 0.5);
+    const int last = GetSize() - 1;
+    if (n >= last)
+        return GetX(last);
+    return n * m_dStep + m_dX0;
 }
 
 void CDataArray::GetChannelList(QStringList& names, std::vector<WORD>& ids) const

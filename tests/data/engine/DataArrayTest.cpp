@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -47,6 +49,40 @@ TEST(DataArray, WrappedAndClampedReads)
     EXPECT_THROW(empty.GetYWrapped(5), std::invalid_argument);
     CDataArray unknownType(7);
     EXPECT_EQ(unknownType.GetY(0), 0.0);
+}
+
+TEST(DataArray, SnapXOnStoredStartsAndStepsThatGiveNoWholeIndex)
+{
+    // A damaged or foreign file's x scale, on a series of 10 samples: the
+    // answer is the x of the nearest sample (the last one past the end), or
+    // no number where the scale gives none.
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double x0, step, x, expected;
+    };
+    const Case cases[] = {
+        {2.0, 0.0, 5.0, 2.0},   {2.0, 0.0, -5.0, 2.0},   {2.0, 0.0, 2.0, 2.0}, // every sample at the start
+        {2.0, 1e300, 5.0, 2.0}, {2.0, -1e300, 5.0, 2.0}, // sample 0; sample 1 lies far off
+        {0.0, 1e-300, 5.0, 9e-300},                       // far past the end: the last sample
+        {1e300, 1.0, 0.0, 0.0},                           // an index far below any int
+        {-1e300, 1.0, 0.0, 9.0 - 1e300},                  // an index far above any int
+        {2.0, nan, 5.0, nan},   {nan, 1.0, 5.0, nan},    {2.0, 1.0, nan, nan},
+        {2.0, inf, 5.0, nan},   {2.0, -inf, 5.0, nan},   {inf, 1.0, 5.0, nan},
+        {-inf, 1.0, 5.0, -inf},
+    };
+    CDataArray s(CDataArray::Float);
+    s.SetSize(10, -1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x0 " << c.x0 << " step " << c.step << " x " << c.x);
+        s.m_dX0 = c.x0;
+        s.m_dStep = c.step;
+        const double snapped = s.SnapX(c.x);
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(snapped)) << snapped;
+        else
+            EXPECT_DOUBLE_EQ(snapped, c.expected);
+    }
 }
 
 TEST(DataArray, XScaleChannelsAndCompatibility)
