@@ -81,8 +81,16 @@ public:
             return m_nFrames > 1 ? long(100.0 * m_nShown / (m_nFrames - 1)) : 100;
         return 0;
     }
-    BOOL LockImage(unsigned long) override { return TRUE; }
-    void UnlockImage() override {}
+    // Refused while m_bRefuseLock, as by a grabber busy writing its frame;
+    // m_nLockDepth counts the locks not yet given back.
+    BOOL LockImage(unsigned long) override
+    {
+        if (m_bRefuseLock)
+            return FALSE;
+        ++m_nLockDepth;
+        return TRUE;
+    }
+    void UnlockImage() override { --m_nLockDepth; }
     BOOL WriteDIB(int) override { return TRUE; }
     unsigned int StartDlg(QWidget*) override { return 0; }
     double GetFramesPerSec(int) override { return m_dFps; }
@@ -97,4 +105,6 @@ public:
     int m_nShown = 0;
     QWidget* m_pWnd = nullptr;
     std::function<void(int)> m_onSnapshot;
+    bool m_bRefuseLock = false;
+    int m_nLockDepth = 0;
 };

@@ -292,6 +292,10 @@ protected:
     int CurrentOrFirst();
 
 private:
+    // How long a count or the automatic threshold waits for the grabber's
+    // frame (its image lock) before it leaves the frame unread.
+    static constexpr unsigned long kFrameLockMs = 2000;
+
     QString m_strLastError;
     int m_nRunDepth = 0;
     bool m_bCloseRequested = false;

@@ -9,6 +9,7 @@
 #include "analysis/windows/ObjDataDoc.h"
 #include "analysis/engine/SegThres.h"
 #include "capture/FGBoard.h"
+#include "capture/FGImageLock.h"
 #include "data/engine/Calibration.h"
 #include "data/engine/NormStat.h"
 #include "image/engine/AOIDoc.h"
@@ -103,22 +104,31 @@ BOOL COrvanDoc::CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc)
     std::optional<CWorkingThreshold> band;
     if (bv && image && services.m_pThreshold) {
         const CSegThres& threshold = *services.m_pThreshold;
-        bv->EscapeMarkColor(image, aoi, threshold);
-        if (fieldMode)
-            bv->DeinterlaceAOI(image, aoi);
-        band.emplace(services.m_pThreshold, services.IsAutoThreshold(), image, aoi);
-        m_strFieldThreshold = ThresholdText(*services.m_pThreshold, services.IsAutoThreshold());
-        bv->SegmentObjects(image, aoi);
-        segmented = DWORD(bv->m_arrSegObj.size());
+        // Both counts read the frame while the grabber does not write it,
+        // and let go of it for the snapshot between them; a frame the
+        // grabber does not give up in time is not counted.
+        bool framed = false;
+        if (const CFGImageLock lock(grabber, kFrameLockMs); lock.IsLocked()) {
+            framed = true;
+            bv->EscapeMarkColor(image, aoi, threshold);
+            if (fieldMode)
+                bv->DeinterlaceAOI(image, aoi);
+            band.emplace(services.m_pThreshold, services.IsAutoThreshold(), image, aoi);
+            m_strFieldThreshold = ThresholdText(*services.m_pThreshold, services.IsAutoThreshold());
+            bv->SegmentObjects(image, aoi);
+            segmented = DWORD(bv->m_arrSegObj.size());
+        }
         services.SendAppCommand(kFreezeVideo);
 
         CObjDataDoc objects;
-        bv->EscapeMarkColor(image, aoi, threshold);
-        if (fieldMode)
-            bv->DeinterlaceAOI(image, aoi);
-        if (IsOn(services.m_App.pSmooth) && imageDoc)
-            imageDoc->Soften();
-        count = bv->MeasureObjects(image, aoi, &objects, 1);
+        if (const CFGImageLock lock(framed ? grabber : nullptr, kFrameLockMs); lock.IsLocked()) {
+            bv->EscapeMarkColor(image, aoi, threshold);
+            if (fieldMode)
+                bv->DeinterlaceAOI(image, aoi);
+            if (IsOn(services.m_App.pSmooth) && imageDoc)
+                imageDoc->Soften();
+            count = bv->MeasureObjects(image, aoi, &objects, 1);
+        }
         for (int i = 0; i < count && i < objects.GetObjectCount(); ++i) {
             const CObjData* object = objects.GetObjectAt(i);
             if (!object)

@@ -7,6 +7,7 @@
 #include "analysis/engine/FormThres.h"
 #include "analysis/engine/SegThres.h"
 #include "capture/FGBoard.h"
+#include "capture/FGImageLock.h"
 #include "capture/FGParamId.h"
 #include "data/engine/BaseObj.h"
 #include "image/engine/AOI.h"
@@ -31,8 +32,6 @@ namespace {
 // The still-camera sources, which cannot deliver a run.
 constexpr int kStillSourceA = 3;
 constexpr int kStillSourceB = 4;
-// How long the automatic threshold waits for the grabber's frame.
-constexpr unsigned long kBandLockMs = 2000;
 
 // The centres of the objects that the segmentation finds in the grabber's
 // frame, on a copy so that the run's frame keeps its pixels. Objects on the
@@ -159,9 +158,9 @@ void COrvanDoc::Start()
         // image's), read while the grabber does not write the frame.
         CAOI* aoi = services.m_pAOIDoc ? services.m_pAOIDoc->GetActiveAOIFor(grabber) : nullptr;
         std::optional<CWorkingThreshold> band;
-        if (services.IsAutoThreshold() && grabber->LockImage(kBandLockMs)) {
-            band.emplace(services.m_pThreshold, true, grabber, aoi);
-            grabber->UnlockImage();
+        if (services.IsAutoThreshold()) {
+            if (const CFGImageLock lock(grabber, kFrameLockMs); lock.IsLocked())
+                band.emplace(services.m_pThreshold, true, grabber, aoi);
         }
         switch (m_nTrackingMode) {
         case 0:

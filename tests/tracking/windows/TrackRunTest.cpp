@@ -600,6 +600,30 @@ TEST_F(TrackRunTest, FieldCountMeasuresTheFrameAndGivesTheConcentration)
     }
 }
 
+TEST_F(TrackRunTest, FieldCountReadsTheFrameOnlyUnderTheGrabbersImageLock)
+{
+    // A grabber that does not give up its frame (busy writing the next one)
+    // leaves both counts and the automatic threshold unread.
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        Grab(kTwoDiscs, 100);
+        m_grabber->m_bPlayback = TRUE;
+        m_playbackMode = 1;
+        m_grabber->m_bRefuseLock = refused;
+        m_services.infos.clear();
+        m_bv.Settings().m_SegThres = m_thres;
+        m_services.m_pThreshold = &m_bv.Settings().m_SegThres;
+        COrvanDoc& doc = NewDoc();
+        sFieldCount result;
+        EXPECT_TRUE(doc.CountFieldObjects(&result, nullptr));
+        EXPECT_EQ(result.dwCount, refused ? 0u : 2u);
+        EXPECT_EQ(result.dwFieldValue, refused ? 0u : 2u);
+        EXPECT_EQ(m_services.infos.empty(), !refused);
+        // Every lock taken is given back: the grabber writes its next frames.
+        EXPECT_EQ(m_grabber->m_nLockDepth, 0);
+    }
+}
+
 TEST_F(TrackRunTest, FieldCountWhoseFileCannotBeWrittenSaysWhyAndCountsNothing)
 {
     // Both runs of the field count, live (contour) and played back (scan).
