@@ -221,8 +221,12 @@ void CDBResults::OnStartMeasurement()
     const short type = db->m_nSampleType;
     LoadSampleTypeResults(type, false);
     OnRecordLast();
-    if (dropped && !HasRows())
+    // Without rows the move above shows nothing: the form is emptied here,
+    // so it does not go on showing the row that was begun and dropped.
+    if (dropped && !HasRows()) {
+        UpdateData(FALSE);
         LoadCurrentTrackFile();
+    }
     if (!nothingMeasured.isEmpty())
         AfxMessageBox(nothingMeasured, MB_OK);
     if (type >= 0 && type < 3 && !dropped)

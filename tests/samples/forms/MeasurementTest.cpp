@@ -374,6 +374,28 @@ TEST_F(MeasurementTest, AFieldWhoseTrackFileCannotBeWrittenStoresNoRowAndKeepsTh
     }
 }
 
+// A sample's first Go that finds no cell, or follows none of them, stores
+// nothing, and the form shows no field: not the row begun and dropped.
+TEST_F(MeasurementTest, AFirstFieldThatMeasuredNothingLeavesTheFormWithoutAField)
+{
+    AddCurrentPatient();
+    OpenForm();
+    const struct {
+        const char* what;
+        std::uint32_t cells;
+    } cases[] = {{"no cell found", 0}, {"no cell followed", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_nextCount.dwCount = c.cells;
+        m_nextTracks.clear();
+        Boxes().Clear();
+        m_form->ExecuteCommand(kMeasureCommand);
+        EXPECT_EQ(RowCount(), 0) << "a row was stored for a field that measured nothing";
+        EXPECT_EQ(Boxes().Count(), 1);
+        EXPECT_EQ(Shown(2121), QStringLiteral("0/0")) << "the form shows the dropped field";
+    }
+}
+
 TEST_F(MeasurementTest, MeasuringWithTheTestPatternCameraStoresTwoFields)
 {
     SetResultsGrabber(nullptr); // the capture library's own grabber
