@@ -194,30 +194,29 @@ protected:
         Click(options, IDOK);
     }
 
-    // Video > Options: the disc video, written into the test folder; Video >
-    // Init Video. The video, for what the runs must measure.
-    sDiscVideo InitDiscVideo()
-    {
-        const sDiscVideo video = sDiscVideo::Standard();
-        const QString videoFile = m_dir.filePath(QStringLiteral("discs.avi"));
-        EXPECT_TRUE(video.Write(videoFile));
-        ChooseSource(QStringLiteral("Video File"), videoFile);
-        Choose(ID_INIT_VIDEO);
-        EXPECT_TRUE(GetFG()->IsInit());
-        return video;
-    }
-
-    // The video written as the "Video File" source, then Video > Init
-    // Video: the video window's document, or null.
+    // The video written into the test folder as the "Video File" source,
+    // then Video > Init Video: the video window's document, or null.
     CDIBDoc* PlayInVideoWindow(const sDiscVideo& video)
     {
         const QString videoFile = m_dir.filePath(QStringLiteral("discs.avi"));
-        if (!video.Write(videoFile))
+        if (!video.Write(videoFile)) {
+            ADD_FAILURE() << "the video could not be written";
             return nullptr;
+        }
         ChooseSource(QStringLiteral("Video File"), videoFile);
         Choose(ID_INIT_VIDEO);
+        EXPECT_TRUE(GetFG()->IsInit());
         EXPECT_TRUE(GetFG()->IsPlayback());
         return m_program->GetVideoDocument();
+    }
+
+    // The same with the standard disc video: the video, for what the runs
+    // must measure.
+    sDiscVideo InitDiscVideo()
+    {
+        const sDiscVideo video = sDiscVideo::Standard();
+        PlayInVideoWindow(video);
+        return video;
     }
 
     // Measure > New, "Video Measurement" in Select Method, the chart file
@@ -771,13 +770,9 @@ TEST_F(LineDataRoad, ACountAfterALineDataRunOnTheVideoCoversTheWholeImage)
         ASSERT_NE(imageWindow, nullptr);
         ASSERT_NE(dynamic_cast<CDIBDoc*>(imageWindow->GetActiveDocument()), nullptr) << "no image window";
     }
-    const sDiscVideo video = sDiscVideo::Standard();
-    const QString videoFile = m_dir.filePath(QStringLiteral("discs.avi"));
-    ASSERT_TRUE(video.Write(videoFile));
     {
         SCOPED_TRACE("Video > Options: the disc video; Init Video; Measure > New, Start and Stop");
-        ChooseSource(QStringLiteral("Video File"), videoFile);
-        Choose(ID_INIT_VIDEO);
+        InitDiscVideo();
         ASSERT_TRUE(GetFG()->IsInit());
         CLineDataDoc* doc = NewVideoMeasurement(m_dir.filePath(QStringLiteral("vm1.cht")), [](CPropertySheet& sheet) {
             auto* method = FindControlAs<QComboBox>(&sheet, CDataDlg1::IDC_METHOD);
