@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QPainter>
 #include <QStatusBar>
 #include <QTest>
 
@@ -25,19 +24,6 @@ namespace {
 
 const QString kPrompt = QStringLiteral("Move to 1st mark, keep mouse button down and draw line to 2nd mark");
 
-// An 8-bit grey picture: light ground, dark discs of radius 6.
-bool WriteGreyDiscImage(const QString& path)
-{
-    QImage image(QSize(160, 120), QImage::Format_Grayscale8);
-    image.fill(QColor(230, 230, 230));
-    QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(40, 40, 40));
-    for (const QPoint c : {QPoint(30, 30), QPoint(90, 40), QPoint(60, 90)})
-        painter.drawEllipse(QPointF(c), 6.0, 6.0);
-    painter.end();
-    return image.save(path, "PNG");
-}
 
 // What the calibration dialog showed when it opened, and the length in
 // image pixels of the line the mouse drew (the view may shrink the image).
@@ -113,7 +99,7 @@ protected:
 TEST_F(CalibrationRoad, ALineDrawnInAnImageWindowSetsTheScaleThatCountsAndTheProfileUse)
 {
     const QString path = m_dir.filePath(QStringLiteral("grey_discs.png"));
-    ASSERT_TRUE(WriteGreyDiscImage(path));
+    ASSERT_TRUE(WriteDiscPicture(path, QSize(160, 120), {{30, 30}, {90, 40}, {60, 90}}, 6.0));
     CommonDialogRecorder::Instance().QueueFile(path);
     ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File"), QStringLiteral("Open...")));
     CDIBVwEx* view = ActiveImageView();

@@ -28,7 +28,6 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMdiArea>
-#include <QPainter>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QStyle>
@@ -39,21 +38,6 @@
 #include <vector>
 
 namespace {
-
-// Light ground, dark discs of radius 6 (cells in transmitted light, as the
-// program's default threshold sees them) at the given centres.
-bool WriteDiscImage(const QString& path, const std::vector<QPoint>& centres, QSize size = QSize(160, 120))
-{
-    QImage image(size, QImage::Format_RGB888);
-    image.fill(QColor(230, 230, 230));
-    QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(40, 40, 40));
-    for (const QPoint& c : centres)
-        painter.drawEllipse(QPointF(c), 6.0, 6.0);
-    painter.end();
-    return image.save(path, "BMP");
-}
 
 const std::vector<QPoint> kThreeDiscs = {{30, 30}, {90, 40}, {60, 90}};
 
@@ -74,7 +58,7 @@ protected:
     CMDIChildWnd* OpenImage(const QString& name, const std::vector<QPoint>& discs)
     {
         const QString path = m_dir.filePath(name);
-        EXPECT_TRUE(WriteDiscImage(path, discs));
+        EXPECT_TRUE(WriteDiscPicture(path, QSize(160, 120), discs, 6.0, QImage::Format_RGB888));
         CommonDialogRecorder::Instance().QueueFile(path);
         EXPECT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File"), QStringLiteral("Open...")));
         QApplication::processEvents();

@@ -46,7 +46,6 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -727,16 +726,9 @@ namespace linedataroad {
 // edge.
 bool WriteWideDiscPicture(const QString& path)
 {
-    QImage picture(QSize(384, 303), QImage::Format_Grayscale8);
-    picture.fill(QColor(220, 220, 220));
-    QPainter painter(&picture);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(40, 40, 40));
-    for (const QPoint c : {QPoint(40, 40), QPoint(150, 60), QPoint(100, 180), QPoint(320, 150), QPoint(360, 40),
-                           QPoint(60, 275), QPoint(200, 280), QPoint(360, 280)})
-        painter.drawEllipse(QPointF(c), 9.0, 9.0);
-    painter.end();
-    return picture.save(path, "PNG");
+    return WriteDiscPicture(path, QSize(384, 303),
+                            {{40, 40}, {150, 60}, {100, 180}, {320, 150}, {360, 40}, {60, 275}, {200, 280}, {360, 280}},
+                            9.0);
 }
 
 // The picture's dark objects (grey at most 0x50, as the count's default

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QMenuBar>
 #include <QDir>
 #include <QEvent>
@@ -215,4 +216,18 @@ void ShellFixture::WriteIni(const QString& section, const QString& key, const QS
 void ShellFixture::FlushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool WriteDiscPicture(const QString& path, QSize size, const std::vector<QPoint>& centres, double radius,
+                      QImage::Format format)
+{
+    QImage picture(size, format);
+    picture.fill(QColor(230, 230, 230));
+    QPainter painter(&picture);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 40, 40));
+    for (const QPoint& c : centres)
+        painter.drawEllipse(QPointF(c), radius, radius);
+    painter.end();
+    return picture.save(path);
 }

@@ -10,12 +10,16 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/View.h"
 
+#include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The menu bar as the user reads it: the titles of the shown menus, and of
 // the entries of the menu with that title once it opened (its entries then
@@ -32,6 +36,12 @@ bool ChooseMenuEntry(CMainFrame* frame, const QString& menu, const QString& entr
 
 // What the stand-ins and test views were asked to do, in order.
 QStringList& ShellLog();
+
+// A picture of dark discs (grey 40) of that radius at the centres on a light
+// ground (grey 230), as cells look in transmitted light to the program's
+// default threshold; written in the form the file name's suffix names.
+bool WriteDiscPicture(const QString& path, QSize size, const std::vector<QPoint>& centres, double radius,
+                      QImage::Format format = QImage::Format_Grayscale8);
 
 class CFakeGrabber : public IShellGrabber {
 public:
