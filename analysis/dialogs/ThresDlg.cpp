@@ -30,6 +30,9 @@ constexpr UINT kTextIds[6] = {CThresDlg::IDC_LOWER_RED_TEXT, CThresDlg::IDC_LOWE
                               CThresDlg::IDC_LOWER_BLUE_TEXT, CThresDlg::IDC_UPPER_RED_TEXT,
                               CThresDlg::IDC_UPPER_GREEN_TEXT, CThresDlg::IDC_UPPER_BLUE_TEXT};
 const char* const kChannelNames[3] = {"Red", "Green", "Blue"};
+// The status line after Automatic in a mode without an automatic limit.
+constexpr const char* kNoAutomaticLimitText =
+    "The automatic threshold sets a limit in Dark and Bright only: the band stays as set";
 
 int Channel(COLORREF c, int i)
 {
@@ -392,6 +395,10 @@ void CThresDlg::OnAutomatic()
     if (m_bPreview)
         RefreshPreview();
     EnableControls();
+    // Middle and Dark/Bright have no limit the histogram could give: the
+    // band stays as set, and the operator reads why nothing moved.
+    if (!m_Thres.HasAutomaticLimit())
+        SetStatus(QLatin1String(kNoAutomaticLimitText));
 }
 
 void CThresDlg::OnDefault()

@@ -76,8 +76,12 @@ public:
 
     // ---- the automatic threshold (SegThresAuto.cpp) ----
     // Sets the limit of mode 0 or 1 from the region's histograms, then
-    // tightens by m_nAutoOffset.
+    // tightens by m_nAutoOffset: applied again to the same picture it gives
+    // the same band. In the other modes it finds no limit and changes
+    // nothing.
     void AutoThreshold(Device* image, CAOI* aoi);
+    // The mode has a limit the automatic threshold sets (Dark and Bright).
+    bool HasAutomaticLimit() const { return m_wMode == 0 || m_wMode == 1; }
     void SetFromGreyHistogram(CDataAnalysis* hist);
     void SetFromColorHistograms(CDataAnalysis* red, CDataAnalysis* green, CDataAnalysis* blue);
     // The triangle threshold of a 256-bin histogram (smoothed in place).

@@ -1,6 +1,9 @@
 // The automatic threshold: a triangle method on the region's histogram sets
 // the limit of the dark (0) or bright (1) mode, then one Tighten step by the
-// auto offset moves it off the valley.
+// auto offset moves it off the valley. The band it gives is a function of
+// the picture: the other modes have no limit it could find, and their band
+// stays as the operator set it (a step on a band it did not find would move
+// it again with every press and every run).
 
 #include "analysis/engine/SegThres.h"
 
@@ -93,30 +96,34 @@ int CSegThres::FindHistogramThreshold(CDataAnalysis* hist)
 
 void CSegThres::SetFromGreyHistogram(CDataAnalysis* hist)
 {
+    if (!HasAutomaticLimit())
+        return;
     const int t = FindHistogramThreshold(hist);
     if (m_wMode == 0)
         m_crLower = COLORREF(t) * 0x010101;
-    else if (m_wMode == 1)
+    else
         m_crUpper = COLORREF(t) * 0x010101;
     Tighten(m_nAutoOffset);
 }
 
 void CSegThres::SetFromColorHistograms(CDataAnalysis* red, CDataAnalysis* green, CDataAnalysis* blue)
 {
+    if (!HasAutomaticLimit())
+        return;
     const int r = FindHistogramThreshold(red);
     const int g = FindHistogramThreshold(green);
     const int b = FindHistogramThreshold(blue);
     const COLORREF c = (COLORREF(b) << 16) | (COLORREF(g) << 8) | COLORREF(r);
     if (m_wMode == 0)
         m_crLower = c;
-    else if (m_wMode == 1)
+    else
         m_crUpper = c;
     Tighten(m_nAutoOffset);
 }
 
 void CSegThres::AutoThreshold(Device* image, CAOI* aoi)
 {
-    if (!image || !aoi)
+    if (!image || !aoi || !HasAutomaticLimit())
         return;
     // The histogram holds exactly the pixels a count scans: the region's
     // part inside the image. Outside it a region would add pixels read as

@@ -358,4 +358,51 @@ TEST(SegThresAuto, AutoThresholdSeparatesObjectsFromBackground)
     }
 }
 
+// Automatic is a function of the picture: pressed once, twice or three
+// times on one frame it gives one band, in every mode and with grey or
+// colour statistics. Dark and Bright take their limit from the picture;
+// Middle and Dark/Bright have none to find and keep the band as set.
+TEST(SegThresAuto, AppliedAgainToOneFrameGivesOneBandInEveryMode)
+{
+    CDIB image;
+    ASSERT_TRUE(image.InitDIB(64, 64, 24));
+    image.SetAllGray(200);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if ((x / 8 + y / 8) % 3 == 0)
+                image.SetPixel(x, y, RGB(40 + (x % 5), 40 + (y % 5), 40));
+    CAOI2 aoi(CRect(0, 0, 64, 64));
+    const struct {
+        WORD mode;
+        bool findsALimit;
+    } modes[] = {{0, true}, {1, true}, {2, false}, {3, false}};
+    for (const auto& m : modes) {
+        for (const int channels : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "mode " << m.mode << ", channel mode " << channels);
+            const CSegThres set = [&] {
+                CSegThres t = Threshold(m.mode, 0x505050, 0xF0F0F0);
+                t.m_nChannelMode = channels;
+                return t;
+            }();
+            CSegThres t = set;
+            t.AutoThreshold(&image, &aoi);
+            const CSegThres once = t;
+            for (int press = 2; press <= 3; ++press) {
+                t.AutoThreshold(&image, &aoi);
+                EXPECT_EQ(t.m_crLower, once.m_crLower) << "press " << press << std::hex << " lower " << t.m_crLower;
+                EXPECT_EQ(t.m_crUpper, once.m_crUpper) << "press " << press << std::hex << " upper " << t.m_crUpper;
+            }
+            EXPECT_EQ(t.m_wMode, set.m_wMode);
+            if (m.mode == 0) {
+                // The dark objects are in, the ground is out.
+                EXPECT_TRUE(t.IsInRange(RGB(42, 42, 40)));
+                EXPECT_FALSE(t.IsInRange(RGB(200, 200, 200)));
+            } else if (!m.findsALimit) {
+                EXPECT_EQ(t.m_crLower, set.m_crLower) << std::hex << t.m_crLower;
+                EXPECT_EQ(t.m_crUpper, set.m_crUpper) << std::hex << t.m_crUpper;
+            }
+        }
+    }
+}
+
 } // namespace

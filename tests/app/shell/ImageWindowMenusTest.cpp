@@ -27,6 +27,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -464,5 +465,73 @@ TEST_F(ImageWindowMenus, CountingAgainKeepsTheOperatorsBandAndItsCount)
         EXPECT_EQ(band.m_wMode, set.m_wMode);
         EXPECT_EQ(band.m_crLower, set.m_crLower) << std::hex << band.m_crLower;
         EXPECT_EQ(band.m_crUpper, set.m_crUpper) << std::hex << band.m_crUpper;
+    }
+}
+
+// Options > Thresholds, a mode and its band set on the bars, Automatic
+// pressed twice: the second press gives the band of the first, since the
+// automatic threshold reads the picture, not the band it left. Dark and
+// Bright take their limit from the picture; Middle and Dark/Bright keep the
+// band as set and the window says why. OK takes the band shown.
+TEST_F(ImageWindowMenus, AutomaticPressedTwiceGivesOneBandAndSaysWhereItSetsNoLimit)
+{
+    CImageToolFactory tools(m_bv);
+    tools.m_pAutoThreshold = &m_program->m_bAutoThreshold;
+    SetImageToolWindows(&tools);
+    const auto uninstall = qScopeGuard([] { SetImageToolWindows(nullptr); });
+    ASSERT_NE(OpenImage(QStringLiteral("automatic.bmp"), kThreeDiscs), nullptr);
+    CMDIChildWnd* image = Main()->MDIGetActive();
+    const UINT texts[] = {CThresDlg::IDC_LOWER_RED_TEXT, CThresDlg::IDC_LOWER_GREEN_TEXT,
+                          CThresDlg::IDC_LOWER_BLUE_TEXT, CThresDlg::IDC_UPPER_RED_TEXT,
+                          CThresDlg::IDC_UPPER_GREEN_TEXT, CThresDlg::IDC_UPPER_BLUE_TEXT};
+    const struct {
+        const char* name;
+        UINT mode;
+        int lower;
+        int upper;
+        bool findsALimit;
+    } table[] = {
+        {"Dark 80", CThresDlg::IDC_DARK, 80, -1, true},
+        {"Bright 80..240", CThresDlg::IDC_BRIGHT, 80, 240, true},
+        {"Middle 80..240", CThresDlg::IDC_MIDDLE, 80, 240, false},
+        {"Dark/Bright 60..255", CThresDlg::IDC_DARK_BRIGHT, 60, 255, false},
+        {"Dark/Bright 80..240", CThresDlg::IDC_DARK_BRIGHT, 80, 240, false},
+    };
+    const CSegThres& band = m_bv.Settings().m_SegThres;
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        Main()->MDIActivate(image);
+        ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Options"), QStringLiteral("Thresholds")));
+        SetThresholdWindow(row.mode, row.lower, row.upper);
+        ASSERT_FALSE(HasFatalFailure());
+        auto* dialog = ShownTopLevel<CThresDlg>();
+        ASSERT_NE(dialog, nullptr);
+        const auto shown = [&] {
+            QStringList values;
+            for (UINT id : texts)
+                values << FindControlAs<QLabel>(dialog, id)->text();
+            return values;
+        };
+        const auto status = [&] { return FindControlAs<QLineEdit>(dialog, CThresDlg::IDC_STATUS)->text(); };
+        const QStringList set = shown();
+        QTest::mouseClick(FindControlAs<QAbstractButton>(dialog, CThresDlg::IDC_AUTOMATIC), Qt::LeftButton);
+        const QStringList once = shown();
+        const QString saidOnce = status();
+        QTest::mouseClick(FindControlAs<QAbstractButton>(dialog, CThresDlg::IDC_AUTOMATIC), Qt::LeftButton);
+        EXPECT_EQ(shown(), once) << "the second press moved the band: " << set.join(u' ').toStdString() << " -> "
+                                 << once.join(u' ').toStdString() << " -> " << shown().join(u' ').toStdString();
+        EXPECT_EQ(status(), saidOnce);
+        if (row.findsALimit) {
+            EXPECT_FALSE(saidOnce.contains(QStringLiteral("Dark and Bright only"))) << saidOnce.toStdString();
+        } else {
+            EXPECT_EQ(once, set) << "a band the automatic threshold cannot find was moved";
+            EXPECT_TRUE(saidOnce.contains(QStringLiteral("The automatic threshold sets a limit in Dark and Bright only")))
+                << saidOnce.toStdString();
+        }
+        QTest::mouseClick(FindControlAs<QAbstractButton>(dialog, IDOK), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        // The band the window showed is the band the program counts with.
+        EXPECT_EQ(QString::number(GetGValue(band.m_crLower)), once[1]);
+        EXPECT_EQ(QString::number(GetGValue(band.m_crUpper)), once[4]);
     }
 }

@@ -41,10 +41,10 @@ Window* ShownTopLevel()
     return nullptr;
 }
 
-// Answers the shown threshold window: mode is the mode's button, lower the
+// Sets the shown threshold window: mode is the mode's button, lower the
 // lower limit, upper the upper one (-1: left as it is). The upper bars move
 // in the band mode, and the lower limit never passes the upper one.
-inline void AnswerThresholdWindow(UINT mode, int lower, int upper)
+inline void SetThresholdWindow(UINT mode, int lower, int upper)
 {
     auto* dialog = ShownTopLevel<CThresDlg>();
     ASSERT_NE(dialog, nullptr) << "no threshold window";
@@ -63,6 +63,15 @@ inline void AnswerThresholdWindow(UINT mode, int lower, int upper)
     chooseMode(mode);
     SetBars(dialog, {CThresDlg::IDC_LOWER_RED, CThresDlg::IDC_LOWER_GREEN, CThresDlg::IDC_LOWER_BLUE}, lower);
     EXPECT_EQ(FindControlAs<QLabel>(dialog, CThresDlg::IDC_LOWER_GREEN_TEXT)->text(), QString::number(lower));
+}
+
+// Sets the shown threshold window as above, then OK.
+inline void AnswerThresholdWindow(UINT mode, int lower, int upper)
+{
+    SetThresholdWindow(mode, lower, upper);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    auto* dialog = ShownTopLevel<CThresDlg>();
     QTest::mouseClick(FindControlAs<QAbstractButton>(dialog->window(), IDOK), Qt::LeftButton);
     QCoreApplication::processEvents();
 }
