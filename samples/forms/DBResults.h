@@ -76,9 +76,10 @@ public:
     void OnStartMeasurement();
     void NewResultRow();
     // Deletes the current row when it is the new row of that track file
-    // (a field that could not be written or measured nothing); true when
-    // it was deleted.
-    bool DropNewResultRow(const QString& trackPath);
+    // (a field that could not be written or measured nothing). Empty when
+    // the delete went through; else why the row stays, in the database's
+    // words (the row is then still in the table and counts in the totals).
+    QString DropNewResultRow(const QString& trackPath);
     void OnDeleteResult();
 
     // ---- the table documents' "DataChanged" ----

@@ -10,7 +10,9 @@
 #include "platform/msgbox/MessageBox.h"
 #include "platform/strings/StringTable.h"
 #include "platform/util/FolderUtils.h"
+#include "samples/database/ComError.h"
 #include "samples/database/DBDocADO.h"
+#include "samples/database/DBFields.h"
 #include "samples/forms/FieldCounter.h"
 #include "samples/forms/ResultsGrabber.h"
 #include "samples/database/RowsThenFiles.h"
@@ -100,18 +102,36 @@ void CDBResults::NewResultRow()
         db->EnsureReportTexts();
 }
 
-bool CDBResults::DropNewResultRow(const QString& trackPath)
+QString CDBResults::DropNewResultRow(const QString& trackPath)
 {
     try {
-        if (HasRows() && TrackPath(GetFieldText(m_pResults, QStringLiteral("SpurDateiname"))) == trackPath) {
-            m_pResults->Delete();
-            return true;
-        }
+        if (!HasRows() || TrackPath(GetFieldText(m_pResults, QStringLiteral("SpurDateiname"))) != trackPath)
+            return QStringLiteral("the field's record is no longer the current one");
+        // One statement outside any transaction: it has committed when it
+        // returns, so the caller may remove the file after it.
+        m_pResults->Delete();
+        return {};
     } catch (const CComError& e) {
-        Report(e);
+        CDBDocADO* doc = GetDBDocument();
+        DumpProviderErrors(doc ? doc->GetConnection() : nullptr);
+        const QString words = RedactSecrets(e.Description()).trimmed();
+        return words.isEmpty() ? e.ErrorMessage() : words;
     }
-    return false;
 }
+
+namespace {
+
+// What the user reads when a field that stores nothing keeps its row: why
+// nothing was to be stored, why the row could not go, and that it stays.
+QString RowNotDroppedText(const QString& why, const QString& failure, const QString& trackPath)
+{
+    return QStringLiteral("%1\nThe field begun for it could not be removed from the database - %2\n"
+                          "It stays in the sample and counts in its totals, with its track file %3; "
+                          "delete the field to remove both.")
+        .arg(why, failure, QDir::toNativeSeparators(trackPath));
+}
+
+} // namespace
 
 void CDBResults::OnStartMeasurement()
 {
@@ -194,28 +214,44 @@ void CDBResults::OnStartMeasurement()
     }
 
     m_pTrackDoc->m_strRunFileError.clear();
+    m_pTrackDoc->m_strFrameError.clear();
+    // The field stores nothing: its row goes again (its track file only once
+    // the row has gone), and the user reads why; a row that stays is told as
+    // what it is.
     bool dropped = false;
-    QString nothingMeasured;
+    QString told;
+    const auto drop = [&](const QString& why, const QString& storedNothing, bool removeFile) {
+        dropped = true;
+        if (const QString failure = DropNewResultRow(path); !failure.isEmpty()) {
+            told = RowNotDroppedText(why, failure, path);
+            return;
+        }
+        if (removeFile)
+            QFile::remove(path);
+        told = storedNothing;
+    };
     if (CountFieldObjects(*m_pTrackDoc, m_FieldCount, db->GetTotalVideoDoc()) == 1) {
         if (m_FieldCount.dwCount == 0 || m_pTrackDoc->GetObjectCount() == 0) {
             // A frame without cells, or a run that followed none of them,
             // measured nothing of the sample: stored, it would enter the
-            // totals as a field of immotile (or of no) cells. Its row and
-            // track file go again, and the user learns which threshold
-            // the count worked with.
-            nothingMeasured = m_pTrackDoc->NothingMeasuredText(int(m_FieldCount.dwCount));
-            dropped = true;
-            if (DropNewResultRow(path))
-                QFile::remove(path);
+            // totals as a field of immotile (or of no) cells. The user
+            // learns which threshold the count worked with.
+            drop(QStringLiteral("The field measured nothing of the sample."),
+                 m_pTrackDoc->NothingMeasuredText(int(m_FieldCount.dwCount)), true);
         } else {
             m_pTrackDoc->ClassifyTracks(app.GetWhoThresholds());
             StoreFieldResults(m_pTrackDoc);
         }
+    } else if (!m_pTrackDoc->m_strFrameError.isEmpty()) {
+        // The grabber kept its frame: nothing was counted or followed, and
+        // the threshold is not to blame.
+        drop(m_pTrackDoc->m_strFrameError,
+             QStringLiteral("%1\nNo field is stored; start the measurement again.").arg(m_pTrackDoc->m_strFrameError),
+             true);
     } else if (!m_pTrackDoc->m_strRunFileError.isEmpty()) {
         // The run said why its file could not be written; the field's row
         // goes again, so the totals and the VAP list stay as they were.
-        DropNewResultRow(path);
-        dropped = true;
+        drop(QStringLiteral("The field's track file could not be written."), QString(), false);
     }
     // The window may be closing: the form stays until the close is done.
     const short type = db->m_nSampleType;
@@ -227,8 +263,8 @@ void CDBResults::OnStartMeasurement()
         UpdateData(FALSE);
         LoadCurrentTrackFile();
     }
-    if (!nothingMeasured.isEmpty())
-        AfxMessageBox(nothingMeasured, MB_OK);
+    if (!told.isEmpty())
+        AfxMessageBox(told, MB_OK);
     if (type >= 0 && type < 3 && !dropped)
         for (int i = 0; i < m_pTrackDoc->GetObjectCount(); ++i)
             if (const CTrack* t = m_pTrackDoc->GetTrack(i))

@@ -175,8 +175,10 @@ public:
     void RunScan();
     void RunBee();
     // Measures the objects of the current frame into result, then runs
-    // tracking; FALSE when nothing was counted or the run could not write
-    // the track file (m_strRunFileError), so that no field is stored.
+    // tracking; FALSE when nothing was counted, the frame could not be read
+    // (m_strFrameError: then nothing runs and no track is written) or the
+    // run could not write the track file (m_strRunFileError), so that no
+    // field is stored.
     BOOL CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc);
     // The contour run of the device-link form: every frame the region's
     // outline burnt into the picture, the positions of the object slots to
@@ -188,6 +190,9 @@ public:
     // index of the frame it shows; and what a run that cannot follow says.
     static bool HasFramesToFollow(long frameCount, long position);
     static QString NoFramesLeftText();
+    // What a count or a start says whose frame the grabber kept locked past
+    // the wait: the frame was not read, so nothing was counted or followed.
+    static QString FrameNotReadText();
     // What a field count says that counted no cell (counted 0) or whose run
     // followed none of the counted cells: no field is kept, with the
     // threshold the count worked with and where it is changed.
@@ -234,6 +239,9 @@ public:
     // Why the last run could not write its track file (the system's words);
     // empty when it could. The run has told the user already.
     QString m_strRunFileError;
+    // FrameNotReadText() when the last field count could not read its
+    // frame; empty when it could. Nobody has told the user yet.
+    QString m_strFrameError;
     // The threshold the last field count worked with, as the threshold
     // window names it (mode, band, whether set automatically); empty before
     // the first count.

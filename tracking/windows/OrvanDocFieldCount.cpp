@@ -57,8 +57,11 @@ QString ThresholdText(const CSegThres& threshold, bool automatic)
                    .arg(GetGValue(upper))
                    .arg(GetBValue(lower))
                    .arg(GetBValue(upper));
+    // Middle and Dark/Bright have no automatic limit: their band is the one set.
     return QStringLiteral("%1 %2%3").arg(mode, band,
-                                         automatic ? QStringLiteral(" (set by the automatic threshold)") : QString());
+                                         automatic && threshold.HasAutomaticLimit()
+                                             ? QStringLiteral(" (set by the automatic threshold)")
+                                             : QString());
 }
 
 } // namespace
@@ -68,6 +71,7 @@ BOOL COrvanDoc::CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc)
     CRunServices& services = RunServices();
     FGBoard* grabber = services.GetGrabber();
     m_strFieldThreshold.clear();
+    m_strFrameError.clear();
     if (!grabber || !grabber->IsInit())
         return FALSE;
     if (GetObjectCount() > 0) {
@@ -121,13 +125,21 @@ BOOL COrvanDoc::CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc)
         services.SendAppCommand(kFreezeVideo);
 
         CObjDataDoc objects;
+        bool measured = false;
         if (const CFGImageLock lock(framed ? grabber : nullptr, kFrameLockMs); lock.IsLocked()) {
+            measured = true;
             bv->EscapeMarkColor(image, aoi, threshold);
             if (fieldMode)
                 bv->DeinterlaceAOI(image, aoi);
             if (IsOn(services.m_App.pSmooth) && imageDoc)
                 imageDoc->Soften();
             count = bv->MeasureObjects(image, aoi, &objects, 1);
+        }
+        // A frame the grabber kept is no frame without cells: nothing was
+        // counted, so nothing is followed and the threshold is not to blame.
+        if (!framed || !measured) {
+            m_strFrameError = FrameNotReadText();
+            return FALSE;
         }
         for (int i = 0; i < count && i < objects.GetObjectCount(); ++i) {
             const CObjData* object = objects.GetObjectAt(i);
@@ -165,6 +177,12 @@ BOOL COrvanDoc::CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc)
     result->fConcentration = volume > 0.0 ? float(count / (volume * 1000000.0)) : 0.0f;
     services.BroadcastChanged(*this);
     return TRUE;
+}
+
+QString COrvanDoc::FrameNotReadText()
+{
+    return QStringLiteral("The frame could not be read: the video source kept it locked for more than %1 seconds.")
+        .arg(kFrameLockMs / 1000.0);
 }
 
 QString COrvanDoc::NothingMeasuredText(int counted) const

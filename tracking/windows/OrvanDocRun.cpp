@@ -129,6 +129,25 @@ void COrvanDoc::Start()
         AfxMessageBox(NoFramesLeftText(), MB_OK);
         return;
     }
+    // The automatic band comes from the region the run follows: sized to
+    // the grabber's image first (the frame may still be another image's),
+    // read while the grabber does not write the frame, and found before the
+    // tracks are touched.
+    CAOI* aoi = services.m_pAOIDoc ? services.m_pAOIDoc->GetActiveAOIFor(grabber) : nullptr;
+    std::optional<CWorkingThreshold> band;
+    if (services.IsAutoThreshold() && services.m_pThreshold && services.m_pThreshold->HasAutomaticLimit()) {
+        // A frame the grabber keeps past the wait has no band to give:
+        // the run does not start with the stored band in its place, and
+        // the tracks and the file stay as they are.
+        const CFGImageLock lock(grabber, kFrameLockMs);
+        if (!lock.IsLocked()) {
+            AfxMessageBox(QStringLiteral("%1\nThe automatic threshold found no band: the run is not started.")
+                              .arg(FrameNotReadText()),
+                          MB_OK);
+            return;
+        }
+        band.emplace(services.m_pThreshold, true, grabber, aoi);
+    }
     bool run = true;
     if (GetObjectCount() > 0) {
         // The question names the file, and only a deliberate Yes empties it:
@@ -153,15 +172,6 @@ void COrvanDoc::Start()
         }
     }
     if (run) {
-        // The automatic band comes from the region the run follows: sized
-        // to the grabber's image first (the frame may still be another
-        // image's), read while the grabber does not write the frame.
-        CAOI* aoi = services.m_pAOIDoc ? services.m_pAOIDoc->GetActiveAOIFor(grabber) : nullptr;
-        std::optional<CWorkingThreshold> band;
-        if (services.IsAutoThreshold()) {
-            if (const CFGImageLock lock(grabber, kFrameLockMs); lock.IsLocked())
-                band.emplace(services.m_pThreshold, true, grabber, aoi);
-        }
         switch (m_nTrackingMode) {
         case 0:
             RunContour();

@@ -54,15 +54,19 @@
 #include <QScrollBar>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -670,13 +674,19 @@ TEST_P(OperatorRoadDatabase, EveryThresholdBeforeGoGivesTheVideosSharesAndKeepsT
         {"Bright 80..240", CThresDlg::IDC_BRIGHT, 80, 240},
         {"Middle 80..240", CThresDlg::IDC_MIDDLE, 80, 240},
         {"Dark 80..240", CThresDlg::IDC_DARK, 80, 240},
+        // The automatic threshold finds no limit in Dark/Bright: the band
+        // is taken as set, whatever Go came before.
+        {"Dark/Bright 60..255", CThresDlg::IDC_DARK_BRIGHT, 60, 255},
+        {"Dark/Bright 80..240", CThresDlg::IDC_DARK_BRIGHT, 80, 240},
         // The band as the operator left it on an image, taken as it stands.
         {"Dark 80, automatic off", CThresDlg::IDC_DARK, 80, -1, 0},
         {"Bright 80..98, automatic off", CThresDlg::IDC_BRIGHT, 80, 98},
         {"Bright 80..240, automatic off", CThresDlg::IDC_BRIGHT, 80, 240},
         {"Middle 80..240, automatic off", CThresDlg::IDC_MIDDLE, 80, 240},
+        {"Dark/Bright 60..255, automatic off", CThresDlg::IDC_DARK_BRIGHT, 60, 255},
+        {"Dark/Bright 80..240, automatic off", CThresDlg::IDC_DARK_BRIGHT, 80, 240},
     };
-    const char* const modeNames[] = {"Dark", "Bright", "Middle"};
+    const char* const modeNames[] = {"Dark", "Bright", "Middle", "Dark/Bright"};
     const CSegThres& band = m_bv.Settings().m_SegThres;
     // The track files of the stored fields, and nothing else, in the folder.
     const auto trackFiles = [this] {
@@ -709,47 +719,57 @@ TEST_P(OperatorRoadDatabase, EveryThresholdBeforeGoGivesTheVideosSharesAndKeepsT
             ASSERT_EQ(GetGValue(band.m_crLower), state.lower) << "the band was not taken";
         }
         const CSegThres before = band;
-        // The threshold window showed a new frame: back to the first one in
-        // the Player, then Go.
-        ASSERT_TRUE(RewindInThePlayer()) << "no Player";
-        ASSERT_EQ(GetFG()->GetParameter(FGPARAM_FRAME_POSITION), 0);
-        MessageBoxRecorder::Instance().Clear();
-        const QString shownD = ShownText(results, 2127);
-        const QString shownA = ShownText(results, 2132);
-        Choose(ID_SAMPLE_START);
+        // Two Gos in a row on the same band: the second measures as the
+        // first, the band the first worked with is not the second's.
+        bool firstStored = false;
+        for (int go = 1; go <= 2; ++go) {
+            SCOPED_TRACE(testing::Message() << "Go " << go);
+            // The threshold window showed a new frame: back to the first one in
+            // the Player, then Go.
+            ASSERT_TRUE(RewindInThePlayer()) << "no Player";
+            ASSERT_EQ(GetFG()->GetParameter(FGPARAM_FRAME_POSITION), 0);
+            MessageBoxRecorder::Instance().Clear();
+            const QString shownD = ShownText(results, 2127);
+            const QString shownA = ShownText(results, 2132);
+            Choose(ID_SAMPLE_START);
 
-        const std::vector<StoredShares> stored = ReadStoredShares();
-        const QString said = MessageBoxRecorder::Instance().LastText();
-        if (stored.size() == fields + 1) {
-            ++fields;
-            ++measured;
-            const StoredShares& field = stored.back();
-            EXPECT_EQ(field.cells, truth.cells);
-            EXPECT_NEAR(field.immotile, truth.immotile, 4.0) << "WHO d";
-            EXPECT_NEAR(field.fastLinear, truth.fastLinear, 4.0) << "WHO a";
-            EXPECT_NEAR(field.sum, 100.0, 0.05) << "the WHO shares of the field";
-            COrvanDoc* tracks = dynamic_cast<COrvanDoc*>(results->GetTrackingDocument());
-            ASSERT_NE(tracks, nullptr);
-            ExpectTracksKeepThePathInvariants(*tracks, video, true);
-        } else {
-            ASSERT_EQ(stored.size(), fields) << said.toStdString();
-            ++nothingStored;
-            // Nothing stored: the user is told which threshold found or
-            // followed nothing, and where to change it.
-            ASSERT_LT(band.m_wMode, 3);
-            EXPECT_TRUE(said.contains(QLatin1String(modeNames[band.m_wMode]))) << said.toStdString();
-            EXPECT_TRUE(said.contains(QRegularExpression(QStringLiteral("\\b\\d+\\.\\.\\d+\\b"))))
-                << "no band in: " << said.toStdString();
-            EXPECT_TRUE(said.contains(QStringLiteral("Options > Thresholds"))) << said.toStdString();
-            // The totals as they were.
-            EXPECT_EQ(ShownText(results, 2127), shownD);
-            EXPECT_EQ(ShownText(results, 2132), shownA);
+            const std::vector<StoredShares> stored = ReadStoredShares();
+            const QString said = MessageBoxRecorder::Instance().LastText();
+            if (go == 1)
+                firstStored = stored.size() == fields + 1;
+            else
+                EXPECT_EQ(stored.size() == fields + 1, firstStored) << "the second Go did not do as the first";
+            if (stored.size() == fields + 1) {
+                ++fields;
+                ++measured;
+                const StoredShares& field = stored.back();
+                EXPECT_EQ(field.cells, truth.cells);
+                EXPECT_NEAR(field.immotile, truth.immotile, 4.0) << "WHO d";
+                EXPECT_NEAR(field.fastLinear, truth.fastLinear, 4.0) << "WHO a";
+                EXPECT_NEAR(field.sum, 100.0, 0.05) << "the WHO shares of the field";
+                COrvanDoc* tracks = dynamic_cast<COrvanDoc*>(results->GetTrackingDocument());
+                ASSERT_NE(tracks, nullptr);
+                ExpectTracksKeepThePathInvariants(*tracks, video, true);
+            } else {
+                ASSERT_EQ(stored.size(), fields) << said.toStdString();
+                ++nothingStored;
+                // Nothing stored: the user is told which threshold found or
+                // followed nothing, and where to change it.
+                ASSERT_LT(band.m_wMode, 4);
+                EXPECT_TRUE(said.contains(QLatin1String(modeNames[band.m_wMode]))) << said.toStdString();
+                EXPECT_TRUE(said.contains(QRegularExpression(QStringLiteral("\\b\\d+\\.\\.\\d+\\b"))))
+                    << "no band in: " << said.toStdString();
+                EXPECT_TRUE(said.contains(QStringLiteral("Options > Thresholds"))) << said.toStdString();
+                // The totals as they were.
+                EXPECT_EQ(ShownText(results, 2127), shownD);
+                EXPECT_EQ(ShownText(results, 2132), shownA);
+            }
+            EXPECT_EQ(trackFiles(), storedTrackFiles()) << "a track file without its field, or a field without its file";
+            // The operator's band is as the operator left it.
+            EXPECT_EQ(band.m_wMode, before.m_wMode);
+            EXPECT_EQ(band.m_crLower, before.m_crLower) << std::hex << band.m_crLower;
+            EXPECT_EQ(band.m_crUpper, before.m_crUpper) << std::hex << band.m_crUpper;
         }
-        EXPECT_EQ(trackFiles(), storedTrackFiles()) << "a track file without its field, or a field without its file";
-        // The operator's band is as the operator left it.
-        EXPECT_EQ(band.m_wMode, before.m_wMode);
-        EXPECT_EQ(band.m_crLower, before.m_crLower) << std::hex << band.m_crLower;
-        EXPECT_EQ(band.m_crUpper, before.m_crUpper) << std::hex << band.m_crUpper;
     }
     // The default road and the dark bands measure the field; a bright band
     // taken as it stands finds no cell.
@@ -770,6 +790,55 @@ TEST_P(OperatorRoadDatabase, EveryThresholdBeforeGoGivesTheVideosSharesAndKeepsT
     EXPECT_EQ(ShownText(results, 2127), shownD);
     EXPECT_EQ(ShownText(results, 2132), shownA);
     ShootDatabaseStep(total, QStringLiteral("threshold-3-at-the-end"));
+}
+
+// The video source keeps its frame locked past the count's wait (as a
+// grabber busy writing the next frame does): Go says that the frame could
+// not be read, stores nothing (no row, no track file, the totals as they
+// were) and does not send the operator to the threshold.
+TEST_P(OperatorRoadDatabase, GoWhileTheVideoSourceKeepsItsFrameStoresNothingAndSaysSo)
+{
+    const sDiscVideo video = sDiscVideo::Standard();
+    CDBTotalVw* total = nullptr;
+    CDBResults* results = PlayForANewPatient(video, QStringLiteral("busy"), &total);
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(RewindInThePlayer()) << "no Player";
+    const std::size_t fields = ReadStoredShares().size();
+    const QString shownD = ShownText(results, 2127);
+    const QString shownA = ShownText(results, 2132);
+    const QStringList filesBefore = QDir(m_program->GetTrackFolder()).entryList({QStringLiteral("*.fow")}, QDir::Files);
+
+    // Another thread holds the grabber's image lock until Go has returned.
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        if (!GetFG()->LockImage(5000))
+            return;
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        GetFG()->UnlockImage();
+    });
+    const auto join = qScopeGuard([&] {
+        release = true;
+        holder.join();
+    });
+    for (int i = 0; i < 500 && !held; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(held) << "the image lock could not be taken";
+    MessageBoxRecorder::Instance().Clear();
+    Choose(ID_SAMPLE_START);
+    release = true;
+
+    const QString said = MessageBoxRecorder::Instance().LastText();
+    EXPECT_TRUE(said.contains(QStringLiteral("The frame could not be read"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("No field is stored"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("threshold"), Qt::CaseInsensitive)) << said.toStdString();
+    EXPECT_EQ(ReadStoredShares().size(), fields) << "a field was stored for a frame that was not read";
+    EXPECT_EQ(QDir(m_program->GetTrackFolder()).entryList({QStringLiteral("*.fow")}, QDir::Files), filesBefore);
+    EXPECT_EQ(ShownText(results, 2127), shownD);
+    EXPECT_EQ(ShownText(results, 2132), shownA);
+    ShootDatabaseStep(total, QStringLiteral("busy-source"));
 }
 
 namespace {

@@ -396,6 +396,56 @@ TEST_F(MeasurementTest, AFirstFieldThatMeasuredNothingLeavesTheFormWithoutAField
     }
 }
 
+// A field that stores nothing whose row the database refuses to delete (a
+// trigger stands for a lock or an archive rule): the user reads the
+// database's refusal and that the field stays, not that nothing was
+// stored, and the row keeps its track file. For each road that drops the
+// row: nothing measured, a frame the grabber kept, a track file that could
+// not be written.
+TEST_F(MeasurementTest, AFieldWhoseRowCannotBeDroppedSaysSoAndKeepsTheRowAndItsTrackFile)
+{
+    AddCurrentPatient();
+    OpenForm();
+    Db().Execute(QStringLiteral("CREATE TRIGGER keep_results BEFORE DELETE ON RESULTS "
+                                "BEGIN SELECT RAISE(ABORT, 'results are archived'); END"));
+    const auto writtenThenFailed = [](const QString& frameError, const QString& fileError) {
+        return [frameError, fileError](COrvanDoc& doc, sFieldCount&, CDocument*) {
+            doc.OnSaveDocument(doc.GetPathName());
+            doc.m_strFrameError = frameError;
+            doc.m_strRunFileError = fileError;
+            return 0;
+        };
+    };
+    const struct {
+        const char* what;
+        FieldCounter counter; // empty: the fixture's, which follows nothing
+    } cases[] = {
+        {"nothing measured", {}},
+        {"a frame the grabber kept", writtenThenFailed(COrvanDoc::FrameNotReadText(), {})},
+        {"a track file that could not be written", writtenThenFailed({}, QStringLiteral("No space left on device"))},
+    };
+    int rows = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.counter)
+            SetFieldCounter(c.counter);
+        m_nextCount.dwCount = 0;
+        m_nextTracks.clear();
+        Boxes().Clear();
+        m_form->ExecuteCommand(kMeasureCommand);
+        ASSERT_EQ(RowCount(), ++rows) << "the row the database kept is gone";
+        const long id = LastRow();
+        const QString path = m_resultsApp.m_strTracks + Stored(id, QStringLiteral("SpurDateiname")).toString();
+        EXPECT_TRUE(QFile::exists(path)) << "the track file of the row that stays was removed";
+        ASSERT_GE(Boxes().Count(), 1);
+        const QString said = Boxes().LastText();
+        EXPECT_TRUE(said.contains(QLatin1String("results are archived"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String("could not be removed"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String("stays"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QLatin1String("no field is stored"), Qt::CaseInsensitive)) << said.toStdString();
+    }
+}
+
 TEST_F(MeasurementTest, MeasuringWithTheTestPatternCameraStoresTwoFields)
 {
     SetResultsGrabber(nullptr); // the capture library's own grabber

@@ -603,25 +603,66 @@ TEST_F(TrackRunTest, FieldCountMeasuresTheFrameAndGivesTheConcentration)
 TEST_F(TrackRunTest, FieldCountReadsTheFrameOnlyUnderTheGrabbersImageLock)
 {
     // A grabber that does not give up its frame (busy writing the next one)
-    // leaves both counts and the automatic threshold unread.
-    for (const bool refused : {false, true}) {
-        SCOPED_TRACE(refused);
-        Grab(kTwoDiscs, 100);
-        m_grabber->m_bPlayback = TRUE;
-        m_playbackMode = 1;
-        m_grabber->m_bRefuseLock = refused;
-        m_services.infos.clear();
-        m_bv.Settings().m_SegThres = m_thres;
-        m_services.m_pThreshold = &m_bv.Settings().m_SegThres;
-        COrvanDoc& doc = NewDoc();
-        sFieldCount result;
-        EXPECT_TRUE(doc.CountFieldObjects(&result, nullptr));
-        EXPECT_EQ(result.dwCount, refused ? 0u : 2u);
-        EXPECT_EQ(result.dwFieldValue, refused ? 0u : 2u);
-        EXPECT_EQ(m_services.infos.empty(), !refused);
-        // Every lock taken is given back: the grabber writes its next frames.
-        EXPECT_EQ(m_grabber->m_nLockDepth, 0);
+    // leaves both counts and the automatic threshold unread: the count says
+    // that the frame could not be read, not that it holds no objects, and
+    // no run follows into the track file. With the automatic threshold on
+    // and off.
+    for (const int automatic : {0, 1}) {
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "automatic " << automatic << ", refused " << refused);
+            Grab(kTwoDiscs, 100);
+            m_grabber->m_bPlayback = TRUE;
+            m_playbackMode = 1;
+            m_grabber->m_bRefuseLock = refused;
+            m_services.m_pAutoThreshold = &automatic;
+            m_services.infos.clear();
+            m_bv.Settings().m_SegThres = m_thres;
+            m_services.m_pThreshold = &m_bv.Settings().m_SegThres;
+            const CSegThres operatorBand = m_bv.Settings().m_SegThres;
+            COrvanDoc& doc = NewDoc(QStringLiteral("field%1%2.fow").arg(automatic).arg(refused));
+            sFieldCount result;
+            EXPECT_EQ(doc.CountFieldObjects(&result, nullptr), refused ? FALSE : TRUE);
+            if (refused) {
+                EXPECT_TRUE(doc.m_strFrameError.contains(QLatin1String("The frame could not be read")))
+                    << doc.m_strFrameError.toStdString();
+                EXPECT_TRUE(m_services.infos.empty()) << "the frame was blamed on its objects";
+                EXPECT_EQ(doc.GetObjectCount(), 0);
+                EXPECT_FALSE(QFile::exists(doc.GetPathName())) << "a run followed a frame that was not read";
+            } else {
+                EXPECT_TRUE(doc.m_strFrameError.isEmpty());
+                EXPECT_EQ(result.dwCount, 2u);
+                EXPECT_EQ(result.dwFieldValue, 2u);
+                EXPECT_TRUE(m_services.infos.empty());
+            }
+            EXPECT_EQ(m_bv.Settings().m_SegThres.m_crLower, operatorBand.m_crLower);
+            // Every lock taken is given back: the grabber writes its next frames.
+            EXPECT_EQ(m_grabber->m_nLockDepth, 0);
+        }
     }
+    m_services.m_pAutoThreshold = nullptr;
+}
+
+// Start with the automatic threshold on while the grabber keeps its frame:
+// no band can be found, so the run does not start with the stored band in
+// its place; the user reads that the frame could not be read, and the
+// document's tracks and file stay as they were.
+TEST_F(TrackRunTest, StartWithTheAutomaticThresholdOnAFrameTheGrabberKeepsSaysSoAndFollowsNothing)
+{
+    Grab({{60, 60, 3, 1}, {250, 80, -2, 2}, {150, 200, 2, -2}}, 60);
+    m_grabber->m_bPlayback = TRUE;
+    const int automatic = 1;
+    m_services.m_pAutoThreshold = &automatic;
+    m_grabber->m_bRefuseLock = true;
+    COrvanDoc& doc = NewDoc(QStringLiteral("busy.fow"));
+    doc.m_nTrackingMode = 0;
+    MessageBoxRecorder::Instance().Clear();
+    EXPECT_TRUE(doc.ExecuteCommand(COrvanDoc::ID_TRACK_START));
+    const QString said = MessageBoxRecorder::Instance().LastText();
+    EXPECT_TRUE(said.contains(QLatin1String("The frame could not be read"))) << said.toStdString();
+    EXPECT_EQ(doc.GetObjectCount(), 0);
+    EXPECT_FALSE(QFile::exists(doc.GetPathName())) << "the run followed with the stored band";
+    EXPECT_EQ(m_grabber->m_nLockDepth, 0);
+    m_services.m_pAutoThreshold = nullptr;
 }
 
 TEST_F(TrackRunTest, FieldCountWhoseFileCannotBeWrittenSaysWhyAndCountsNothing)
