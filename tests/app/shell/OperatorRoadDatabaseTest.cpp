@@ -719,10 +719,12 @@ TEST_P(OperatorRoadDatabase, EveryThresholdBeforeGoGivesTheVideosSharesAndKeepsT
             ASSERT_EQ(GetGValue(band.m_crLower), state.lower) << "the band was not taken";
         }
         const CSegThres before = band;
-        // Two Gos in a row on the same band: the second measures as the
-        // first, the band the first worked with is not the second's.
+        // With the automatic threshold on, two Gos in a row on the same
+        // band: the second measures as the first, the band the first worked
+        // with is not the second's. (Off, nothing but the operator sets it.)
+        const int gos = m_program->m_bAutoThreshold == 1 ? 2 : 1;
         bool firstStored = false;
-        for (int go = 1; go <= 2; ++go) {
+        for (int go = 1; go <= gos; ++go) {
             SCOPED_TRACE(testing::Message() << "Go " << go);
             // The threshold window showed a new frame: back to the first one in
             // the Player, then Go.
