@@ -339,15 +339,24 @@ TEST(SegThresAuto, FlatValleyMovesTheValleyButNotPastThePeak)
     EXPECT_LE(tb, 255);
 }
 
-TEST(SegThresAuto, AutoThresholdSeparatesObjectsFromBackground)
+// 64 x 64, 24 bits: dark squares (about 40, a little noise in red and
+// green) on a ground of 200.
+bool DarkSquaresOnALightGround(CDIB& image)
 {
-    CDIB image;
-    ASSERT_TRUE(image.InitDIB(64, 64, 24));
+    if (!image.InitDIB(64, 64, 24))
+        return false;
     image.SetAllGray(200);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             if ((x / 8 + y / 8) % 3 == 0)
                 image.SetPixel(x, y, RGB(40 + (x % 5), 40 + (y % 5), 40));
+    return true;
+}
+
+TEST(SegThresAuto, AutoThresholdSeparatesObjectsFromBackground)
+{
+    CDIB image;
+    ASSERT_TRUE(DarkSquaresOnALightGround(image));
     CAOI2 aoi(CRect(0, 0, 64, 64));
     for (const int channels : {0, 1}) {
         CSegThres t = Threshold(0, 0x505050, 0xF0F0F0);
@@ -365,12 +374,7 @@ TEST(SegThresAuto, AutoThresholdSeparatesObjectsFromBackground)
 TEST(SegThresAuto, AppliedAgainToOneFrameGivesOneBandInEveryMode)
 {
     CDIB image;
-    ASSERT_TRUE(image.InitDIB(64, 64, 24));
-    image.SetAllGray(200);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            if ((x / 8 + y / 8) % 3 == 0)
-                image.SetPixel(x, y, RGB(40 + (x % 5), 40 + (y % 5), 40));
+    ASSERT_TRUE(DarkSquaresOnALightGround(image));
     CAOI2 aoi(CRect(0, 0, 64, 64));
     const struct {
         WORD mode;
