@@ -266,6 +266,30 @@ protected:
         return dynamic_cast<CLineDataDoc*>(m_program->m_SRC.GetTemplate(3)->GetFirstDocument());
     }
 
+    // Measure > Start; once the run has measured five values, `atClose`,
+    // then the window closed through its frame with No to saving: the
+    // messages the user met, once the window is gone.
+    QStringList StartThenCloseDuringTheRun(CLineDataDoc* doc, const std::function<void()>& atClose = {})
+    {
+        bool closed = false;
+        WhenReady([&] { return doc->m_bRunning && !Curves(doc).empty() && Curves(doc)[0].size() >= 5; },
+                  [&] {
+                      if (atClose)
+                          atClose();
+                      MessageBoxRecorder::Instance().QueueAnswer(IDNO);
+                      doc->GetFirstView()->GetParentFrame()->close();
+                      closed = true;
+                  });
+        EXPECT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
+        EXPECT_TRUE(closed) << "the run ended before the window could be closed";
+        EXPECT_TRUE(WaitUntil([&] { return m_program->m_SRC.GetTemplate(3)->GetDocuments().empty(); }))
+            << "the window did not close";
+        QStringList asked;
+        for (const MessageBoxRequest& request : MessageBoxRecorder::Instance().Requests())
+            asked << request.text;
+        return asked;
+    }
+
     // No message of the system's own insides ever reaches the user.
     void ExpectNoInternalMessage()
     {
@@ -403,20 +427,7 @@ TEST_F(LineDataRoad, AWindowClosedDuringARunWithoutSavingKeepsTheChartFileOfTheR
         ASSERT_TRUE(RewindInThePlayer()) << "no Player";
         MessageBoxRecorder::Instance().Clear();
         MessageBoxRecorder::Instance().QueueAnswer(IDOK);
-        bool closed = false;
-        WhenReady([&] { return doc->m_bRunning && !Curves(doc).empty() && Curves(doc)[0].size() >= 5; },
-                  [&] {
-                      MessageBoxRecorder::Instance().QueueAnswer(IDNO);
-                      doc->GetFirstView()->GetParentFrame()->close();
-                      closed = true;
-                  });
-        ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
-        ASSERT_TRUE(closed) << "the run ended before the window could be closed";
-        ASSERT_TRUE(WaitUntil([&] { return m_program->m_SRC.GetTemplate(3)->GetDocuments().empty(); }))
-            << "the window did not close";
-        QStringList asked;
-        for (const MessageBoxRequest& request : MessageBoxRecorder::Instance().Requests())
-            asked << request.text;
+        const QStringList asked = StartThenCloseDuringTheRun(doc);
         EXPECT_EQ(asked, (QStringList{QStringLiteral("Overwrite previous measurement?"),
                                       QStringLiteral("Save changes to vm1.cht?")}));
     }
@@ -449,24 +460,10 @@ TEST_F(LineDataRoad, AWindowClosedDuringAnAviRunWithoutSavingAsksForNoAviAndLeav
     const std::size_t dialogsBefore = CommonDialogRecorder::Instance().FileRequests().size();
     const QStringList frames{QStringLiteral("avirun~*.bmp")};
     bool framesDuringRun = false;
-    bool closed = false;
-    WhenReady([&] { return doc->m_bRunning && !Curves(doc).empty() && Curves(doc)[0].size() >= 5; },
-              [&] {
-                  framesDuringRun = !QDir(m_dir.path()).entryList(frames, QDir::Files).isEmpty();
-                  MessageBoxRecorder::Instance().QueueAnswer(IDNO);
-                  doc->GetFirstView()->GetParentFrame()->close();
-                  closed = true;
-              });
-    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
-    ASSERT_TRUE(closed) << "the run ended before the window could be closed";
-    ASSERT_TRUE(WaitUntil([&] { return m_program->m_SRC.GetTemplate(3)->GetDocuments().empty(); }))
-        << "the window did not close";
+    const QStringList asked = StartThenCloseDuringTheRun(
+        doc, [&] { framesDuringRun = !QDir(m_dir.path()).entryList(frames, QDir::Files).isEmpty(); });
     QApplication::processEvents();
     EXPECT_TRUE(framesDuringRun) << "the run recorded no frames for the AVI";
-
-    QStringList asked;
-    for (const MessageBoxRequest& request : MessageBoxRecorder::Instance().Requests())
-        asked << request.text;
     EXPECT_EQ(asked, QStringList{QStringLiteral("Save changes to avirun.cht?")});
     int aviQuestions = 0;
     const auto& requests = CommonDialogRecorder::Instance().FileRequests();
