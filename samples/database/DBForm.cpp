@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -124,12 +125,15 @@ struct PatientListEntry {
 QStringList PatientListTexts(const std::vector<PatientListEntry>& entries)
 {
     QStringList names;
-    for (const PatientListEntry& e : entries)
+    QHash<QString, int> uses;
+    for (const PatientListEntry& e : entries) {
         names << (e.firstName.isEmpty() ? e.surname : QStringLiteral("%1, %2").arg(e.surname, e.firstName));
+        ++uses[names.back()];
+    }
     QStringList texts;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const QString& name = names[qsizetype(i)];
-        const bool shared = names.count(name) > 1;
+        const bool shared = uses.value(name) > 1;
         texts << (shared && !entries[i].birthDate.isEmpty() ? QStringLiteral("%1 (%2)").arg(name, entries[i].birthDate)
                                                             : name);
     }
