@@ -304,7 +304,13 @@ void CEditDlg::SerializeRaw(CArchive& ar)
     }
     const qint64 size = ar.BytesRemaining();
     if (size < 0 || size > qint64(nMaxSize)) {
-        AfxMessageBox(LoadScriptString(AFX_IDP_FILE_TOO_LARGE), MB_OK | MB_ICONEXCLAMATION);
+        // The user learns the limit, so he can shorten the file.
+        AfxMessageBox(LoadScriptString(AFX_IDP_FILE_TOO_LARGE) +
+                          QStringLiteral("\n%1 holds %2 bytes; the editor opens files of at most %3 bytes.")
+                              .arg(ar.GetFileName())
+                              .arg(size)
+                              .arg(nMaxSize),
+                      MB_OK | MB_ICONEXCLAMATION);
         throw CUserException();
     }
     ReadFromArchive(ar, unsigned(size));
@@ -336,9 +342,12 @@ void CEditDlg::WriteToArchive(CArchive& ar)
     ar.Write(bytes.constData(), bytes.size());
 }
 
-void CEditDlg::ReportCannotOpen()
+void CEditDlg::ReportCannotOpen(const QString& why)
 {
-    ShowMessageBox(LoadScriptString(IDS_SCRIPT_CANNOT_OPEN_FILE), QString(), MB_OK | MB_ICONSTOP, this);
+    QString text = LoadScriptString(IDS_SCRIPT_CANNOT_OPEN_FILE);
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    ShowMessageBox(text, QString(), MB_OK | MB_ICONSTOP, this);
 }
 
 void CEditDlg::OnButtonOpen()
@@ -349,7 +358,7 @@ void CEditDlg::OnButtonOpen()
     const QString path = dlg.GetPathName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ReportCannotOpen();
+        ReportCannotOpen(QStringLiteral("%1: %2").arg(path, file.errorString()));
         return;
     }
     try {
@@ -357,8 +366,8 @@ void CEditDlg::OnButtonOpen()
         SerializeRaw(ar);
     } catch (const CUserException&) {
         return; // told the user already; text and file name stay
-    } catch (const CArchiveException&) {
-        ReportCannotOpen();
+    } catch (const CArchiveException& e) {
+        ReportCannotOpen(e.GetErrorMessage());
         return;
     }
     // Only a file that was read becomes the file of Save.

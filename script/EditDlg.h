@@ -96,7 +96,8 @@ public:
     void OnEditMessage(UINT message);
 
     // Loading reads the whole rest of the file into the editor (a file over
-    // nMaxSize bytes: the file-too-large message, then CUserException);
+    // nMaxSize bytes: the file-too-large message with the file's size and
+    // the limit, then CUserException);
     // storing writes the raw text.
     void SerializeRaw(CArchive& ar);
     // A 32-bit length, then the raw text; a stored length over nMaxSize is
@@ -130,7 +131,9 @@ private:
     // longer than nMaxSize bytes, which no editor reads back, is not
     // written: the user is told the limit.
     bool SaveTo(const QString& path);
-    void ReportCannotOpen();
+    // String 50 with the stop icon; why (the file and the system's reason)
+    // on a line of its own when given.
+    void ReportCannotOpen(const QString& why = {});
 
     QPointer<QWidget> m_pNotifyWnd;
     LPARAM m_lNotifyValue = 0;

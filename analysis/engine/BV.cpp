@@ -1,5 +1,6 @@
 #include "analysis/engine/BV.h"
 
+#include "data/engine/BaseObj.h"
 #include "platform/framework/WinApp.h"
 
 #include <QFileInfo>
@@ -24,6 +25,7 @@ int CBV::LoadSettings()
 {
     if (QFileInfo(m_Profiles.m_strFilePath).isFile())
         m_Profiles.ReadWrite(CArchive::load);
+    PublishCalibration();
     if (CWinApp* app = AfxGetApp())
         m_nFieldMode = app->GetProfileInt(kImageSection, kFieldModeKey, m_nFieldMode);
     return m_nFieldMode;
@@ -42,7 +44,13 @@ BOOL CBV::SelectProfile(const QString& name)
     if (!m_Profiles.SelectProfile(name))
         return FALSE;
     m_bModified = FALSE;
+    PublishCalibration();
     return TRUE;
+}
+
+void CBV::PublishCalibration() const
+{
+    CBaseObj::m_Calibration = Settings().m_Calibration;
 }
 
 void CBV::SaveProfile(const QString& name)
@@ -66,4 +74,5 @@ void CBV::EditCalibration(int width, int height, int referenceLength)
     if (edited != Settings().m_Calibration)
         m_bModified = TRUE;
     Settings().m_Calibration = edited;
+    PublishCalibration();
 }

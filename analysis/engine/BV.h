@@ -64,6 +64,10 @@ public:
 
     // File := folder + "bv.xml", root "BV_Profiles".
     void SetProfileFile(const QString& folder);
+    // Loading, selecting a profile and editing the calibration make the
+    // current profile's calibration the program-wide one (CBaseObj), so that
+    // tracks and objects read from files before the first measurement are in
+    // the same units as those measured after it.
     // Reads the file when it is one, then the field mode; the field mode.
     int LoadSettings();
     // Writes the file, then the field mode; FALSE when the file was not written.
@@ -76,6 +80,8 @@ public:
     // without an editor nothing happens.
     void EditCalibration(int width, int height, int referenceLength);
     void SetCalibrationEditor(ICalibrationEditor* editor) { m_pCalibrationEditor = editor; }
+    // The current profile's calibration becomes the program-wide one.
+    void PublishCalibration() const;
 
     // ---- scanning (BVScan.cpp) ----
     // Fills m_arrSegObj with the objects of the image inside the region

@@ -8,6 +8,8 @@
 #include "controls/chart/ZRChartCtrl.h"
 
 #include "platform/archive/Archive.h"
+#include "platform/archive/ArchiveException.h"
+#include "platform/archive/WholeFile.h"
 #include "platform/framework/FrameworkExceptions.h"
 #include "platform/framework/OpenFailure.h"
 #include "platform/msgbox/MessageBox.h"
@@ -16,7 +18,7 @@
 #include <QDateTime>
 #include <QFile>
 
-#include <optional>
+#include <memory>
 
 namespace {
 
@@ -53,30 +55,34 @@ WORD ReadCount(CArchive& ar)
 
 void CZRChartCtrl::Save(const QString& pathName)
 {
-    // The archive writes a new file beside the old one and puts it in place
-    // only when every byte reached the disk: a failed save leaves the old
-    // file, and the caller learns of every failure (a write error with the
-    // system's reason, a file that cannot be opened after its message).
-    std::optional<CArchive> ar;
-    try {
-        ar.emplace(pathName, CArchive::store);
-    } catch (const CArchiveException&) {
-        ShowMessageBox(QStringLiteral("Cannot open file!"));
+    // A new file is written beside the old one and put in its place only
+    // when every byte reached the disk: a failed save leaves the old file,
+    // and the caller learns of every failure (a write error with the
+    // system's reason, a file that cannot be opened after its message, which
+    // names the file and why).
+    QString error;
+    const std::unique_ptr<QFileDevice> file = OpenWholeFile(pathName, &error);
+    if (!file) {
+        ShowMessageBox(QStringLiteral("Cannot open file!\n") + error);
         throw CUserException();
     }
-    m_header.Serialize(*ar);
-    *ar << WORD(m_curves.size());
+    CArchive ar(file.get(), CArchive::store, pathName);
+    m_header.Serialize(ar);
+    ar << WORD(m_curves.size());
     for (auto& curve : m_curves)
-        curve->Serialize(*ar);
-    m_attrib.Serialize(*ar);
-    ar->Close();
+        curve->Serialize(ar);
+    m_attrib.Serialize(ar);
+    ar.Close();
+    if (!CommitWholeFile(*file, &error))
+        throw CArchiveException(CArchiveException::genericException, pathName, QStringLiteral("cannot write: ") + error);
 }
 
 void CZRChartCtrl::Load(const QString& pathName)
 {
     QFile file(pathName);
     if (!file.open(QIODevice::ReadOnly)) {
-        ReportOpenFailure(file.errorString(), QStringLiteral("Cannot open file!"), MB_OK);
+        ReportOpenFailure(file.errorString(), QStringLiteral("Cannot open file!\n%1: %2").arg(pathName, file.errorString()),
+                          MB_OK);
         return;
     }
     if (file.size() == 0) {

@@ -279,14 +279,15 @@ void CGridDoc2::Export(const QString& ext, const QString& filter, const QString&
         return;
     // The table goes to a new file that replaces an earlier one only once it
     // is whole.
-    const std::unique_ptr<QFileDevice> file = OpenWholeFile(chosen.first());
+    QString error;
+    const std::unique_ptr<QFileDevice> file = OpenWholeFile(chosen.first(), &error);
     if (!file) {
-        AfxMessageBox(LoadStringResource(IDS_CANNOT_OPEN_FOR_WRITING));
+        // The user learns which file and why (read-only, no such folder).
+        AfxMessageBox(LoadStringResource(IDS_CANNOT_OPEN_FOR_WRITING) + QLatin1Char('\n') + error);
         return;
     }
     QByteArray text;
     WriteTable(text, separator);
-    QString error;
     if (!WriteWholeFile(*file, text, &error))
         AfxMessageBox(QStringLiteral("The table could not be written; the file was left as it was.\n%1").arg(error),
                       MB_ICONEXCLAMATION);

@@ -296,10 +296,10 @@ void CDIBView::DrawImage(QPainter* painter, CDIB* image)
         image->PaintDIB(*painter);
         painter->restore();
     } else {
-        // Shrink to fit: the image fills the client area inside the margins.
+        // Shrink to fit: the image fills the client area inside the margins;
+        // one that fits is drawn pixel for pixel.
         painter->resetTransform();
-        const CRect r = GetImageRect();
-        image->StretchDIB(*painter, CRect(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1));
+        image->StretchDIB(*painter, GetImageRect());
     }
 }
 
@@ -396,8 +396,11 @@ CRect CDIBView::GetImageRect() const
 {
     if (!m_bShrinkToFit)
         return {m_nLeft, m_nTop, m_nLeft + m_nImageWidth, m_nTop + m_nImageHeight};
+    // The whole client area inside the margins: the live video and the
+    // drawn image take the same rectangle, and an image that fits is not
+    // resampled.
     const CSize client = ClientSize();
-    return {m_nLeft + 1, m_nTop + 1, client.cx - (m_nRight + 1), client.cy - (m_nBottom + 1)};
+    return {m_nLeft, m_nTop, client.cx - m_nRight, client.cy - m_nBottom};
 }
 
 void CDIBView::FitFrame(int width, int height)

@@ -36,8 +36,7 @@ void CDIBVwEx::OnDraw(QPainter* painter)
         painter->resetTransform();
         CDIB part;
         if (image->CopyDIB(shown, &part)) {
-            const CRect r = GetImageRect();
-            part.StretchDIB(*painter, CRect(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1));
+            part.StretchDIB(*painter, GetImageRect());
         }
     } else {
         CDIBView::OnDraw(painter);

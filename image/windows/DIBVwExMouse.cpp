@@ -63,8 +63,7 @@ static Mapping ViewMapping(const CDIBVwEx& view, CPoint scroll)
     Mapping m;
     m.window = view.GetShownImageRect();
     if (view.m_bShrinkToFit) {
-        const CRect r = view.GetImageRect();
-        m.viewport = CRect(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1);
+        m.viewport = view.GetImageRect();
     } else {
         m.viewport = CRect(view.m_nLeft - scroll.x, view.m_nTop - scroll.y, view.m_nLeft - scroll.x + view.m_nImageWidth,
                            view.m_nTop - scroll.y + view.m_nImageHeight);

@@ -26,7 +26,10 @@ CFileException::Cause CFileException::CauseOfOpenError(const QString& path, bool
         return accessDenied;
     if (!info.exists())
         return writing ? (folder.isWritable() ? genericException : accessDenied) : fileNotFound;
-    if (writing ? !info.isWritable() : !info.isReadable())
+    // A file marked read-only is not written over by anyone, the
+    // administrator included, who could otherwise write it (WholeFile.h).
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (writing ? (!info.isWritable() || !(info.permissions() & anyWrite)) : !info.isReadable())
         return accessDenied;
     return genericException;
 }

@@ -8,6 +8,7 @@
 #include "platform/kit/DialogUnits.h"
 #include "platform/msgbox/MessageBox.h"
 #include "samples/database/DBDocADO.h"
+#include "samples/database/DBFields.h"
 #include "samples/database/ExchangeDialogSupport.h"
 #include "samples/database/M1ImportDlg.h"
 #include "samples/database/RecdateImportDlg.h"
@@ -16,6 +17,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -24,6 +26,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CDBForm, CFormView)
 
@@ -107,6 +110,35 @@ public:
         });
     }
 };
+
+// One patient of the list: the surname ("Empty" when it has none), the
+// first name and the birth date as the form shows them.
+struct PatientListEntry {
+    QString surname;
+    QString firstName;
+    QString birthDate;
+};
+
+// The texts of the patient list, in the record set's order: "surname, first
+// name", and the birth date after a name that more patients share, so that
+// two patients never read alike when anything tells them apart.
+QStringList PatientListTexts(const std::vector<PatientListEntry>& entries)
+{
+    QStringList names;
+    QHash<QString, int> uses;
+    for (const PatientListEntry& e : entries) {
+        names << (e.firstName.isEmpty() ? e.surname : QStringLiteral("%1, %2").arg(e.surname, e.firstName));
+        ++uses[names.back()];
+    }
+    QStringList texts;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const QString& name = names[qsizetype(i)];
+        const bool shared = uses.value(name) > 1;
+        texts << (shared && !entries[i].birthDate.isEmpty() ? QStringLiteral("%1 (%2)").arg(name, entries[i].birthDate)
+                                                            : name);
+    }
+    return texts;
+}
 
 } // namespace
 
@@ -370,11 +402,18 @@ void CDBForm::FillPatientList()
             return;
         const long position = rs->GetAbsolutePosition();
         rs->MoveFirst();
+        std::vector<PatientListEntry> entries;
         while (!rs->IsEOF()) {
             const CVariant name = rs->GetValue(QStringLiteral("Nachname"));
-            m_pList->addItem(name.IsEmpty() || name.GetType() == VT_NULL ? QStringLiteral("Empty") : name.GetString());
+            const CVariant birth = rs->GetValue(QStringLiteral("Geburtsdatum"));
+            entries.push_back({name.IsEmpty() || name.GetType() == VT_NULL ? QStringLiteral("Empty") : name.GetString(),
+                               GetFieldText(rs, QStringLiteral("Vorname")),
+                               birth.GetType() == VT_DATE ? DateTimeText(birth.GetDate()) : QString()});
             rs->MoveNext();
         }
+        const QStringList texts = PatientListTexts(entries);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            m_pList->addItem(texts[qsizetype(i)], entries[i].surname);
         rs->MoveFirst();
         if (position > 0 && position <= rs->GetRecordCount())
             rs->Move(position - 1);
@@ -444,7 +483,8 @@ void CDBForm::OnEditPatient()
     if (m_bEditing)
         return;
     m_bEditing = TRUE;
-    SetText(kName, m_pList->currentText());
+    // The list names the patient whole; the name field takes the surname.
+    SetText(kName, m_pList->currentData().toString());
     m_shown.insert(kName, Text(kName));
     EnablePatientFields();
 }

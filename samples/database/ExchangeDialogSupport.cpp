@@ -52,8 +52,9 @@ bool ReadExchangeFile(const QString& path, QByteArray& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        AfxMessageBox(QStringLiteral("File could not be opened - Error:%1")
-                          .arg(int(CFileException::CauseOfOpenError(path, false))));
+        AfxMessageBox(QStringLiteral("File could not be opened - Error:%1\n%2: %3")
+                          .arg(int(CFileException::CauseOfOpenError(path, false)))
+                          .arg(path, file.errorString()));
         return false;
     }
     bytes = file.readAll();

@@ -20,7 +20,7 @@ bool BrowseFileInto(CDialog* dialog, UINT editId, const QString& defaultExt, con
 bool BrowseFolderInto(CDialog* dialog, UINT editId);
 
 // Reads the file whole; false after "File could not be opened - Error:%d"
-// with the file-error cause.
+// with the file-error cause, the file and the system's reason.
 bool ReadExchangeFile(const QString& path, QByteArray& bytes);
 
 // A labelled logo in the top left corner of an exchange dialog.

@@ -172,16 +172,17 @@ bool LoadRecDateExportSample(CDBDocADO& doc, RecDateExportSample& sample)
 
 void ExportRecDate(const QString& path, const RecDateExportSample* sample)
 {
-    const std::unique_ptr<QFileDevice> file = OpenWholeFile(path);
+    QString error;
+    const std::unique_ptr<QFileDevice> file = OpenWholeFile(path, &error);
     if (!file) {
-        AfxMessageBox(QStringLiteral("File could not be opened - Error:%1")
-                          .arg(int(CFileException::CauseOfOpenError(path, true))));
+        AfxMessageBox(QStringLiteral("File could not be opened - Error:%1\n%2")
+                          .arg(int(CFileException::CauseOfOpenError(path, true)))
+                          .arg(error));
         return;
     }
     QByteArray bytes = RecDateExportHeader();
     if (sample)
         bytes += RecDateExportDataLine(*sample);
-    QString error;
     if (!WriteWholeFile(*file, bytes, &error))
         throw CFileException(CFileException::genericException, path, error);
 }

@@ -59,8 +59,8 @@ QByteArray RecDateExportDataLine(const RecDateExportSample& sample);
 bool LoadRecDateExportSample(CDBDocADO& document, RecDateExportSample& sample);
 
 // Writes the file as a whole (WholeFile.h): when it cannot be created shows
-// "File could not be opened - Error:%d" with the file-error cause and
-// returns; a null sample (a database error) leaves the header line alone;
+// "File could not be opened - Error:%d" with the file-error cause, the file
+// and the system's reason, and returns; a null sample (a database error) leaves the header line alone;
 // a failed write throws CFileException and leaves any old file as it was.
 void ExportRecDate(const QString& path, const RecDateExportSample* sample);
 

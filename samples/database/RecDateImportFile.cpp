@@ -25,8 +25,9 @@ QString RecordLine(const QByteArray& bytes, int n)
 }
 
 // A date of the exchange format: day.month.year, the year with four digits
-// or with two (03.04.1975, 3.4.75). A two-digit year is the latest year
-// ending in those digits that is not after this one. Nothing else is a
+// or with two (03.04.1975, 3.4.75). A two-digit year makes the latest date
+// ending in those digits that is not after today: a birth date is never in
+// the future, so "31.12.26" read on 18.12.2026 is 1926. Nothing else is a
 // date, whatever the desktop's language.
 bool ParseExchangeDate(const QString& text, QDate& date)
 {
@@ -38,13 +39,13 @@ bool ParseExchangeDate(const QString& text, QDate& date)
         return false;
     }
     int year = m.captured(3).toInt();
-    if (m.captured(3).size() == 2) {
-        const int now = QDate::currentDate().year();
-        year += now - now % 100;
-        if (year > now)
-            year -= 100;
-    }
+    const bool twoDigits = m.captured(3).size() == 2;
+    const QDate today = QDate::currentDate();
+    if (twoDigits)
+        year += today.year() - today.year() % 100;
     date = QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
+    if (twoDigits && date.isValid() && date > today)
+        date = date.addYears(-100);
     return date.isValid();
 }
 

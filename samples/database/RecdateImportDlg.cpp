@@ -172,8 +172,9 @@ void CRecdateImportDlg::OnWritePnrFile()
         ReportComError(m_pConnection, e);
         return;
     }
-    if (!WriteWholeFile(PnrFilePath(m_strPnrPath), QByteArray::number(qint64(m_nPatientId))))
-        AfxMessageBox(QString::fromUtf8("Fehler: Exportfunktion kann Datei nicht öffnen"));
+    QString error;
+    if (!WriteWholeFile(PnrFilePath(m_strPnrPath), QByteArray::number(qint64(m_nPatientId)), &error))
+        AfxMessageBox(QStringLiteral("Fehler: Exportfunktion kann Datei nicht öffnen\n") + error);
 }
 
 void CRecdateImportDlg::OnRunRecdate()

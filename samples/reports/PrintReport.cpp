@@ -107,7 +107,7 @@ int PrintReport(IReportForm& form, const std::function<void(CReportDlg&)>& show)
 
     const int result = dlg.m_report.Generate(values);
     if (result < 0) {
-        AfxMessageBox(QStringLiteral("Error in report"));
+        AfxMessageBox(QStringLiteral("Error in report\n") + dlg.m_report.GetLastError());
         return result;
     }
     if (show)

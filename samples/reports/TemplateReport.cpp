@@ -303,13 +303,21 @@ QStringList TemplateLines(const QByteArray& bytes)
 
 int CTemplateReport::Generate(const ReportValueMap& values, const ReportRowProvider& rows, void* userData)
 {
+    m_strError.clear();
+    const auto fail = [this](int result, const QString& why) {
+        m_strError = why;
+        return result;
+    };
+    const auto named = [](const QFileDevice& file) {
+        return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+    };
     if (m_strTemplateFile.isEmpty())
-        return NoTemplatePath;
+        return fail(NoTemplatePath, QStringLiteral("No report template is chosen."));
     if (m_strOutputFile.isEmpty())
-        return NoOutputPath;
+        return fail(NoOutputPath, QStringLiteral("No report file is named."));
     QFile in(m_strTemplateFile);
     if (!in.open(QIODevice::ReadOnly))
-        return TemplateUnreadable;
+        return fail(TemplateUnreadable, named(in));
     // The page is written to a new file beside the output, which replaces
     // it only once it is whole; in append mode the new file starts with the
     // output's earlier contents.
@@ -317,14 +325,15 @@ int CTemplateReport::Generate(const ReportValueMap& values, const ReportRowProvi
     if (m_nAppend && QFileInfo::exists(m_strOutputFile)) {
         QFile old(m_strOutputFile);
         if (!old.open(QIODevice::ReadOnly))
-            return OutputNotOpened;
+            return fail(OutputNotOpened, named(old));
         earlier = old.readAll();
         if (old.error() != QFileDevice::NoError)
-            return OutputNotOpened;
+            return fail(OutputNotOpened, named(old));
     }
-    const std::unique_ptr<QFileDevice> out = OpenWholeFile(m_strOutputFile);
+    QString error;
+    const std::unique_ptr<QFileDevice> out = OpenWholeFile(m_strOutputFile, &error);
     if (!out)
-        return m_nAppend ? OutputNotOpened : OutputNotCreated;
+        return fail(m_nAppend ? OutputNotOpened : OutputNotCreated, error);
 
     const QString beginTable = m_strBegin + QStringLiteral("BEGINTABLE");
     const QString beginColumn = MakePlaceholder(QStringLiteral("BEGINCOLUMN"));
@@ -335,7 +344,7 @@ int CTemplateReport::Generate(const ReportValueMap& values, const ReportRowProvi
     try {
         const QByteArray bytes = in.readAll();
         if (in.error() != QFileDevice::NoError)
-            return OutputNotCreated;
+            return fail(OutputNotCreated, named(in));
         bool inTable = false, inColumn = false;
         int table = -1;
         QString rowTemplate, columnTemplate;
@@ -392,13 +401,13 @@ int CTemplateReport::Generate(const ReportValueMap& values, const ReportRowProvi
             }
         }
     } catch (const std::exception&) {
-        return OutputNotCreated;
+        return fail(OutputNotCreated, QStringLiteral("%1: the template could not be filled").arg(m_strTemplateFile));
     }
 
     QByteArray encoded = page.toUtf8();
     if (!encoded.isEmpty() && earlier.isEmpty())
         encoded.prepend("\xEF\xBB\xBF");
-    if (!WriteWholeFile(*out, earlier + encoded))
-        return OutputNotCreated;
+    if (!WriteWholeFile(*out, earlier + encoded, &error))
+        return fail(OutputNotCreated, error);
     return Ok;
 }

@@ -63,6 +63,9 @@ public:
     void AddTable(const QString& name, int columns);
 
     int Generate(const ReportValueMap& values, const ReportRowProvider& rows = {}, void* userData = nullptr);
+    // Why the last Generate failed: the file and the system's reason (empty
+    // after success).
+    const QString& GetLastError() const { return m_strError; }
 
     // The text with every placeholder of a key of the map replaced by its
     // escaped value; returns the number of replacements.
@@ -83,6 +86,7 @@ private:
     int m_nAppend;
     QString m_strOutputFile;
     QList<CTemplateTableInfo> m_tables;
+    QString m_strError;
 };
 
 // Removes every image element with an empty source from the text; returns

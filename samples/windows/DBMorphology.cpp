@@ -82,7 +82,7 @@ void CDBMorphology::BuildControls()
     SetControlId(recording, IDC_IMAGE_RECORDING);
     recording->setGeometry(kit::DluRect(112, 80, 90, 14));
     connect(recording, &QPushButton::clicked, this, [this] { OnImageRecording(); });
-    auto* info = new QLabel(QStringLiteral("---- Info ----\nTo store an images press button \"Image Recording\" or "
+    auto* info = new QLabel(QStringLiteral("---- Info ----\nTo store an image press button \"Image Recording\" or "
                                            "press button \"Space\". \nThe stored images can be loaded and processed "
                                            "with the \"Morphology Analyser\"."),
                             this);

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -252,7 +253,11 @@ TEST_F(EditDlgTest, ReadsFilesUpToTheLimitAndKeepsTheTextBeyondIt)
     dialogs.QueueFile(tooLarge);
     Click(editor, IDC_BUTTON_OPEN);
     ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
-    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("The file is too large to be opened."));
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(),
+              QStringLiteral("The file is too large to be opened.\n%1 holds %2 bytes; the editor opens files of at "
+                             "most 32767 bytes.")
+                  .arg(tooLarge)
+                  .arg(QFileInfo(tooLarge).size()));
     EXPECT_EQ(editor->GetText().size(), 32766);
     EXPECT_EQ(editor->GetPathName(), fits) << "Save must not go to the file that was not read";
 }
@@ -269,7 +274,9 @@ TEST_F(EditDlgTest, ReadsWindows1252AndReportsAFileThatCannotBeOpened)
 
     Click(editor, IDC_BUTTON_OPEN);
     ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
-    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Fehler: Datei kann nicht geöffnet werden !"));
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(),
+              QStringLiteral("Fehler: Datei kann nicht geöffnet werden !\n%1: No such file or directory")
+                  .arg(dir.filePath(QStringLiteral("missing.txt"))));
     EXPECT_EQ(MessageBoxRecorder::Instance().Requests().back().type & MB_ICONMASK, unsigned(MB_ICONSTOP));
     EXPECT_EQ(editor->GetText(), QStringLiteral("Grüß\r\nx"));
 }

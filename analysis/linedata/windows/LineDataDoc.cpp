@@ -451,7 +451,11 @@ void CLineDataDoc::OnStopped()
             lineView->StopTimer();
     UpdateAllViews(nullptr, 0);
     WriteRun();
-    if (m_bWriteAVI)
+    if (!m_bWriteAVI)
+        return;
+    if (m_bClosed && m_bRunDeclined)
+        DiscardFrames();
+    else
         WriteAviAndCleanUp();
 }
 
@@ -499,6 +503,15 @@ void CLineDataDoc::WriteAviAndCleanUp()
     AfxMessageBox(QStringLiteral("Ready"));
 }
 
+void CLineDataDoc::DiscardFrames()
+{
+    if (!m_bWriteFile)
+        for (const QString& name : m_arrImageFiles)
+            if (QFileInfo::exists(name) && !QFile::remove(name))
+                AfxMessageBox(QString::asprintf("Could not delete %s", qUtf8Printable(name)));
+    m_arrImageFiles.clear();
+}
+
 QString CLineDataDoc::GetStatusText() const
 {
     if (m_bTimingSynchron && !m_Timing.m_bRunning && m_Timing.m_nWait > 0)
@@ -510,6 +523,15 @@ QString CLineDataDoc::GetStatusText() const
             break;
         }
     return QString::asprintf("Time:%ld - Next Event: %ld", long(m_Timing.GetElapsed() / 1000), next);
+}
+
+BOOL CLineDataDoc::SaveModified()
+{
+    const bool asked = IsModified() != FALSE;
+    const BOOL close = CDocument::SaveModified();
+    // Yes saves and clears the modified flag; No closes with the changes.
+    m_bRunDeclined = close && asked && IsModified();
+    return close;
 }
 
 void CLineDataDoc::OnCloseDocument()

@@ -108,6 +108,9 @@ public:
     // stopped and the windows close at once, but the document is freed only
     // once control is back in the event loop.
     void OnCloseDocument() override;
+    // The save question of a close; its No is remembered, so the run the
+    // close stops leaves nothing behind (no AVI asked for, no frames).
+    BOOL SaveModified() override;
     void SetModifiedFlag(BOOL modified = TRUE) override;
     BOOL IsModified() override;
 
@@ -143,6 +146,9 @@ private:
     // when the document has no file, nothing changed since or it is closed.
     void WriteRun();
     void WriteAviAndCleanUp();
+    // A run the user chose not to keep: its frame files go unless the user
+    // keeps frame files ("Write File"); no AVI is asked for.
+    void DiscardFrames();
     CGridDoc2* NewGridDocument();
     void ShowGridDocument(CGridDoc2* grid);
 
@@ -150,6 +156,8 @@ private:
     // Set when the document is closed: the close asked the save question,
     // so a run it stops writes no chart.
     bool m_bClosed = false;
+    // Set when the user answered No to saving: the run is not kept.
+    bool m_bRunDeclined = false;
     // The live image adapter Host().liveImage gave for this step.
     class CViewCurves;
     std::unique_ptr<CViewCurves> m_pCurves;

@@ -199,9 +199,10 @@ BOOL CLineDataDoc::WriteASCII(const QString& path)
     if (!curves || curves->empty() || !curves->front())
         return FALSE;
     // Written beside an earlier file and put in its place only when whole.
-    const std::unique_ptr<QFileDevice> file = OpenWholeFile(path);
+    QString error;
+    const std::unique_ptr<QFileDevice> file = OpenWholeFile(path, &error);
     if (!file) {
-        AfxMessageBox(QStringLiteral("Fehler: Exportfunktion kann Datei nicht öffnen"));
+        AfxMessageBox(QStringLiteral("Fehler: Exportfunktion kann Datei nicht öffnen\n") + error);
         return FALSE;
     }
     const QByteArray eol("\r\n");
@@ -226,8 +227,8 @@ BOOL CLineDataDoc::WriteASCII(const QString& path)
         out += eol;
         x += first.GetStep();
     }
-    if (!WriteWholeFile(*file, out)) {
-        AfxMessageBox(QStringLiteral("Fehler: Exportfunktion kann Datei nicht öffnen"));
+    if (!WriteWholeFile(*file, out, &error)) {
+        AfxMessageBox(QStringLiteral("Fehler: Exportfunktion kann Datei nicht öffnen\n") + error);
         return FALSE;
     }
     return TRUE;

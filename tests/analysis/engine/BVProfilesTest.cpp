@@ -1,4 +1,5 @@
 #include "analysis/engine/BV.h"
+#include "data/engine/BaseObj.h"
 
 #include "platform/msgbox/MessageBox.h"
 #include "tests/common/TestSupport.h"
@@ -202,4 +203,39 @@ TEST(BVProfilesTest, CalibrationEditSetsModifiedOnlyWhenConfirmedWithChanges)
     bv.EditCalibration(640, 480, 10);
     EXPECT_TRUE(bv.m_bModified);
     EXPECT_EQ(bv.Settings().m_Calibration.Factor, 3.0);
+}
+
+// Tracks and objects read from files before the first measurement are in the
+// current profile's units: loading, choosing a profile and editing the
+// calibration make its calibration the program-wide one.
+TEST(BVProfilesTest, TheCurrentProfilesCalibrationIsTheProgramWideOneFromTheStart)
+{
+    struct Editor : ICalibrationEditor {
+        bool Edit(CCalibration& c, int, int, int) override
+        {
+            c.Factor = 0.25;
+            return true;
+        }
+    } editor;
+    const QString folder = FreshFolder("bvcalibration");
+    {
+        CBV bv;
+        bv.SetProfileFile(folder);
+        bv.Settings().m_Calibration.Factor = 2.0;
+        bv.SaveProfile(QStringLiteral("Coarse"));
+        bv.Settings().m_Calibration.Factor = 0.5;
+        bv.SaveProfile(QStringLiteral("Fine"));
+        ASSERT_TRUE(bv.SaveSettings());
+    }
+    CBaseObj::m_Calibration = CCalibration();
+    CBV bv;
+    bv.SetProfileFile(folder);
+    bv.LoadSettings();
+    EXPECT_EQ(CBaseObj::m_Calibration.Factor, 0.5) << "loaded";
+    ASSERT_TRUE(bv.SelectProfile(QStringLiteral("Coarse")));
+    EXPECT_EQ(CBaseObj::m_Calibration.Factor, 2.0) << "chosen";
+    bv.SetCalibrationEditor(&editor);
+    bv.EditCalibration(640, 480, 10);
+    EXPECT_EQ(CBaseObj::m_Calibration.Factor, 0.25) << "edited";
+    CBaseObj::m_Calibration = CCalibration();
 }

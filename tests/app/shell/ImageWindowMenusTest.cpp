@@ -209,7 +209,7 @@ TEST_F(ImageWindowMenus, FileExportWritesTheActiveCountTable)
 }
 
 // A file the user marked read-only is not exported over: the export says it
-// cannot open the file, and the file stays as it was.
+// cannot open the file, names it and says why, and the file stays as it was.
 TEST_F(ImageWindowMenus, AnExportOverAReadOnlyFileLeavesItAsItWas)
 {
     ASSERT_NE(OpenImage(QStringLiteral("discs.bmp"), kThreeDiscs), nullptr);
@@ -226,7 +226,7 @@ TEST_F(ImageWindowMenus, AnExportOverAReadOnlyFileLeavesItAsItWas)
     ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File > Export"), QStringLiteral("CSV File")));
     EXPECT_EQ(FileLines(path).join(QLatin1Char('|')).toStdString(), "an earlier export");
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1);
-    EXPECT_EQ(MessageBoxRecorder::Instance().LastText().toStdString(), "Cannot open file!!");
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Cannot open file!!\n%1: Permission denied").arg(path));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kept.csv")).size(), 1)
         << "a temporary file was left";
 }

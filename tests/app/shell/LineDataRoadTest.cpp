@@ -115,6 +115,19 @@ void WhenReady(std::function<bool()> ready, std::function<void()> step)
     poll->start(5);
 }
 
+// Ticks "Create AVI File" on its page of the "Configuration" sheet.
+void CheckCreateAvi(CPropertySheet& sheet)
+{
+    auto* tabs = FindControlAs<QTabBar>(&sheet, CPropertySheet::kTabControlId);
+    auto* createAvi = FindControlAs<QCheckBox>(&sheet, CDataDlg2::IDC_CREATE_AVI);
+    ASSERT_TRUE(tabs && createAvi);
+    for (int i = 0; i < tabs->count() && !createAvi->isVisible(); ++i)
+        tabs->setCurrentIndex(i);
+    ASSERT_TRUE(createAvi->isVisible()) << "no page with \"Create AVI File\"";
+    QTest::mouseClick(createAvi, Qt::LeftButton, {}, QPoint(6, createAvi->height() / 2));
+    ASSERT_TRUE(createAvi->isChecked());
+}
+
 void TypeField(QWidget* dialog, UINT id, const QString& text)
 {
     auto* edit = FindControlAs<QLineEdit>(dialog, id);
@@ -251,6 +264,30 @@ protected:
         CommonDialogRecorder::Instance().QueueFile(path);
         Choose(ID_FILE_OPEN);
         return dynamic_cast<CLineDataDoc*>(m_program->m_SRC.GetTemplate(3)->GetFirstDocument());
+    }
+
+    // Measure > Start; once the run has measured five values, `atClose`,
+    // then the window closed through its frame with No to saving: the
+    // messages the user met, once the window is gone.
+    QStringList StartThenCloseDuringTheRun(CLineDataDoc* doc, const std::function<void()>& atClose = {})
+    {
+        bool closed = false;
+        WhenReady([&] { return doc->m_bRunning && !Curves(doc).empty() && Curves(doc)[0].size() >= 5; },
+                  [&] {
+                      if (atClose)
+                          atClose();
+                      MessageBoxRecorder::Instance().QueueAnswer(IDNO);
+                      doc->GetFirstView()->GetParentFrame()->close();
+                      closed = true;
+                  });
+        EXPECT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
+        EXPECT_TRUE(closed) << "the run ended before the window could be closed";
+        EXPECT_TRUE(WaitUntil([&] { return m_program->m_SRC.GetTemplate(3)->GetDocuments().empty(); }))
+            << "the window did not close";
+        QStringList asked;
+        for (const MessageBoxRequest& request : MessageBoxRecorder::Instance().Requests())
+            asked << request.text;
+        return asked;
     }
 
     // No message of the system's own insides ever reaches the user.
@@ -390,20 +427,7 @@ TEST_F(LineDataRoad, AWindowClosedDuringARunWithoutSavingKeepsTheChartFileOfTheR
         ASSERT_TRUE(RewindInThePlayer()) << "no Player";
         MessageBoxRecorder::Instance().Clear();
         MessageBoxRecorder::Instance().QueueAnswer(IDOK);
-        bool closed = false;
-        WhenReady([&] { return doc->m_bRunning && !Curves(doc).empty() && Curves(doc)[0].size() >= 5; },
-                  [&] {
-                      MessageBoxRecorder::Instance().QueueAnswer(IDNO);
-                      doc->GetFirstView()->GetParentFrame()->close();
-                      closed = true;
-                  });
-        ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
-        ASSERT_TRUE(closed) << "the run ended before the window could be closed";
-        ASSERT_TRUE(WaitUntil([&] { return m_program->m_SRC.GetTemplate(3)->GetDocuments().empty(); }))
-            << "the window did not close";
-        QStringList asked;
-        for (const MessageBoxRequest& request : MessageBoxRecorder::Instance().Requests())
-            asked << request.text;
+        const QStringList asked = StartThenCloseDuringTheRun(doc);
         EXPECT_EQ(asked, (QStringList{QStringLiteral("Overwrite previous measurement?"),
                                       QStringLiteral("Save changes to vm1.cht?")}));
     }
@@ -414,6 +438,41 @@ TEST_F(LineDataRoad, AWindowClosedDuringARunWithoutSavingKeepsTheChartFileOfTheR
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll() == firstRun) << "vm1.cht was written over";
     }
+    ExpectNoInternalMessage();
+}
+
+// A run with "Create AVI File" whose window is closed during the run with No
+// to saving leaves nothing: no AVI is asked for or written, and the frames
+// recorded for it are gone.
+TEST_F(LineDataRoad, AWindowClosedDuringAnAviRunWithoutSavingAsksForNoAviAndLeavesNoFrames)
+{
+    InitDiscVideo();
+    ASSERT_TRUE(GetFG()->IsInit());
+    CLineDataDoc* doc = NewVideoMeasurement(m_dir.filePath(QStringLiteral("avirun.cht")), [](CPropertySheet& sheet) {
+        auto* method = FindControlAs<QComboBox>(&sheet, CDataDlg1::IDC_METHOD);
+        ASSERT_NE(method, nullptr);
+        method->setCurrentIndex(method->findText(QStringLiteral("AreaAOI")));
+        CheckCreateAvi(sheet);
+        Click(&sheet, IDOK);
+    });
+    ASSERT_NE(doc, nullptr);
+    MessageBoxRecorder::Instance().Clear();
+    const std::size_t dialogsBefore = CommonDialogRecorder::Instance().FileRequests().size();
+    const QStringList frames{QStringLiteral("avirun~*.bmp")};
+    bool framesDuringRun = false;
+    const QStringList asked = StartThenCloseDuringTheRun(
+        doc, [&] { framesDuringRun = !QDir(m_dir.path()).entryList(frames, QDir::Files).isEmpty(); });
+    QApplication::processEvents();
+    EXPECT_TRUE(framesDuringRun) << "the run recorded no frames for the AVI";
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Save changes to avirun.cht?")});
+    int aviQuestions = 0;
+    const auto& requests = CommonDialogRecorder::Instance().FileRequests();
+    for (std::size_t r = dialogsBefore; r < requests.size(); ++r)
+        aviQuestions += requests[r].filter.startsWith(QLatin1String("AVI File")) ? 1 : 0;
+    EXPECT_EQ(aviQuestions, 0);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(frames, QDir::Files), QStringList()) << "frames of the run were left";
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.avi")}, QDir::Files), QStringList{QStringLiteral("discs.avi")});
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("avirun.cht")))) << "the run was kept";
     ExpectNoInternalMessage();
 }
 
@@ -589,14 +648,7 @@ TEST_F(LineDataRoad, AMeasurementSequenceWritesEachBurstIntoAChartFileAndStopsAt
         SCOPED_TRACE("a video measurement set to \"Create AVI File\" and closed: the bursts take the setting");
         CLineDataDoc* configured =
             NewVideoMeasurement(m_dir.filePath(QStringLiteral("avi.cht")), [](CPropertySheet& sheet) {
-                auto* tabs = FindControlAs<QTabBar>(&sheet, CPropertySheet::kTabControlId);
-                auto* createAvi = FindControlAs<QCheckBox>(&sheet, CDataDlg2::IDC_CREATE_AVI);
-                ASSERT_TRUE(tabs && createAvi);
-                for (int i = 0; i < tabs->count() && !createAvi->isVisible(); ++i)
-                    tabs->setCurrentIndex(i);
-                ASSERT_TRUE(createAvi->isVisible()) << "no page with \"Create AVI File\"";
-                QTest::mouseClick(createAvi, Qt::LeftButton, {}, QPoint(6, createAvi->height() / 2));
-                ASSERT_TRUE(createAvi->isChecked());
+                CheckCreateAvi(sheet);
                 Click(&sheet, IDOK);
             });
         ASSERT_NE(configured, nullptr);

@@ -174,6 +174,25 @@ QString PdfText(const QString& path)
 }
 
 // The numbers of the report line that begins with the label.
+// The speeds along the form's VAP histogram axis, as the form shows them.
+QStringList HistogramAxis(CDBResults& results)
+{
+    QStringList numbers;
+    _DZRHist* wrapper = results.GetHistogram();
+    auto* hist = wrapper ? qobject_cast<CZRHistCtrl*>(wrapper->GetControl()) : nullptr;
+    if (!hist)
+        return numbers;
+    testsupport::TextRecordingDevice device(hist->width(), hist->height());
+    QPainter painter(&device);
+    CDC dc(&painter);
+    const CRect at(0, 0, hist->width(), hist->height());
+    hist->Draw(&dc, &at, 0);
+    painter.end();
+    for (const auto& label : testsupport::LowestRowOfNumbers(device.Texts()))
+        numbers << label.text;
+    return numbers;
+}
+
 QStringList ReportLineNumbers(const QString& text, const QString& label)
 {
     for (const QString& line : text.split(QLatin1Char('\n'))) {
@@ -295,7 +314,8 @@ protected:
         ClickButton(form, 2252);
         EXPECT_TRUE(asked) << "no basic parameters dialog";
         EXPECT_FALSE(form->m_bEditing || form->m_bNewPatient) << MessageBoxRecorder::Instance().LastText().toStdString();
-        EXPECT_EQ(FindControlAs<QComboBox>(form, 2094)->currentText(), QLatin1String(kSurname));
+        EXPECT_EQ(FindControlAs<QComboBox>(form, 2094)->currentText(),
+                  QStringLiteral("%1, %2").arg(QLatin1String(kSurname), QLatin1String(kFirstName)));
         EXPECT_EQ(Db()->GetPatientName(), QLatin1String(kSurname));
         return total;
     }
@@ -583,10 +603,13 @@ TEST_P(OperatorRoadDatabase, TheFieldIsMeasuredStoredShownAgainAfterARestartAndR
             FAIL() << "pdftotext is missing: install the package poppler-utils";
         const QString pdf = qEnvironmentVariable("TORVEX_TEST_OUTPUT", m_dir.path()) +
                             QStringLiteral("/operator-road-db-%1-report.pdf").arg(variant);
+        const QStringList axisBefore = HistogramAxis(*results);
+        ASSERT_GE(axisBefore.size(), 2) << "no speeds along the histogram";
         const bool shown =
             SaveReportAsPdf(pdf, [&](QWidget* dlg) { ShootDatabaseStep(dlg, variant + QStringLiteral("-5-report")); });
         ASSERT_TRUE(shown) << "no report window; last message: "
                            << MessageBoxRecorder::Instance().LastText().toStdString();
+        EXPECT_EQ(HistogramAxis(*results), axisBefore) << "the report changed the form's histogram";
         ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
         const QString text = PdfText(pdf);
         EXPECT_TRUE(text.contains(QStringLiteral("%1, %2").arg(QLatin1String(kSurname), QLatin1String(kFirstName))))
@@ -913,10 +936,15 @@ TEST_P(OperatorRoadDatabase, TheReportAfterSeveralFieldsKeepsTheFormOnItsFieldAn
     ASSERT_NE(tracks, nullptr);
     const QString secondFile = tracks->GetPathName();
 
+    const QStringList axisBefore = HistogramAxis(*results);
+    ASSERT_GE(axisBefore.size(), 2) << "no speeds along the histogram";
+
     const QString pdf = out + QStringLiteral("/report-road-%1.pdf").arg(QLatin1String(Name(GetParam())));
     ASSERT_TRUE(SaveReportAsPdf(pdf)) << "no report window; last message: " << MessageBoxRecorder::Instance().LastText().toStdString();
     ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
 
+    // The form's histogram is the one it showed before the report.
+    EXPECT_EQ(HistogramAxis(*results), axisBefore) << "the report changed the form's histogram";
     // The form is where it was.
     EXPECT_EQ(ShownText(results, 2121), QStringLiteral("2/3")) << "printing moved the form";
     EXPECT_EQ(tracks->GetPathName(), secondFile) << "printing loaded another field's tracks";

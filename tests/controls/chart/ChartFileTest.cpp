@@ -157,7 +157,8 @@ TEST_F(ChartFileFixture, UnreadableFilesLeaveTheCurves)
     chart->AddCurve(QStringLiteral("kept"), 255);
     WriteAll(PathOf("zero.cht"), {});
     const std::pair<QString, QString> cases[] = {
-        {PathOf("missing.cht"), QStringLiteral("Cannot open file!")},
+        {PathOf("missing.cht"),
+         QStringLiteral("Cannot open file!\n%1: No such file or directory").arg(PathOf("missing.cht"))},
         {PathOf("zero.cht"), QStringLiteral("Wrong File Size")},
     };
     for (const auto& [path, message] : cases) {
@@ -258,5 +259,6 @@ TEST_F(ChartFileFixture, AFailedSaveKeepsTheOldFileAndTellsTheCaller)
     MessageBoxRecorder::Instance().Clear();
     EXPECT_THROW(chart->Save(PathOf("missing/new.cht")), CUserException);
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1);
-    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Cannot open file!"));
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(),
+              QStringLiteral("Cannot open file!\n%1: No such file or directory").arg(PathOf("missing/new.cht")));
 }

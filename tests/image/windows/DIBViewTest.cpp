@@ -38,8 +38,8 @@ TEST_F(ImageView, ShrinkToFitMarginsAndImageRect)
         CRect rect;
     };
     const Case cases[] = {
-        {FALSE, 100, 0, 100, 0, CRect(101, 1, 899, 599)},
-        {TRUE, 135, 30, 115, 10, CRect(136, 31, 884, 589)},
+        {FALSE, 100, 0, 100, 0, CRect(100, 0, 900, 600)},
+        {TRUE, 135, 30, 115, 10, CRect(135, 30, 885, 590)},
     };
     for (const Case& c : cases) {
         view->m_bDrawRulers = c.rulers;

@@ -333,7 +333,7 @@ TEST_F(ExtendedView, ZoomFillsTheViewWithTheActiveRegionOnly)
     Regions().SetActiveAOI(0);
     EXPECT_EQ(m_view->GetShownImageRect(), CRect(20, 10, 60, 50));
     const CRect r = m_view->GetImageRect();
-    EXPECT_EQ(m_view->ClientToImage(CPoint(r.left - 1, r.top - 1)), CPoint(20, 10));
+    EXPECT_EQ(m_view->ClientToImage(CPoint(r.left, r.top)), CPoint(20, 10));
 }
 
 TEST_F(ExtendedView, CopyWithACountTableCopiesTheViewAsDrawn)

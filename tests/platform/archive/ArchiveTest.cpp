@@ -572,6 +572,9 @@ TEST(FileExceptionCauses, OpenErrorsAreToldFromTheFileSystem)
     QDir().mkpath(locked);
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
     const bool root = QFileInfo(locked).isWritable(); // root writes anyway
+    const QString readOnly = dir.filePath(QStringLiteral("read-only.txt"));
+    QFile(readOnly).open(QIODevice::WriteOnly);
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     const struct {
         QString path;
         bool writing;
@@ -584,6 +587,10 @@ TEST(FileExceptionCauses, OpenErrorsAreToldFromTheFileSystem)
         {locked + QStringLiteral("/new.txt"), true,
          root ? CFileException::genericException : CFileException::accessDenied},
         {existing, false, CFileException::genericException},
+        // Marked read-only: refused to every user, as the whole-file writer
+        // refuses it.
+        {readOnly, true, CFileException::accessDenied},
+        {readOnly, false, CFileException::genericException},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CFileException::CauseOfOpenError(c.path, c.writing), c.cause) << c.path.toStdString();

@@ -115,8 +115,9 @@ TEST(RecDateImportFile, MalformedFilesAreRefusedNamingTheLineAndTheField)
     EXPECT_EQ(ImportFileError{}.Message(), QStringLiteral("Error reading import file"));
 }
 
-// The year a two-digit year stands for: the latest one ending in those
-// digits that is not after this year.
+// The year a two-digit year stands for, for a day and month already past
+// this year: the latest one ending in those digits that is not after this
+// year.
 namespace {
 int LatestYearEndingIn(int twoDigits)
 {
@@ -138,7 +139,13 @@ TEST(RecDateImportFile, BirthDatesAreDayMonthYearInEveryLocaleAndAnythingElseIsL
         {" 31.12.1999 ", QDate(1999, 12, 31)},
         {"03.04.75", QDate(LatestYearEndingIn(75), 4, 3)},
         {"03.04.05", QDate(LatestYearEndingIn(5), 4, 3)},
-        {"1.2." + QByteArray::number(thisYear).rightJustified(2, '0'), QDate(QDate::currentDate().year(), 2, 1)},
+        {"1.1." + QByteArray::number(thisYear).rightJustified(2, '0'), QDate(QDate::currentDate().year(), 1, 1)},
+        // A birth date is never in the future: a day of this year still to
+        // come is one of the last century.
+        {QDate::currentDate().toString(QStringLiteral("d.M.yy")).toLatin1(), QDate::currentDate()},
+        {"31.12." + QByteArray::number(thisYear).rightJustified(2, '0'),
+         QDate(QDate::currentDate().year() - (QDate::currentDate() < QDate(QDate::currentDate().year(), 12, 31) ? 100 : 0),
+               12, 31)},
         {"1.2." + QByteArray::number(nextYear).rightJustified(2, '0'), QDate(QDate::currentDate().year() + 1 - 100, 2, 1)},
         {"04/03/1975", QDate()},
         {"1975-04-03", QDate()},
@@ -353,6 +360,8 @@ TEST(RecDateExportFile, WritesWholeFilesOrReportsTheCause)
 
     MessageBoxRecorder::Instance().Clear();
     ExportRecDate(dir.filePath(QStringLiteral("missing/Torvex.mer")), &sample);
-    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("File could not be opened - Error:3"));
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(),
+              QStringLiteral("File could not be opened - Error:3\n%1: No such file or directory")
+                  .arg(dir.filePath(QStringLiteral("missing/Torvex.mer"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
 }

@@ -179,7 +179,7 @@ TEST_F(PatientExchangeTest, RecDateImportAddsThePatientOnceAndStoresThePaths)
     Press(form, 2212);
     EXPECT_EQ(Boxes().Count(), 0) << Boxes().LastText().toStdString();
     EXPECT_EQ(LastPatient(), (QStringList{"4711", "Xa", "Yb", "1970-02-01", "<null>", "<null>"}));
-    EXPECT_EQ(qobject_cast<QComboBox*>(ExchangeControl(form, 2094))->currentText(), QStringLiteral("Xa"));
+    EXPECT_EQ(qobject_cast<QComboBox*>(ExchangeControl(form, 2094))->currentText(), QStringLiteral("Xa, Yb"));
     EXPECT_EQ(Setting("RecDateImport"), file);
     EXPECT_EQ(Setting("RecDatePNR"), QDir::home().filePath(QStringLiteral("RecDate/Import")));
 
@@ -198,7 +198,7 @@ TEST_F(PatientExchangeTest, RecDateImportAddsThePatientOnceAndStoresThePaths)
 }
 
 // One import file gives the same patient on every desktop: the birth date is
-// day.month.year (a two-digit year the latest one not after this year), and
+// day.month.year (a two-digit year the latest date not after today), and
 // any other text is left out with a word naming the line and the field.
 TEST_F(PatientExchangeTest, RecDateBirthDatesReadTheSameOnEveryDesktop)
 {
@@ -213,7 +213,12 @@ TEST_F(PatientExchangeTest, RecDateBirthDatesReadTheSameOnEveryDesktop)
     } cases[] = {
         {"03.04.1975", QStringLiteral("1975-04-03")},
         {"03.04.75", QStringLiteral("1975-04-03")},
-        {"03.04." + thisYear, QDate(year, 4, 3).toString(Qt::ISODate)},
+        {"01.01." + thisYear, QDate(year, 1, 1).toString(Qt::ISODate)},
+        // Never a birth date in the future: the end of this year is the end
+        // of the last century's, until it has come.
+        {"31.12." + thisYear,
+         QDate(QDate::currentDate().month() == 12 && QDate::currentDate().day() == 31 ? year : year - 100, 12, 31)
+             .toString(Qt::ISODate)},
         {"03.04." + nextYear, QDate(year + 1 - 100, 4, 3).toString(Qt::ISODate)},
         {"04/03/1975", QStringLiteral("<null>")},
         {"1975-04-03", QStringLiteral("<null>")},
@@ -304,7 +309,9 @@ TEST_F(PatientExchangeTest, RecDateImportRefusesMalformedFilesAndAddsNothing)
         Press(dialog, 2248);
     });
     Press(form, 2212);
-    EXPECT_EQ(Boxes().Requests().front().text, QStringLiteral("File could not be opened - Error:3"));
+    EXPECT_EQ(Boxes().Requests().front().text,
+              QStringLiteral("File could not be opened - Error:3\n%1: No such file or directory")
+                  .arg(Path("no-such-folder/StamExp.mer")));
 }
 
 TEST_F(PatientExchangeTest, PnrFileGoesBesideTheLastComponentUnlessTheNumberExists)
@@ -329,7 +336,8 @@ TEST_F(PatientExchangeTest, PnrFileGoesBesideTheLastComponentUnlessTheNumberExis
     const auto told = testsupport::RunWithFileSizeLimit(2, [&] {
         Boxes().Clear();
         Press(&dialog, 2228);
-        return Boxes().LastText() == QString::fromUtf8("Fehler: Exportfunktion kann Datei nicht öffnen");
+        return Boxes().LastText() == QStringLiteral("Fehler: Exportfunktion kann Datei nicht öffnen\n%1: File too large")
+                                         .arg(Path("RecDate/PNR.DAT"));
     });
     EXPECT_EQ(told, std::optional<bool>(true));
     EXPECT_EQ(ReadBytes(Path("RecDate/PNR.DAT")), QByteArray("123"));
@@ -472,4 +480,18 @@ TEST_F(PatientExchangeTest, ExportWritesTheSampleThenCallsRecDate)
     for (int waited = 0; !QFile::exists(seen) && waited < 10000; waited += 50)
         QTest::qWait(50);
     EXPECT_EQ(ReadBytes(seen), written + Path("work").toUtf8() + "\n");
+
+    // The export file marked read-only: the message names the file and the
+    // reason, the same for every user, and the file stays as it was.
+    QFile::remove(seen);
+    ASSERT_TRUE(QFile::setPermissions(exportFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    WhenModal([&](QWidget* dialog) { Press(dialog, 2993); });
+    Boxes().Clear();
+    OnRecDateExport(Doc());
+    ASSERT_EQ(Boxes().Count(), 1);
+    EXPECT_EQ(Boxes().LastText(),
+              QStringLiteral("File could not be opened - Error:5\n%1: Permission denied").arg(exportFile));
+    EXPECT_EQ(ReadBytes(exportFile), written);
+    for (int waited = 0; !QFile::exists(seen) && waited < 10000; waited += 50)
+        QTest::qWait(50); // the RecDate call still runs
 }

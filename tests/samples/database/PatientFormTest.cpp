@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -47,8 +48,18 @@ void Type(const QWidget* window, UINT id, const QString& text)
         plain->selectAll();
         QTest::keyClick(plain, Qt::Key_Delete);
     }
-    if (!text.isEmpty())
-        QTest::keyClicks(w, text);
+    // Letters beyond ASCII (ß, ö) come as the text of a key, as a keyboard
+    // layout that has them sends them.
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(w, c.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
 }
 
 QString Shown(const QWidget* window, UINT id)
@@ -223,6 +234,46 @@ TEST_F(PatientFormTest, EnablingFollowsPositionAndEditing)
     }
 }
 
+// Patients of one surname are told apart in the list by their first names,
+// and by their birth dates where the whole name repeats; the list keeps the
+// order of the patients, and Edit takes the surname alone.
+TEST_F(PatientFormTest, TheListTellsPatientsOfOneSurnameApartInTheirOrder)
+{
+    CDBForm* form = OpenForm(Doc());
+    const struct {
+        QString surname, firstName;
+        QDate born;
+    } patients[] = {
+        {QStringLiteral("Weiß"), QStringLiteral("Anna"), QDate(1980, 3, 1)},
+        {QStringLiteral("Weiß"), QStringLiteral("Jörg"), QDate(1975, 6, 2)},
+        {QStringLiteral("Bauer"), QString(), QDate()},
+        {QStringLiteral("Weiß"), QStringLiteral("Anna"), QDate(1991, 11, 30)},
+    };
+    for (const auto& p : patients) {
+        Click(form, 2256);
+        Type(form, 2101, p.surname);
+        Type(form, 2102, p.firstName);
+        if (p.born.isValid())
+            Type(form, 2100, DateText(p.born));
+        Click(form, 2252);
+        ASSERT_FALSE(form->m_bEditing) << Boxes().LastText().toStdString();
+    }
+    auto* list = qobject_cast<QComboBox*>(Control(form, 2094));
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->itemText(i);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Weiß, Anna (%1)").arg(DateText(QDate(1980, 3, 1))),
+                                  QStringLiteral("Weiß, Jörg"), QStringLiteral("Bauer"),
+                                  QStringLiteral("Weiß, Anna (%1)").arg(DateText(QDate(1991, 11, 30)))}));
+
+    Choose(form, 1);
+    EXPECT_EQ(list->currentText(), QStringLiteral("Weiß, Jörg"));
+    EXPECT_EQ(Shown(form, 2102), QStringLiteral("Jörg"));
+    Click(form, 2210);
+    EXPECT_EQ(Shown(form, 2101), QStringLiteral("Weiß")) << "the name field holds the surname alone";
+    Click(form, 2254);
+}
+
 TEST_F(PatientFormTest, RecordCommandsAndListMoveTheCurrentPatient)
 {
     Seed({QStringLiteral("Adams"), QStringLiteral("Brown"), QStringLiteral("Clark")});
@@ -271,7 +322,7 @@ TEST_F(PatientFormTest, NewPatientIsStoredShownLastAndReadBack)
     EXPECT_FALSE(form->m_bEditing || form->m_bNewPatient);
     auto* list = qobject_cast<QComboBox*>(Control(form, 2094));
     EXPECT_EQ(list->count(), 2);
-    EXPECT_EQ(list->currentText(), QStringLiteral("Miller"));
+    EXPECT_EQ(list->currentText(), QStringLiteral("Miller, Jon"));
     EXPECT_EQ(Doc().GetPatientRecordset()->GetAbsolutePosition(), 2);
     const long id = Doc().GetCurrentPatientID();
     EXPECT_EQ(Shown(form, 2104), QStringLiteral("ID %1").arg(id));

@@ -16,6 +16,7 @@
 #include "samples/reports/ReportText.h"
 #include "tests/common/TestSupport.h"
 #include "tests/capture/TestPatternCamera.h"
+#include "capture/TestPatternSource.h"
 
 #include <QScrollBar>
 #include <QApplication>
@@ -257,6 +258,51 @@ TEST_F(DBTotalVideo, InitVideoRunsFramesIntoThePaneAndImageRecordingStoresOne)
     EXPECT_GT(form->m_nImageNumber, 0);
     EXPECT_TRUE(QFile::exists(form->m_strSampleFolder + QStringLiteral("Morphology%1.jpg").arg(form->m_nImageNumber)));
     EXPECT_FALSE(m_fg->IsSnap()); // grabbing again
+}
+
+// A video that fits the pane is shown as it is: the live picture takes the
+// video's own size and each of its pixels is a pixel of the frame.
+TEST_F(DBTotalVideo, AVideoThatFitsThePaneIsDrawnPixelForPixel)
+{
+    const LiveFormat format{320, 240, 24, 5.0};
+    UseTestPatternCamera(*m_fg, format);
+    m_frame->resize(1200, 800);
+    CDBTotalVw* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->OnInitVideo();
+    CDIBVwEx* pane = view->GetImageView();
+    ASSERT_NE(pane, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(pane->m_bShrinkToFit);
+    ASSERT_GE(pane->width(), format.width);
+    ASSERT_GE(pane->height(), format.height);
+    QWidget* live = m_fg->GetWnd();
+    ASSERT_NE(live, nullptr);
+    ASSERT_EQ(live->parentWidget(), pane);
+    EXPECT_EQ(live->size(), QSize(format.width, format.height));
+    EXPECT_EQ(pane->GetImageRect().Width(), format.width);
+    EXPECT_EQ(pane->GetImageRect().Height(), format.height);
+
+    // The picture shown is the frame whose number its top row carries.
+    QImage shown;
+    long frame = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        shown = live->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        frame = 0;
+        for (int i = 0; i < 4 && i < shown.width(); ++i)
+            frame |= long(qBlue(shown.pixel(i, 0))) << (8 * i);
+        return frame > 0;
+    })) << "no frame in the pane";
+    ASSERT_EQ(shown.size(), QSize(format.width, format.height));
+    std::vector<BYTE> expected;
+    CTestPatternSource(format, nullptr).Render(frame, expected);
+    int differing = 0;
+    for (int y = 0; y < format.height; ++y)
+        for (int x = 0; x < format.width; ++x) {
+            const BYTE* p = expected.data() + (std::size_t(y) * format.width + x) * 3;
+            differing += shown.pixel(x, y) != qRgb(p[2], p[1], p[0]) ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0) << "of frame " << frame;
 }
 
 TEST(DBTotalGeometry, MaximisedFrameSplitsTheClientBetweenFormsAndVideo)

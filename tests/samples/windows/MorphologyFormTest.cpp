@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -98,6 +99,14 @@ TEST_F(MorphologyForm, WithoutRowsShowsNothingAndEditResultSaysSo)
     EXPECT_EQ(Text(CDBMorphology::IDC_POSITION), QStringLiteral("0/0"));
     EXPECT_EQ(Text(CDBMorphology::IDC_IMAGE_FILE), QString());
     EXPECT_EQ(Text(CDBMorphology::IDC_NAME), QStringLiteral("Alpha"));
+    // The hint tells how to store an image.
+    QStringList hints;
+    for (const QLabel* label : m_form->findChildren<QLabel*>())
+        if (label->text().startsWith(QLatin1String("---- Info ----")))
+            hints << label->text();
+    ASSERT_EQ(hints.size(), 1);
+    EXPECT_TRUE(hints.front().contains(QLatin1String("To store an image press button \"Image Recording\"")))
+        << hints.front().toStdString();
     EXPECT_TRUE(QDir(m_form->m_strSampleFolder).exists());
     EXPECT_TRUE(m_form->m_strSampleFolder.endsWith(QStringLiteral("/images/%1_0/").arg(m_patientA)));
 

@@ -68,7 +68,9 @@ TEST_F(LineDataExport, CountAxisAndShortCurvesAndUnopenableFiles)
     EXPECT_EQ(lines[4], "3000\t5\t\t\r");
 
     EXPECT_FALSE(doc->WriteASCII(dir.filePath("missing/folder/x.txt")));
-    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), "Fehler: Exportfunktion kann Datei nicht öffnen");
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(),
+              QStringLiteral("Fehler: Exportfunktion kann Datei nicht öffnen\n%1: No such file or directory")
+                  .arg(dir.filePath("missing/folder/x.txt")));
 }
 
 TEST_F(LineDataExport, AnExportCutShortByAFullDiskKeepsTheEarlierFile)
