@@ -153,14 +153,16 @@ void COrvanDoc::Start()
         }
     }
     if (run) {
-        // The automatic band comes from the region the run follows: sized
-        // to the grabber's image first (the frame may still be another
-        // image's), read while the grabber does not write the frame.
-        CAOI* aoi = services.m_pAOIDoc ? services.m_pAOIDoc->GetActiveAOIFor(grabber) : nullptr;
+        // The automatic band comes from the region the run follows, as the
+        // grabber's image has it, read while the grabber does not write the
+        // frame.
+        CImageAOI aoi;
+        if (services.m_pAOIDoc)
+            aoi = services.m_pAOIDoc->GetActiveAOIFor(grabber);
         std::optional<CWorkingThreshold> band;
         if (services.IsAutoThreshold()) {
             if (const CFGImageLock lock(grabber, kFrameLockMs); lock.IsLocked())
-                band.emplace(services.m_pThreshold, true, grabber, aoi);
+                band.emplace(services.m_pThreshold, true, grabber, aoi.Get());
         }
         switch (m_nTrackingMode) {
         case 0:
@@ -206,9 +208,10 @@ void COrvanDoc::RunContour(const sContourFrameHook* hook)
     CKonturParam contour;
     CKonturParam contour2;
     const bool doubleVideo = grabber->DoubleVideo() == 1;
-    CAOIDoc& aoiDoc = *services.m_pAOIDoc;
-    aoiDoc.SetImageSize(int(grabber->GetWidth()), int(grabber->GetHeight()), TRUE);
-    CAOI* aoi = aoiDoc.GetActiveAOI(TRUE);
+    // The region the run follows, as the grabber's image has it; the region
+    // document stays as the user left it.
+    const CImageAOI region = services.m_pAOIDoc->GetActiveAOIFor(grabber);
+    CAOI* aoi = region.Get();
     if (!aoi) {
         run.Abandon();
         return;
