@@ -415,14 +415,16 @@ TEST_F(AOIFileTest, SelectionActiveRegionAndFrameCheck)
     EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("AOI is outside and deactivated!"));
     EXPECT_TRUE(m_doc.GetAOI(0)->m_bDeactivated);
     EXPECT_FALSE(m_doc.GetAOI(1)->m_bDeactivated);
-    // The user's choice stays: switched off here, no other region stands in.
-    EXPECT_EQ(m_doc.GetActiveIndex(), 0);
+    // The user's choice (the last added) stays: switched off here, no other
+    // region stands in.
+    EXPECT_TRUE(m_doc.GetAOI(3)->m_bDeactivated);
+    EXPECT_EQ(m_doc.GetActiveIndex(), 3);
     EXPECT_EQ(m_doc.GetActiveAOI(FALSE), nullptr);
     EXPECT_EQ(m_doc.GetActiveAOI(TRUE), &m_doc.GetImageFrame());
     EXPECT_EQ(m_doc.GetDefaultAOI().GetRect(), CRect(80, 60, 240, 180));
     m_doc.SetImageSize(640, 480, TRUE);
     EXPECT_FALSE(m_doc.GetAOI(0)->m_bDeactivated);
-    EXPECT_EQ(m_doc.GetActiveAOI(FALSE), m_doc.GetAOI(0)) << "active again on the image it fits";
+    EXPECT_EQ(m_doc.GetActiveAOI(FALSE), m_doc.GetAOI(3)) << "active again on the image it fits";
 
     m_doc.RemoveAOI(3);
     EXPECT_EQ(m_doc.GetAOICount(), 3);
