@@ -893,12 +893,13 @@ protected:
         switch (work) {
         case VideoWork::LineDataRun: {
             // Measure > New: the largest area in each region, run to the end.
-            CLineDataDoc* doc = NewVideoMeasurement(m_dir.filePath(QStringLiteral("vm1.cht")), [](CPropertySheet& sheet) {
+            const auto areaInEachRegion = [](CPropertySheet& sheet) {
                 auto* method = FindControlAs<QComboBox>(&sheet, CDataDlg1::IDC_METHOD);
                 ASSERT_NE(method, nullptr);
                 method->setCurrentIndex(method->findText(QStringLiteral("AreaAOI")));
                 Click(&sheet, IDOK);
-            });
+            };
+            CLineDataDoc* doc = NewVideoMeasurement(m_dir.filePath(QStringLiteral("vm1.cht")), areaInEachRegion);
             ASSERT_NE(doc, nullptr);
             ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
             ASSERT_TRUE(WaitUntil([&] { return !doc->m_bRunning; }));
