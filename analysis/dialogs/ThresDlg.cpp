@@ -389,7 +389,8 @@ void CThresDlg::OnAutomatic()
     if (!image)
         return;
     m_Thres.m_nAutoOffset = m_nOffset;
-    m_Thres.AutoThreshold(image, m_pHost->GetThresholdRegion());
+    const CImageAOI region = m_pHost->GetThresholdRegion();
+    m_Thres.AutoThreshold(image, region.Get());
     ShowValues();
     UpdatePalette();
     if (m_bPreview)

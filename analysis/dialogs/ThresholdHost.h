@@ -10,6 +10,7 @@
 // into the caller's mask; the mask reaches the work image only through
 // ShowPreviewMask, on the user-interface thread.
 
+#include "image/engine/ImageAOI.h"
 #include "platform/types/WinTypes.h"
 
 #include <QImage>
@@ -29,8 +30,9 @@ public:
     // The image the automatic threshold reads: the current image, the last
     // one when the current index is past the end; null when there is none.
     virtual Device* GetCurrentImage() = 0;
-    // The active region of interest, or the whole-image region.
-    virtual CAOI* GetThresholdRegion() = 0;
+    // The active region of interest as the current image has it, or the
+    // whole-image region; asking changes no region.
+    virtual CImageAOI GetThresholdRegion() = 0;
 
     // The document is linked to live video.
     virtual bool HasLiveLink() = 0;

@@ -152,20 +152,23 @@ public:
     // are left in the list. Without a document nothing happens.
     void BuildEllipses(const CSegObj& scan, IObjectDocument* doc, std::vector<std::unique_ptr<CKonturSegment>>& segments);
 
-    // ---- line-data measures (BVLineData.cpp), on the active region ----
+    // ---- line-data measures (BVLineData.cpp) ----
+    // Each works in the region given, or without one in the part of the
+    // active region that lies in the image; the region document is only
+    // read.
     // Empties the object list and builds the nine chart groups into it.
     const std::vector<std::unique_ptr<CObject>>& CreateMeasurementGroups();
     // Green mean; then the region's outline is burnt in with 255.
-    void MeasureMeanColor(Device* image, float& out);
-    void MeasureFieldGreen(Device* image, float& even, float& odd);
+    void MeasureMeanColor(Device* image, float& out, CAOI* region = nullptr);
+    void MeasureFieldGreen(Device* image, float& even, float& odd, CAOI* region = nullptr);
     // Area-weighted distance of the objects from the centre, 0 .. about
     // 0.5; "AOI Error" and 0 for a region of 2 pixels or less.
     void MeasureDistribution(Device* image, float& out);
     // The largest object area in units; its contour is drawn. Returns 1.
-    int MeasureLargestArea(Device* image, double& out);
+    int MeasureLargestArea(Device* image, double& out, CAOI* region = nullptr);
     // Needs curvature objects, which no measurement model makes: null, with
     // a message naming the first record's kind when there is one.
-    CCurvatureObj* MeasureMaxCurvature(Device* image);
+    CCurvatureObj* MeasureMaxCurvature(Device* image, CAOI* region = nullptr);
 
     // The tail point of an object, (0, 0) for none (BVTail.cpp).
     CPoint FindTail(const CRPolygon& polygon, Device* image, CAOI* aoi);

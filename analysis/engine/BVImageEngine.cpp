@@ -35,7 +35,8 @@ std::vector<double> CBVImageEngine::GetSegmentedAreas() const
 
 void CBVImageEngine::MeasureObjects(CDIB* image, CAOI* region, CObjDataDoc* table, int mode)
 {
-    m_bv.MeasureObjects(image, RegionOrActive(region, image), table ? m_toDocument(table) : nullptr, mode == 1 ? 1 : 0);
+    const CImageAOI measured = m_bv.m_AOIDoc.GivenOrActiveFor(region, image);
+    m_bv.MeasureObjects(image, measured.Get(), table ? m_toDocument(table) : nullptr, mode == 1 ? 1 : 0);
 }
 
 void CBVImageEngine::GetAreaLimits(double& lower, double& upper, double& mean) const

@@ -50,10 +50,5 @@ public:
     std::function<IObjectDocument*(CObjDataDoc*)> m_toDocument = [](CObjDataDoc*) { return nullptr; };
 
 private:
-    CAOI* RegionOrActive(CAOI* region, const Device* image)
-    {
-        return region ? region : m_bv.m_AOIDoc.GetActiveAOIFor(image);
-    }
-
     CBV& m_bv;
 };

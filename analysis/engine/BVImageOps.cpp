@@ -46,8 +46,8 @@ void CBV::EscapeMarkColor(Device* image, CAOI* aoi, const CSegThres& threshold)
 {
     if (!image)
         return;
-    if (!aoi)
-        aoi = m_AOIDoc.GetActiveAOIFor(image);
+    const CImageAOI region = m_AOIDoc.GivenOrActiveFor(aoi, image);
+    aoi = region.Get();
     if (!aoi || aoi->m_nWidth < 2 || aoi->m_nHeight < 2)
         return;
     const PixelSpan s = ClipToImage(image, aoi->m_x, aoi->m_x + aoi->m_nWidth, aoi->m_y, aoi->m_y + aoi->m_nHeight);
@@ -100,8 +100,8 @@ void CBV::DeinterlaceAOI(Device* image, CAOI* aoi)
 {
     if (!image)
         return;
-    if (!aoi)
-        aoi = m_AOIDoc.GetActiveAOIFor(image);
+    const CImageAOI region = m_AOIDoc.GivenOrActiveFor(aoi, image);
+    aoi = region.Get();
     if (!aoi || aoi->m_nWidth < 2 || aoi->m_nHeight < 2)
         return;
     const int x = aoi->m_x, y = aoi->m_y, w = aoi->m_nWidth, h = aoi->m_nHeight;
@@ -124,8 +124,8 @@ void CBV::InvertAOI(Device* image, CAOI* aoi)
 {
     if (!image)
         return;
-    if (!aoi)
-        aoi = m_AOIDoc.GetActiveAOIFor(image);
+    const CImageAOI region = m_AOIDoc.GivenOrActiveFor(aoi, image);
+    aoi = region.Get();
     if (!aoi || aoi->m_nWidth < 2 || aoi->m_nHeight < 2)
         return;
     const PixelSpan s =

@@ -113,9 +113,10 @@ const std::vector<std::unique_ptr<CObject>>& CBV::CreateMeasurementGroups()
     return m_arrObjects;
 }
 
-void CBV::MeasureMeanColor(Device* image, float& out)
+void CBV::MeasureMeanColor(Device* image, float& out, CAOI* region)
 {
-    CAOI* aoi = m_AOIDoc.GetActiveAOIFor(image);
+    const CImageAOI measured = m_AOIDoc.GivenOrActiveFor(region, image);
+    CAOI* aoi = measured.Get();
     if (!image || !aoi)
         return;
     Color_Double mean, deviation;
@@ -124,9 +125,10 @@ void CBV::MeasureMeanColor(Device* image, float& out)
     aoi->BurnOutline(image, 255);
 }
 
-void CBV::MeasureFieldGreen(Device* image, float& even, float& odd)
+void CBV::MeasureFieldGreen(Device* image, float& even, float& odd, CAOI* region)
 {
-    CAOI* aoi = m_AOIDoc.GetActiveAOIFor(image);
+    const CImageAOI measured = m_AOIDoc.GivenOrActiveFor(region, image);
+    CAOI* aoi = measured.Get();
     if (!image || !aoi)
         return;
     Color_Double e, o;
@@ -139,7 +141,8 @@ void CBV::MeasureFieldGreen(Device* image, float& even, float& odd)
 void CBV::MeasureDistribution(Device* image, float& out)
 {
     out = 0.0f;
-    CAOI* aoi = m_AOIDoc.GetActiveAOIFor(image);
+    const CImageAOI measured = m_AOIDoc.GetActiveAOIFor(image);
+    CAOI* aoi = measured.Get();
     if (!image || !aoi)
         return;
     CRect r = aoi->GetRect();
@@ -173,10 +176,11 @@ void CBV::MeasureDistribution(Device* image, float& out)
     out = float(std::sqrt((mx / w) * (mx / w) + (my / h) * (my / h)) / std::sqrt(2.0));
 }
 
-int CBV::MeasureLargestArea(Device* image, double& out)
+int CBV::MeasureLargestArea(Device* image, double& out, CAOI* region)
 {
     out = 0.0;
-    CAOI* aoi = m_AOIDoc.GetActiveAOIFor(image);
+    const CImageAOI measured = m_AOIDoc.GivenOrActiveFor(region, image);
+    CAOI* aoi = measured.Get();
     if (!image || !aoi)
         return 1;
     CScratchDocument doc;
@@ -194,9 +198,10 @@ int CBV::MeasureLargestArea(Device* image, double& out)
     return 1;
 }
 
-CCurvatureObj* CBV::MeasureMaxCurvature(Device* image)
+CCurvatureObj* CBV::MeasureMaxCurvature(Device* image, CAOI* region)
 {
-    CAOI* aoi = m_AOIDoc.GetActiveAOIFor(image);
+    const CImageAOI measured = m_AOIDoc.GivenOrActiveFor(region, image);
+    CAOI* aoi = measured.Get();
     if (!image || !aoi)
         return nullptr;
     CScratchDocument doc;

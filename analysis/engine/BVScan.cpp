@@ -44,11 +44,10 @@ void CBV::SegmentObjects(Device* image, CAOI* aoi)
     // Areas in units use the calibration in force now, not the one of the
     // last time the tracer grew.
     CBaseObj::m_Calibration = Settings().m_Calibration;
-    if (!aoi)
-        aoi = m_AOIDoc.GetActiveAOIFor(image);
-    if (!aoi)
+    const CImageAOI region = m_AOIDoc.GivenOrActiveFor(aoi, image);
+    if (!region)
         return;
-    const CScanRegion scanRegion(m_Kontur, *image, aoi);
+    const CScanRegion scanRegion(m_Kontur, *image, region.Get());
     aoi = scanRegion.Get();
     CSegThres& threshold = Settings().m_SegThres;
     m_Kontur.SetSource(image, aoi, &threshold);

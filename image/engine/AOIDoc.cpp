@@ -3,6 +3,7 @@
 #include "data/engine/ChartLabel.h"
 #include "data/engine/DC.h"
 #include "image/engine/AOI4.h"
+#include "image/engine/AOIClip.h"
 #include "image/engine/AOIGrid.h"
 #include "platform/image/Device.h"
 #include "platform/msgbox/MessageBox.h"
@@ -43,15 +44,50 @@ CAOI* CAOIDoc::GetActiveAOI(BOOL orFrame)
     return orFrame ? &m_ImageFrame : nullptr;
 }
 
-CAOI* CAOIDoc::GetActiveAOIFor(const Device* image)
+CImageAOI CAOIDoc::RegionFor(CAOI* region, int width, int height, BOOL orFrame) const
 {
-    if (image) {
-        const int width = int(image->GetWidth());
-        const int height = int(image->GetHeight());
-        if (m_ImageFrame.m_nWidth != width || m_ImageFrame.m_nHeight != height)
-            SetImageSize(width, height, TRUE);
+    if (width <= 0 || height <= 0) {
+        // No image size to clip to: the region as it is, or the frame.
+        if (region)
+            return CImageAOI(region);
+        return orFrame ? CImageAOI(std::make_unique<CAOI2>(FrameRect())) : CImageAOI();
     }
-    return GetActiveAOI(TRUE);
+    if (region) {
+        std::unique_ptr<CAOI> part;
+        CAOI* inside = ClipAOIToImage(region, width, height, part);
+        if (!part)
+            return CImageAOI(region);
+        if (inside->m_nWidth > 0 && inside->m_nHeight > 0)
+            return CImageAOI(std::move(part));
+    }
+    return orFrame ? CImageAOI(std::make_unique<CAOI2>(CRect(0, 0, width, height))) : CImageAOI();
+}
+
+CImageAOI CAOIDoc::GetActiveAOIFor(int width, int height, BOOL orFrame) const
+{
+    // The user's choice, whether or not the frame of the image window the
+    // user is in holds it: this image is asked about, not that one.
+    CAOI* active = GetAOI(m_nActiveAOI);
+    if (active && active->m_nChannel != m_nChannel)
+        active = nullptr;
+    return RegionFor(active, width, height, orFrame);
+}
+
+CImageAOI CAOIDoc::GetActiveAOIFor(const Device* image, BOOL orFrame) const
+{
+    if (!image)
+        return GetActiveAOIFor(m_ImageFrame.m_nWidth, m_ImageFrame.m_nHeight, orFrame);
+    return GetActiveAOIFor(int(image->GetWidth()), int(image->GetHeight()), orFrame);
+}
+
+CImageAOI CAOIDoc::GivenOrActiveFor(CAOI* given, const Device* image) const
+{
+    return given ? CImageAOI(given) : GetActiveAOIFor(image);
+}
+
+CImageAOI CAOIDoc::GetAOIFor(int i, int width, int height) const
+{
+    return RegionFor(GetAOI(i), width, height, TRUE);
 }
 
 int CAOIDoc::SetActiveAOI(int i)
@@ -222,7 +258,6 @@ void CAOIDoc::CheckAOIsInside(BOOL quiet)
                 NextActiveAOI(m_nActiveAOI);
         } else {
             aoi->m_bDeactivated = TRUE;
-            m_nActiveAOI = FindNextValidAOI(m_nActiveAOI);
             if (!quiet)
                 AfxMessageBox(QStringLiteral("AOI is outside and deactivated!"));
         }

@@ -16,6 +16,7 @@
 
 #include "image/engine/AOI2.h"
 #include "image/engine/ImageAxis.h"
+#include "image/engine/ImageAOI.h"
 #include "platform/framework/Document.h"
 #include "platform/profiles/ProfileServices.h"
 
@@ -37,12 +38,20 @@ public:
     int GetAOICount() const { return int(m_arrAOI.size()); }
     // The active region when it is valid; else the frame (orFrame) or null.
     CAOI* GetActiveAOI(BOOL orFrame);
-    // The same with the frame fallback, for work on that image: the frame
-    // (the program's one, which another window may have left at its own
-    // image's size) is sized to the image first, as SetImageSize does. A
-    // frame of the image's size stays as it is, and so does the default
-    // work region. A null image changes nothing.
-    CAOI* GetActiveAOIFor(const Device* image);
+    // The active region as work on an image of this size sees it (see
+    // CImageAOI): the region itself, or its part inside the image, or, when
+    // none is active or none of it lies inside, the whole image (orFrame)
+    // or nothing. Nothing of the document changes: not the frame, not
+    // which region is active, not which are switched off.
+    CImageAOI GetActiveAOIFor(int width, int height, BOOL orFrame = TRUE) const;
+    // The same for that image's size; a null image: the frame's size.
+    CImageAOI GetActiveAOIFor(const Device* image, BOOL orFrame = TRUE) const;
+    // The given region as it is; without one, the active region for the
+    // image (with the whole image as fallback).
+    CImageAOI GivenOrActiveFor(CAOI* given, const Device* image) const;
+    // Region i (of the current channel or not) as work on an image of this
+    // size sees it; an index that names no region gives the whole image.
+    CImageAOI GetAOIFor(int i, int width, int height) const;
     int GetActiveIndex() const { return m_nActiveAOI; }
     // i < count: i becomes active and the count is returned; else index 0
     // and 0.
@@ -75,6 +84,9 @@ public:
     void SetDefaultAOI(const CAOI* aoi);
     // Deactivates regions outside the frame ("AOI is outside and
     // deactivated!" per region unless quiet) and re-activates those inside.
+    // Which region is active stays the user's choice: while it is switched
+    // off GetActiveAOI answers the frame (or null), and it is active again
+    // as soon as a frame holds it.
     void CheckAOIsInside(BOOL quiet);
     const CAOI2& GetImageFrame() const { return m_ImageFrame; }
     const CAOI2& GetDefaultAOI() const { return m_DefaultAOI; }
@@ -106,6 +118,8 @@ private:
     // AddAOI: moves a region it takes out of aoi, leaves a refused one there.
     BOOL Take(std::unique_ptr<CAOI>& aoi);
     bool IsValid(const CAOI& aoi) const;
+    // The region (or null) for an image of this size; see GetActiveAOIFor.
+    CImageAOI RegionFor(CAOI* region, int width, int height, BOOL orFrame) const;
     CRect FrameRect() const;
 
     std::vector<std::unique_ptr<CAOI>> m_arrAOI;

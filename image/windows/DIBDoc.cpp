@@ -551,7 +551,8 @@ CDocTemplate* GetProfileChartTemplate() { return g_pProfileChartTemplate; }
 void CDIBDoc::ShowColorHistogram(int show)
 {
     CDIB* image = GetCurrentImage();
-    CAOI* region = GetAOIDoc()->GetActiveAOIFor(image);
+    const CImageAOI histogram = GetAOIDoc()->GetActiveAOIFor(image);
+    CAOI* region = histogram.Get();
     if (!show || !image || !region)
         return;
     CDataFilter red(CDataArray::Long), green(CDataArray::Long), blue(CDataArray::Long);
@@ -666,11 +667,11 @@ void CDIBDoc::ShowProfile(int create)
     m_pProfileChart->UpdateAllViews(nullptr);
 }
 
-CAOI* CDIBDoc::AutoThresholdRegion(std::unique_ptr<CAOI>& temporary)
+CImageAOI CDIBDoc::AutoThresholdRegion()
 {
-    // The regions as this image has them, whatever frame another window left.
-    GetAOIDoc()->GetActiveAOIFor(GetCurrentImage());
-    CAOI* active = GetAOIDoc()->GetActiveAOI(FALSE);
+    // The active region as this image has it, whatever frame another window
+    // left.
+    CImageAOI active = GetAOIDoc()->GetActiveAOIFor(GetCurrentImage(), FALSE);
     const CSize size = GetImageSize();
     if (active || qint64(size.cx) * size.cy <= 480000)
         return active;
@@ -682,8 +683,7 @@ CAOI* CDIBDoc::AutoThresholdRegion(std::unique_ptr<CAOI>& temporary)
     box.top = std::max(box.top, 0);
     box.right = std::min(box.right, int(size.cx));
     box.bottom = std::min(box.bottom, int(size.cy));
-    temporary = std::make_unique<CAOI2>(box);
-    return temporary.get();
+    return CImageAOI(std::make_unique<CAOI2>(box));
 }
 
 sSegThresLimits CDIBDoc::AutoThresholdByArea()
@@ -703,13 +703,13 @@ sSegThresLimits CDIBDoc::AutoThresholdByArea()
     double areaMean = 0.0;
     engine->GetAreaLimits(areaLower, areaUpper, areaMean);
     if (engine->IsFieldMode())
-        engine->DeinterlaceAOI(image, GetAOIDoc()->GetActiveAOIFor(image));
+        engine->DeinterlaceAOI(image, nullptr);
     SaveUndo(TRUE);
     double best = DBL_MAX;
     result.Copy(thres);
     engine->SetStartLimits();
-    std::unique_ptr<CAOI> temporary;
-    CAOI* region = AutoThresholdRegion(temporary);
+    CImageAOI searched = AutoThresholdRegion();
+    CAOI* region = searched.Get();
     static const int steps[4][2] = {{5, 0}, {0, -5}, {-5, 5}, {5, -5}};
     const int mode = std::clamp(int(thres.m_wMode), 0, 3);
     int misses = 0;
@@ -739,7 +739,7 @@ sSegThresLimits CDIBDoc::AutoThresholdByArea()
                                      GetGValue(result.m_crUpper), GetBValue(result.m_crUpper), mean));
         Undo(1);
     }
-    temporary.reset();
+    searched = CImageAOI();
     engine->ClearSegmentedObjects();
     Undo(0);
     thres.Copy(result);

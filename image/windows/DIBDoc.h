@@ -14,6 +14,7 @@
 // learning dialog open, 8 threshold preview, 64 add-object dialog open, 128
 // object editing after a count or a cut.
 
+#include "image/engine/ImageAOI.h"
 #include "image/engine/Points.h"
 #include "image/engine/RubberPolygon.h"
 #include "image/engine/SegThresTests.h"
@@ -158,10 +159,11 @@ public:
     // set and none exists; nothing without one otherwise).
     void ShowProfile(int create);
 
-    // The region AutoThresholdByArea searches: the active region; for a
-    // large image (over 480000 pixels) without one the 800 x 600 rectangle
-    // centred in the image and clipped to it (into temporary); else NULL.
-    CAOI* AutoThresholdRegion(std::unique_ptr<CAOI>& temporary);
+    // The region AutoThresholdByArea searches: the active region as this
+    // image has it; for a large image (over 480000 pixels) without one the
+    // 800 x 600 rectangle centred in the image and clipped to it; else
+    // nothing.
+    CImageAOI AutoThresholdRegion();
 
     // ---- work image ----
     void CreateWorkImage();

@@ -125,7 +125,10 @@ void CDIBDocEx::OnInverse()
     ISegmentationEngine* engine = GetBV();
     if (!engine)
         return;
-    Filter([&] { engine->InvertAOI(GetCurrentImage(), GetAOIDoc()->GetActiveAOIFor(GetCurrentImage())); });
+    Filter([&] {
+        const CImageAOI region = GetAOIDoc()->GetActiveAOIFor(GetCurrentImage());
+        engine->InvertAOI(GetCurrentImage(), region.Get());
+    });
 }
 
 void CDIBDocEx::OnDeinterlace()
@@ -133,7 +136,8 @@ void CDIBDocEx::OnDeinterlace()
     ISegmentationEngine* engine = GetBV();
     if (!engine || !GetCurrentImage())
         return;
-    engine->DeinterlaceAOI(GetCurrentImage(), GetAOIDoc()->GetActiveAOIFor(GetCurrentImage()));
+    const CImageAOI region = GetAOIDoc()->GetActiveAOIFor(GetCurrentImage());
+    engine->DeinterlaceAOI(GetCurrentImage(), region.Get());
     UpdateViews();
 }
 
@@ -167,13 +171,13 @@ BOOL CDIBDocEx::Count()
     ICountTable* tables = GetCountTable();
     if (!engine || !tables || !GetCurrentImage())
         return FALSE;
-    // The region of this image: another window (a line-data run, a
-    // tracking run, the video) may have left the frame at its own size.
-    CAOI* region = GetAOIDoc()->GetActiveAOIFor(GetCurrentImage());
+    // The active region as this image has it, whatever image another
+    // window shows.
     if (m_bVideoDoc && engine->HasTypeFlag(SEG_TYPEFLAG_TWO_SNAPSHOTS)) {
         if (!Snapshot(1))
             return FALSE;
-        engine->EscapeMarkColor(GetCurrentImage(), region);
+        const CImageAOI first = GetAOIDoc()->GetActiveAOIFor(GetCurrentImage());
+        engine->EscapeMarkColor(GetCurrentImage(), first.Get());
         if (engine->IsFieldMode())
             engine->DeinterlaceAOI(GetCurrentImage(), nullptr);
         engine->SegmentObjects(GetCurrentImage(), nullptr);
@@ -181,17 +185,20 @@ BOOL CDIBDocEx::Count()
             return FALSE;
     }
     CDIB* image = GetCurrentImage();
-    region = GetAOIDoc()->GetActiveAOIFor(image);
+    const CImageAOI counted = GetAOIDoc()->GetActiveAOIFor(image);
+    CAOI* region = counted.Get();
     engine->EscapeMarkColor(image, region);
     if (engine->IsFieldMode())
         engine->DeinterlaceAOI(image, nullptr);
     if (ReadAppInt("Tracking", "Smooth", 0) == 1 && !m_bSmoothed)
         Soften();
     m_bSmoothed = TRUE;
-    // The automatic threshold finds the count's band in the frame region
-    // only, and the operator's band comes back after the count.
+    // The automatic threshold finds the count's band in the whole of this
+    // image (not the frame another window may have left), and the
+    // operator's band comes back after the count.
+    CAOI2 wholeImage(CRect(0, 0, int(image->GetWidth()), int(image->GetHeight())));
     const CWorkingThreshold band(&engine->GetSegThres(), ReadAppInt("Tracking", "AutoThreshold", 0) == 1, image,
-                                 const_cast<CAOI2*>(&GetAOIDoc()->GetImageFrame()));
+                                 &wholeImage);
     if (m_pObjDataDoc && !tables->IsOpen(m_pObjDataDoc))
         m_pObjDataDoc = nullptr;
     const bool created = m_pObjDataDoc == nullptr;

@@ -76,7 +76,7 @@ public:
     // ---- the threshold dialog's host ----
     QWidget* GetOwnerView() override { return this; }
     Device* GetCurrentImage() override;
-    CAOI* GetThresholdRegion() override;
+    CImageAOI GetThresholdRegion() override;
     bool HasLiveLink() override;
     BOOL Snapshot(int pump) override;
     void CreateWorkImage() override;

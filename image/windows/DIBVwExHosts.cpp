@@ -49,10 +49,10 @@ Device* CDIBVwEx::GetCurrentImage()
     return doc->GetCurrentImage();
 }
 
-CAOI* CDIBVwEx::GetThresholdRegion()
+CImageAOI CDIBVwEx::GetThresholdRegion()
 {
     CDIBDoc* doc = GetDocument();
-    return doc ? doc->GetAOIDoc()->GetActiveAOIFor(doc->GetCurrentImage()) : nullptr;
+    return doc ? doc->GetAOIDoc()->GetActiveAOIFor(doc->GetCurrentImage()) : CImageAOI();
 }
 
 bool CDIBVwEx::HasLiveLink()

@@ -267,8 +267,8 @@ void CDIBVwEx::PickObject(int mode, CPoint p)
     };
     if (mode == DIBDOC_MOUSE_ADD_OBJECT) {
         ISegmentationEngine* engine = doc->GetBV();
-        CSegObj segmentation(doc->GetCurrentImage(), doc->GetAOIDoc()->GetActiveAOIFor(doc->GetCurrentImage()),
-                             engine ? &engine->GetSegThres() : nullptr);
+        const CImageAOI region = doc->GetAOIDoc()->GetActiveAOIFor(doc->GetCurrentImage());
+        CSegObj segmentation(doc->GetCurrentImage(), region.Get(), engine ? &engine->GetSegThres() : nullptr);
         if (QWidget* adding = GetToolWindow(IMAGE_TOOL_ADD_OBJECT); adding && tools)
             tools->AddObjectPoint(adding, p);
         if (table->AddObjectAtPoint(p.x, p.y, &segmentation))

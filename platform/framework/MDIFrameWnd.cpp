@@ -100,8 +100,18 @@ void CMDIFrameWnd::OnUpdateFrameTitle()
     setWindowTitle(child.isEmpty() ? m_strTitle : m_strTitle + QStringLiteral(" - ") + child);
 }
 
-void CMDIFrameWnd::OnChildActivated(QMdiSubWindow*)
+void CMDIFrameWnd::OnChildActivated(QMdiSubWindow* window)
 {
+    auto* frame = qobject_cast<CMDIChildWnd*>(window);
+    CView* view = frame && !frame->IsBeingDestroyed() ? frame->GetActiveView() : nullptr;
+    CView* old = m_pActiveChildView.data();
+    if (view != old) {
+        m_pActiveChildView = view;
+        if (old)
+            old->OnActivateView(FALSE, view, old);
+        if (view)
+            view->OnActivateView(TRUE, view, old);
+    }
     OnUpdateFrameTitle();
 }
 

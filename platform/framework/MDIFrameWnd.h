@@ -5,6 +5,8 @@
 
 #include "platform/framework/FrameWnd.h"
 
+#include <QPointer>
+
 class QAction;
 class QMdiArea;
 class QMenu;
@@ -44,7 +46,10 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI) override;
 
 protected:
-    // A child frame became the active one (null: none is).
+    // A child frame became the active one (null: none is). The view of the
+    // child that was active hears that it is no longer, then the new one's
+    // that it is (CView::OnActivateView): an image view takes up its
+    // image's frame when the user comes back to its window.
     virtual void OnChildActivated(QMdiSubWindow* window);
 
 private:
@@ -53,5 +58,7 @@ private:
     QMdiArea* m_area;
     QString m_strTitle;
     QMenu* m_pWindowMenu = nullptr;
+    // The view of the last active child, for its deactivation.
+    QPointer<CView> m_pActiveChildView;
     QList<QAction*> m_windowListActions;
 };

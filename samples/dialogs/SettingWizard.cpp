@@ -339,7 +339,8 @@ void CSettingWizard2::UpdateLevelChart()
     if (!m_pDoc)
         return;
     CDIB* image = m_pDoc->GetCurrentImage();
-    CAOI* region = m_pDoc->GetAOIDoc()->GetActiveAOIFor(image);
+    const CImageAOI histogram = m_pDoc->GetAOIDoc()->GetActiveAOIFor(image);
+    CAOI* region = histogram.Get();
     if (!region || !image)
         return;
     m_LastRegion = region->GetRect();
@@ -456,8 +457,8 @@ void CSettingWizard::RegionMaybeChanged()
     CDIBDoc* doc = m_pPage2->m_pDoc;
     if (!doc)
         return;
-    if (CAOI* region = doc->GetAOIDoc()->GetActiveAOIFor(doc->GetCurrentImage());
-        region && region->GetRect() != m_pPage2->m_LastRegion)
+    if (const CImageAOI region = doc->GetAOIDoc()->GetActiveAOIFor(doc->GetCurrentImage());
+        region && region.Get()->GetRect() != m_pPage2->m_LastRegion)
         m_pPage2->UpdateLevelChart();
 }
 

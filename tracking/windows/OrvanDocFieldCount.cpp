@@ -90,11 +90,12 @@ BOOL COrvanDoc::CountFieldObjects(sFieldCount* result, CDIBDoc* imageDoc)
 
     CBV* bv = services.m_App.pBV;
     CDIB* image = grabber->GetDIB();
-    CAOI* aoi = nullptr;
-    if (services.m_pAOIDoc) {
-        services.m_pAOIDoc->SetImageSize(int(grabber->GetWidth()), int(grabber->GetHeight()), TRUE);
-        aoi = services.m_pAOIDoc->GetActiveAOI(TRUE);
-    }
+    // The field is counted in the active region as the grabber's image has
+    // it; the region document stays as the user left it.
+    CImageAOI region;
+    if (services.m_pAOIDoc)
+        region = services.m_pAOIDoc->GetActiveAOIFor(grabber);
+    CAOI* aoi = region.Get();
     const BOOL fieldMode = services.IsFieldMode();
     int count = 0;
     // The segmentation's own count of the frame, before measuring and filtering.

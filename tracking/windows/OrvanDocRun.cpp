@@ -129,11 +129,12 @@ void COrvanDoc::Start()
         AfxMessageBox(NoFramesLeftText(), MB_OK);
         return;
     }
-    // The automatic band comes from the region the run follows: sized to
-    // the grabber's image first (the frame may still be another image's),
-    // read while the grabber does not write the frame, and found before the
-    // tracks are touched.
-    CAOI* aoi = services.m_pAOIDoc ? services.m_pAOIDoc->GetActiveAOIFor(grabber) : nullptr;
+    // The automatic band comes from the part of the user's region that the
+    // grabber's image holds, read while the grabber does not write the
+    // frame, and found before the tracks are touched.
+    CImageAOI aoi;
+    if (services.m_pAOIDoc)
+        aoi = services.m_pAOIDoc->GetActiveAOIFor(grabber);
     std::optional<CWorkingThreshold> band;
     if (services.IsAutoThreshold() && services.m_pThreshold && services.m_pThreshold->HasAutomaticLimit()) {
         // A frame the grabber keeps past the wait has no band to give:
@@ -146,7 +147,7 @@ void COrvanDoc::Start()
                           MB_OK);
             return;
         }
-        band.emplace(services.m_pThreshold, true, grabber, aoi);
+        band.emplace(services.m_pThreshold, true, grabber, aoi.Get());
     }
     bool run = true;
     if (GetObjectCount() > 0) {
@@ -216,9 +217,10 @@ void COrvanDoc::RunContour(const sContourFrameHook* hook)
     CKonturParam contour;
     CKonturParam contour2;
     const bool doubleVideo = grabber->DoubleVideo() == 1;
-    CAOIDoc& aoiDoc = *services.m_pAOIDoc;
-    aoiDoc.SetImageSize(int(grabber->GetWidth()), int(grabber->GetHeight()), TRUE);
-    CAOI* aoi = aoiDoc.GetActiveAOI(TRUE);
+    // The region the run follows, as the grabber's image has it; the region
+    // document stays as the user left it.
+    const CImageAOI region = services.m_pAOIDoc->GetActiveAOIFor(grabber);
+    CAOI* aoi = region.Get();
     if (!aoi) {
         run.Abandon();
         return;

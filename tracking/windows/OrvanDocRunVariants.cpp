@@ -62,7 +62,8 @@ void RunFeatureEngine(COrvanDoc& doc, bool bee)
         return;
 
     doc.m_bRun = TRUE;
-    CAOI* aoi = services.m_pAOIDoc->GetActiveAOI(FALSE);
+    const CImageAOI region = services.m_pAOIDoc->GetActiveAOIFor(grabber, FALSE);
+    CAOI* aoi = region.Get();
     sFolLkPyrParams params = TrackingHost().GetLkPyrParams();
     params.pGrabber = grabber;
     params.pAOI = aoi;
@@ -179,8 +180,8 @@ void COrvanDoc::RunScan()
     if (!run.OpenFile())
         return;
 
-    services.m_pAOIDoc->SetImageSize(int(grabber->GetWidth()), int(grabber->GetHeight()), TRUE);
-    CAOI* aoi = services.m_pAOIDoc->GetActiveAOI(TRUE);
+    const CImageAOI region = services.m_pAOIDoc->GetActiveAOIFor(grabber);
+    CAOI* aoi = region.Get();
     m_FolParams = *services.m_pFolParams;
     m_FolParams.pGrabber = grabber;
     m_FolParams.pAOI = aoi;
@@ -218,6 +219,7 @@ void COrvanDoc::RunScan()
         }
     }
     run.Finish(engine, 0);
+    m_FolParams.pAOI = nullptr; // the region was the run's
     services.BroadcastChanged(*this);
 }
 

@@ -15,18 +15,19 @@
 
 namespace {
 
-// The region of the item made active in the engine's region document.
-CAOI* ActivateItemRegion(CBV& engine, const CDataItemAttrib& item, const Device* image)
+// The item's region as the measured image has it. The run only reads the
+// region document: the region the user made active stays active.
+CImageAOI ItemRegion(const CBV& engine, const CDataItemAttrib& item, const Device* image)
 {
-    CAOIDoc& doc = engine.m_AOIDoc;
-    // Without regions the items name the whole screen: the frame of the
-    // measured image, whatever size another window left it at.
+    const CAOIDoc& doc = engine.m_AOIDoc;
+    // Without regions the items name the whole screen: the measured image.
     if (doc.GetAOICount() == 0)
         return doc.GetActiveAOIFor(image);
     if (item.m_nAOI >= doc.GetAOICount())
         AfxThrowInvalidArgException();
-    doc.SetActiveAOI(item.m_nAOI);
-    return doc.GetAOI(item.m_nAOI);
+    if (!image)
+        return CImageAOI(doc.GetAOI(item.m_nAOI));
+    return doc.GetAOIFor(item.m_nAOI, int(image->GetWidth()), int(image->GetHeight()));
 }
 
 } // namespace
@@ -153,7 +154,8 @@ float CLineDataStep::MeasureItem(int index, const CDataItemAttrib& item, BOOL& c
             m_pLive->InvalidateViews();
     };
     if (title == "AreaAOI" || title == "AreaChannel") {
-        CAOI* aoi = ActivateItemRegion(engine, item, image);
+        const CImageAOI region = ItemRegion(engine, item, image);
+        CAOI* aoi = region.Get();
         if (title == "AreaChannel") {
             if (m_pGrabber->GetInpChannel() != item.m_nChannel) {
                 m_pGrabber->SetInpChannel(item.m_nChannel);
@@ -166,15 +168,15 @@ float CLineDataStep::MeasureItem(int index, const CDataItemAttrib& item, BOOL& c
             engine.EscapeMarkColor(m_pLive->GetCurrentImage(), aoi, engine.Settings().m_SegThres);
         }
         double area = 0.0;
-        engine.MeasureLargestArea(image, area);
+        engine.MeasureLargestArea(image, area, aoi);
         value = float(area);
         if (title == "AreaChannel") {
             aoi->BurnOutline(image, 255);
             invalidate();
         }
     } else if (title == "MeanColor") {
-        ActivateItemRegion(engine, item, image);
-        engine.MeasureMeanColor(image, value);
+        const CImageAOI region = ItemRegion(engine, item, image);
+        engine.MeasureMeanColor(image, value, region.Get());
         invalidate();
     } else if (title == "Distribution") {
         m_pGrabber->SelectVideo(index % 2);
@@ -184,12 +186,13 @@ float CLineDataStep::MeasureItem(int index, const CDataItemAttrib& item, BOOL& c
         invalidate();
     } else if (title == "Growth") {
         // What a growth measure computes is not settled: 0.0.
-        if (CAOI* active = engine.m_AOIDoc.GetActiveAOIFor(image))
-            active->BurnOutline(image, 255);
+        if (const CImageAOI active = engine.m_AOIDoc.GetActiveAOIFor(image))
+            active.Get()->BurnOutline(image, 255);
         invalidate();
     } else if (title == "Curvature" || title == "Length") {
-        CAOI* aoi = ActivateItemRegion(engine, item, image);
-        std::unique_ptr<CCurvatureObj> object(engine.MeasureMaxCurvature(image));
+        const CImageAOI region = ItemRegion(engine, item, image);
+        CAOI* aoi = region.Get();
+        std::unique_ptr<CCurvatureObj> object(engine.MeasureMaxCurvature(image, aoi));
         if (object) {
             value = object->m_fCurvature;
             object->MarkInImage(image);
@@ -309,8 +312,8 @@ void CLineDataStep::MeasureFields(int mode)
         m_pGrabber->Snapshot(1);
     for (int i = 0; i < int(m_Group.m_Items.size()); ++i) {
         if (video) {
-            ActivateItemRegion(*m_pEngine, *m_Group.m_Items[std::size_t(i)], GrabberImage());
-            m_pEngine->MeasureFieldGreen(GrabberImage(), first, second);
+            const CImageAOI region = ItemRegion(*m_pEngine, *m_Group.m_Items[std::size_t(i)], GrabberImage());
+            m_pEngine->MeasureFieldGreen(GrabberImage(), first, second, region.Get());
         }
         if (m_pCurves) {
             m_pCurves->AddValue(i, first);

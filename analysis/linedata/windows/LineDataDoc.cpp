@@ -422,13 +422,11 @@ void CLineDataDoc::StartMeasurement()
         }
     }
     UpdateAllViews(nullptr, 1);
-    if ((m_nSource == 1 || m_nSource == 4) && m_pGrabber && m_pGrabber->IsInit()) {
-        if (m_pBV && m_pGrabber->GetImage())
-            m_pBV->m_AOIDoc.SetImageSize(int(m_pGrabber->GetImage()->GetWidth()),
-                                         int(m_pGrabber->GetImage()->GetHeight()), TRUE);
-        if (Host().snapshotSound)
-            Host().snapshotSound(false);
-    }
+    // The steps ask the region document for their items' regions as the
+    // grabber's image has them: the frame, the active region and the
+    // switched-off regions stay as the user's image window left them.
+    if ((m_nSource == 1 || m_nSource == 4) && m_pGrabber && m_pGrabber->IsInit() && Host().snapshotSound)
+        Host().snapshotSound(false);
     m_bRunning = TRUE;
     static const UINT update = RegisterWindowMessage(QStringLiteral("Update"));
     if (QWidget* main = AfxGetMainWnd())

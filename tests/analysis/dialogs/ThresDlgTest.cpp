@@ -50,7 +50,7 @@ class FakeHost : public IThresholdHost {
 public:
     QWidget* GetOwnerView() override { return view; }
     Device* GetCurrentImage() override { return nullptr; }
-    CAOI* GetThresholdRegion() override { return nullptr; }
+    CImageAOI GetThresholdRegion() override { return {}; }
     bool HasLiveLink() override { return live; }
     BOOL Snapshot(int pump) override
     {

@@ -5,16 +5,20 @@
 // sheet (or the sequence window) answered, Measure > Start and Stop. What is
 // checked is what the user sees (the chart's curves hold points, the menu
 // states, the live picture) and what lands on disk (the chart files, read
-// back through File > Open).
+// back through File > Open). Beside them, the regions drawn on a picture
+// stay the user's whatever runs on the video in between (a line-data run,
+// the automatic threshold, a tracking run).
 //
 // The test-pattern camera is there only when TORVEX_TEST_PATTERN_CAMERA is 1
 // when the program starts, and the font resolution only when QT_FONT_DPI is
 // set then: a CTest entry of its own runs this file so (120 dpi, camera).
 #include "tests/app/shell/RoadFixture.h"
+#include "tests/app/shell/ThresholdRoad.h"
 #include "tests/capture/TestPatternCamera.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/TestSupport.h"
 
+#include "analysis/imagetools/ImageToolFactory.h"
 #include "analysis/linedata/windows/LineDataDoc.h"
 #include "analysis/linedata/windows/LineDataView.h"
 #include "analysis/linedata/windows/SeqControl.h"
@@ -26,7 +30,9 @@
 #include "data/windows/DataDlg1.h"
 #include "data/windows/DataDlg2.h"
 #include "data/windows/GridView2.h"
+#include "image/engine/AOIDoc.h"
 #include "image/windows/DIBDoc.h"
+#include "image/windows/DIBVwEx.h"
 #include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/framework/ControlId.h"
 #include "platform/framework/FrameworkIds.h"
@@ -35,6 +41,7 @@
 #include "platform/msgbox/MessageBox.h"
 #include "samples/dialogs/Select.h"
 #include "samples/dialogs/SystemDlg.h"
+#include "tracking/windows/OrvanDoc.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,6 +54,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
@@ -784,14 +792,17 @@ bool WriteWideDiscPicture(const QString& path)
 }
 
 // The picture's dark objects (grey at most 0x50, as the count's default
-// band), labelled 8-connected without the program.
-int LabelledDarkObjects(const QString& path)
+// band), labelled 8-connected without the program; only the pixels inside
+// `box` (right and bottom edge excluded) when one is given.
+int LabelledDarkObjects(const QString& path, QRect box = {})
 {
     const QImage picture = QImage(path).convertToFormat(QImage::Format_Grayscale8);
+    if (box.isNull())
+        box = picture.rect();
     cv::Mat mask = cv::Mat::zeros(picture.height(), picture.width(), CV_8UC1);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            if (qGray(picture.pixel(x, y)) <= 0x50)
+            if (box.contains(x, y) && qGray(picture.pixel(x, y)) <= 0x50)
                 mask.at<uchar>(y, x) = 255;
     cv::Mat labels;
     return cv::connectedComponents(mask, labels, 8, CV_32S) - 1;
@@ -886,3 +897,150 @@ TEST_F(LineDataRoad, SavingTheChartOnAFullDiskNamesTheReasonAndKeepsTheFile)
               QStringList{QStringLiteral("full.cht")});
     ExpectNoInternalMessage();
 }
+
+namespace linedataroad {
+
+// What the user runs on the disc video between two counts of the picture.
+enum class VideoWork { LineDataRun, AutomaticThreshold, TrackingStart };
+
+std::string VideoWorkName(const ::testing::TestParamInfo<VideoWork>& info)
+{
+    switch (info.param) {
+    case VideoWork::LineDataRun: return "LineDataRun";
+    case VideoWork::AutomaticThreshold: return "AutomaticThreshold";
+    case VideoWork::TrackingStart: return "TrackingStart";
+    }
+    return "Unknown";
+}
+
+class RegionKeptRoad : public LineDataRoad, public ::testing::WithParamInterface<VideoWork> {
+protected:
+    // Options > Regions > Rectangle, then the box dragged with the mouse
+    // over the view (image pixels).
+    void DrawRectangle(CDIBVwEx* view, CPoint from, CPoint to)
+    {
+        ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Options > Regions"), QStringLiteral("Rectangle")))
+            << "Options > Regions > Rectangle is not there or disabled";
+        const CPoint a = view->ImageToClient(from);
+        const CPoint b = view->ImageToClient(to);
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(a.x, a.y));
+        QTest::mouseMove(view, QPoint((a.x + b.x) / 2, (a.y + b.y) / 2));
+        QTest::mouseMove(view, QPoint(b.x, b.y));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(b.x, b.y));
+        QApplication::processEvents();
+    }
+    // Measure > Count in the image window: the number of objects the table
+    // shows (its rows less the sum), -1 without a table.
+    int CountInWindow(CMDIChildWnd* imageWindow)
+    {
+        Main()->MDIActivate(imageWindow);
+        if (!ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Count")))
+            return -1;
+        CMDIChildWnd* tableWindow = Main()->MDIGetActive();
+        CGridView2* grid = tableWindow ? TableViewOf(tableWindow->GetActiveDocument()) : nullptr;
+        return grid ? ShownTable(*grid->GetList()).Rows() - 1 : -1;
+    }
+    void RunOnTheVideo(VideoWork work)
+    {
+        switch (work) {
+        case VideoWork::LineDataRun: {
+            // Measure > New: the largest area in each region, run to the end.
+            const auto areaInEachRegion = [](CPropertySheet& sheet) {
+                auto* method = FindControlAs<QComboBox>(&sheet, CDataDlg1::IDC_METHOD);
+                ASSERT_NE(method, nullptr);
+                method->setCurrentIndex(method->findText(QStringLiteral("AreaAOI")));
+                Click(&sheet, IDOK);
+            };
+            CLineDataDoc* doc = NewVideoMeasurement(m_dir.filePath(QStringLiteral("vm1.cht")), areaInEachRegion);
+            ASSERT_NE(doc, nullptr);
+            ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Measure"), QStringLiteral("Start")));
+            ASSERT_TRUE(WaitUntil([&] { return !doc->m_bRunning; }));
+            ASSERT_FALSE(Curves(doc).empty());
+            break;
+        }
+        case VideoWork::AutomaticThreshold: {
+            // Options > Thresholds on the video window, Automatic, Cancel.
+            // The image windows' tool windows, as the program's start
+            // installs them.
+            CImageToolFactory tools(m_bv);
+            tools.m_pAutoThreshold = &m_program->m_bAutoThreshold;
+            SetImageToolWindows(&tools);
+            const auto uninstall = qScopeGuard([] { SetImageToolWindows(nullptr); });
+            ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Options"), QStringLiteral("Thresholds")));
+            auto* thresholds = ShownTopLevel<CThresDlg>();
+            ASSERT_NE(thresholds, nullptr) << "no threshold window";
+            QTest::mouseClick(FindControlAs<QAbstractButton>(thresholds, CThresDlg::IDC_AUTOMATIC), Qt::LeftButton);
+            QTest::mouseClick(FindControlAs<QAbstractButton>(thresholds->window(), IDCANCEL), Qt::LeftButton);
+            QApplication::processEvents();
+            break;
+        }
+        case VideoWork::TrackingStart: {
+            // A new track file, Tracking > Start to the end of the video.
+            auto* doc = dynamic_cast<COrvanDoc*>(m_program->m_pTrackingTemplate->OpenDocumentFile(QString()));
+            ASSERT_NE(doc, nullptr);
+            ASSERT_TRUE(doc->DoSave(m_dir.filePath(QStringLiteral("discs.fow"))));
+            Main()->UpdateCommandUI();
+            QAction* start = Main()->CommandAction(ID_TRACKING_START);
+            ASSERT_TRUE(start->isEnabled());
+            start->trigger();
+            ASSERT_TRUE(WaitUntil([&] { return !doc->m_bRun; }));
+            EXPECT_GT(doc->GetObjectCount(), 0) << "the run followed nothing";
+            break;
+        }
+        }
+    }
+};
+
+} // namespace linedataroad
+
+// Two regions drawn with the mouse on a picture larger than the video (a
+// small one, then a large one reaching past the video's size: the large one
+// is active, as the last drawn is). Whatever the user then runs on the disc
+// video, Count on the picture counts in the large region again, as many
+// objects as an independent labelling finds there, and the large region is
+// still the active one, shown on the picture.
+TEST_P(RegionKeptRoad, ACountOnThePictureStaysInTheRegionTheUserMadeActive)
+{
+    const QString picture = m_dir.filePath(QStringLiteral("wide_discs.png"));
+    ASSERT_TRUE(WriteWideDiscPicture(picture));
+    CommonDialogRecorder::Instance().QueueFile(picture);
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File"), QStringLiteral("Open...")));
+    CMDIChildWnd* imageWindow = Main()->MDIGetActive();
+    ASSERT_NE(imageWindow, nullptr);
+    auto* view = dynamic_cast<CDIBVwEx*>(imageWindow->GetActiveView());
+    ASSERT_NE(view, nullptr) << "no image window";
+
+    CAOIDoc& regions = m_bv.m_AOIDoc;
+    DrawRectangle(view, {25, 25}, {60, 60});
+    DrawRectangle(view, {20, 20}, {345, 295});
+    ASSERT_EQ(regions.GetAOICount(), 2);
+    const CRect small = regions.GetAOI(0)->GetRect();
+    const CRect large = regions.GetAOI(1)->GetRect();
+    // The view maps the mouse to image pixels: within a pixel of the drag.
+    for (const int edge : {large.left - 20, large.top - 20, large.right - 345, large.bottom - 295})
+        ASSERT_LE(std::abs(edge), 1) << "the drag drew another box";
+    ASSERT_EQ(regions.GetActiveIndex(), 1) << "the last drawn region is not active";
+    const int inLarge = LabelledDarkObjects(picture, QRect(large.left, large.top, large.Width(), large.Height()));
+    const int inSmall = LabelledDarkObjects(picture, QRect(small.left, small.top, small.Width(), small.Height()));
+    ASSERT_EQ(inLarge, 6);
+    ASSERT_EQ(inSmall, 1);
+    EXPECT_EQ(CountInWindow(imageWindow), inLarge) << "the first count";
+
+    InitDiscVideo();
+    ASSERT_TRUE(GetFG()->IsInit());
+    RunOnTheVideo(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+
+    EXPECT_EQ(CountInWindow(imageWindow), inLarge) << "the count after the work on the video";
+    EXPECT_EQ(regions.GetActiveIndex(), 1) << "another region was made active";
+    EXPECT_EQ(regions.GetActiveAOI(FALSE), regions.GetAOI(1));
+    EXPECT_FALSE(regions.GetAOI(1)->m_bDeactivated) << "the large region is not shown on the picture";
+    EXPECT_EQ(regions.GetAOI(1)->GetRect(), large);
+    ExpectNoInternalMessage();
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkOnTheVideo, RegionKeptRoad,
+                         ::testing::Values(linedataroad::VideoWork::LineDataRun,
+                                           linedataroad::VideoWork::AutomaticThreshold,
+                                           linedataroad::VideoWork::TrackingStart),
+                         linedataroad::VideoWorkName);

@@ -314,29 +314,74 @@ TEST_F(AOIFileTest, FailedSaveKeepsTheOldFileAndSaysSo)
     EXPECT_FALSE(m_doc.SaveAOIFile(Path("no/such/folder/x.AOI")));
 }
 
-TEST_F(AOIFileTest, TheRegionOfAnImageSizesTheFrameAnotherImageLeft)
+TEST_F(AOIFileTest, TheRegionForAnImageIsAskedWithoutChangingTheDocument)
 {
-    CDIB picture;
-    ASSERT_TRUE(picture.InitDIB(384, 303, 8));
+    // Drawn on a 640 x 480 picture: a small rectangle, a large one, a
+    // triangle; the large one is then made active again by a click.
+    m_doc.AddAOI(std::make_unique<CAOI2>(CRect(50, 50, 80, 80)));
+    m_doc.AddAOI(std::make_unique<CAOI2>(CRect(10, 10, 400, 300)));
+    auto triangle = std::make_unique<CAOI4>();
+    triangle->SetPolygon(CRPolygon(std::vector<CPoint>{{200, 100}, {500, 100}, {350, 400}}));
+    ASSERT_TRUE(m_doc.AddAOI(std::move(triangle)));
+    // The frame another window left: a 384 x 303 picture's, which switches
+    // the large region and the triangle off there.
     m_doc.SetImageSize(384, 303, TRUE);
-    m_doc.AddAOI(std::make_unique<CAOI2>(CRect(330, 250, 370, 290)));
-    // A run on a 320 x 240 video sized the frame to its image.
-    m_doc.SetImageSize(320, 240, TRUE);
-    ASSERT_TRUE(m_doc.GetAOI(0)->m_bDeactivated);
-    EXPECT_EQ(m_doc.GetActiveAOIFor(&picture), m_doc.GetAOI(0)) << "the picture's region stays off";
-    EXPECT_EQ(m_doc.GetImageFrame().GetRect(), CRect(0, 0, 384, 303));
+    struct Case {
+        const char* name;
+        int active;  // index made active, -1 none
+        int width, height;
+        BOOL orFrame;
+        bool users;  // the user's region itself
+        CRect box;   // empty: nothing
+    };
+    const Case cases[] = {
+        {"the picture the regions were drawn on", 1, 640, 480, TRUE, true, CRect(10, 10, 400, 300)},
+        {"a smaller video: the part that fits", 1, 320, 240, TRUE, false, CRect(10, 10, 320, 240)},
+        {"an image the region misses: the whole image", 1, 8, 6, TRUE, false, CRect(0, 0, 8, 6)},
+        {"the same without a fallback", 1, 8, 6, FALSE, false, CRect()},
+        {"the small region fits the video itself", 0, 320, 240, TRUE, true, CRect(50, 50, 80, 80)},
+        {"a triangle cut to the video", 2, 320, 240, TRUE, false, CRect(200, 100, 320, 240)},
+        {"nothing active: the whole image", -1, 320, 240, TRUE, false, CRect(0, 0, 320, 240)},
+        {"nothing active, no fallback", -1, 320, 240, FALSE, false, CRect()},
+    };
+    for (const Case& c : cases) {
+        if (c.active < 0)
+            m_doc.ResetActiveAOI();
+        else
+            m_doc.SetActiveAOI(c.active);
+        const CImageAOI region = m_doc.GetActiveAOIFor(c.width, c.height, c.orFrame);
+        EXPECT_EQ(bool(region), !c.box.IsRectEmpty()) << c.name;
+        if (region) {
+            EXPECT_EQ(region.IsUsersRegion(), c.users) << c.name;
+            if (c.users)
+                EXPECT_EQ(region.Get(), m_doc.GetAOI(c.active)) << c.name;
+            EXPECT_EQ(region.Get()->GetRect(), c.box) << c.name;
+        }
+        // Asking changed nothing the user sees.
+        EXPECT_EQ(m_doc.GetActiveIndex(), c.active) << c.name;
+        EXPECT_EQ(m_doc.GetImageFrame().GetRect(), CRect(0, 0, 384, 303)) << c.name;
+        EXPECT_FALSE(m_doc.GetAOI(0)->m_bDeactivated) << c.name;
+        EXPECT_TRUE(m_doc.GetAOI(1)->m_bDeactivated) << c.name;
+        EXPECT_TRUE(m_doc.GetAOI(2)->m_bDeactivated) << c.name;
+    }
+    // The part of a triangle is the triangle's rows cut to the image.
+    m_doc.SetActiveAOI(2);
+    const CImageAOI cut = m_doc.GetActiveAOIFor(320, 240);
+    EXPECT_FALSE(cut.Get()->PtInAOI(350, 200)) << "outside the video";
+    EXPECT_TRUE(cut.Get()->PtInAOI(300, 150));
+    EXPECT_FALSE(cut.Get()->PtInAOI(210, 230)) << "outside the triangle";
 
-    m_doc.RemoveAllAOIs();
-    m_doc.SetImageSize(320, 240, TRUE);
-    EXPECT_EQ(m_doc.GetActiveAOIFor(&picture), &m_doc.GetImageFrame());
-    EXPECT_EQ(m_doc.GetImageFrame().GetRect(), CRect(0, 0, 384, 303));
-    // A frame already of the image's size keeps the default work region.
-    const CAOI2 focus(CRect(10, 10, 50, 40));
-    m_doc.SetDefaultAOI(&focus);
-    m_doc.GetActiveAOIFor(&picture);
-    EXPECT_EQ(m_doc.GetDefaultAOI().GetRect(), CRect(10, 10, 50, 40));
-    EXPECT_EQ(m_doc.GetActiveAOIFor(nullptr), &m_doc.GetImageFrame());
-    EXPECT_EQ(m_doc.GetImageFrame().GetRect(), CRect(0, 0, 384, 303));
+    // A region an item names, and one it names that does not exist.
+    const CImageAOI named = m_doc.GetAOIFor(0, 320, 240);
+    EXPECT_EQ(named.Get(), m_doc.GetAOI(0));
+    const CImageAOI none = m_doc.GetAOIFor(7, 320, 240);
+    EXPECT_EQ(none.Get()->GetRect(), CRect(0, 0, 320, 240));
+    // A region of another channel is not the active one there.
+    m_doc.SetActiveAOI(0);
+    m_doc.SetChannel(1);
+    const CImageAOI otherChannel = m_doc.GetActiveAOIFor(320, 240);
+    EXPECT_EQ(otherChannel.Get()->GetRect(), CRect(0, 0, 320, 240));
+    EXPECT_EQ(m_doc.GetActiveIndex(), 0);
 }
 
 TEST_F(AOIFileTest, SelectionActiveRegionAndFrameCheck)
@@ -370,10 +415,16 @@ TEST_F(AOIFileTest, SelectionActiveRegionAndFrameCheck)
     EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("AOI is outside and deactivated!"));
     EXPECT_TRUE(m_doc.GetAOI(0)->m_bDeactivated);
     EXPECT_FALSE(m_doc.GetAOI(1)->m_bDeactivated);
-    EXPECT_EQ(m_doc.GetActiveAOI(FALSE), m_doc.GetAOI(1));
+    // The user's choice (the last added) stays: switched off here, no other
+    // region stands in.
+    EXPECT_TRUE(m_doc.GetAOI(3)->m_bDeactivated);
+    EXPECT_EQ(m_doc.GetActiveIndex(), 3);
+    EXPECT_EQ(m_doc.GetActiveAOI(FALSE), nullptr);
+    EXPECT_EQ(m_doc.GetActiveAOI(TRUE), &m_doc.GetImageFrame());
     EXPECT_EQ(m_doc.GetDefaultAOI().GetRect(), CRect(80, 60, 240, 180));
     m_doc.SetImageSize(640, 480, TRUE);
     EXPECT_FALSE(m_doc.GetAOI(0)->m_bDeactivated);
+    EXPECT_EQ(m_doc.GetActiveAOI(FALSE), m_doc.GetAOI(3)) << "active again on the image it fits";
 
     m_doc.RemoveAOI(3);
     EXPECT_EQ(m_doc.GetAOICount(), 3);

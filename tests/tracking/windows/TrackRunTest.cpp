@@ -843,6 +843,6 @@ TEST_F(TrackRunTest, StartWithTheAutomaticThresholdTakesItsBandFromTheGrabbersWh
     doc.m_nTrackingMode = 0;
     EXPECT_TRUE(doc.ExecuteCommand(COrvanDoc::ID_TRACK_START));
     EXPECT_EQ(doc.GetObjectCount(), 3) << "the run does not follow the three discs";
-    EXPECT_EQ(m_aoiDoc.GetImageFrame().GetRect(), CRect(0, 0, 320, 240));
+    EXPECT_EQ(m_aoiDoc.GetImageFrame().GetRect(), CRect(0, 0, 640, 480)) << "the run resized the user's frame";
     EXPECT_EQ(m_thres.m_crLower, operatorBand.m_crLower) << "the operator's band is not back";
 }
