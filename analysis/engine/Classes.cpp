@@ -2,10 +2,11 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/archive/ArchiveException.h"
+#include "platform/archive/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QByteArray>
 
 #include <algorithm>
 
@@ -63,15 +64,21 @@ void CClasses::Serialize(CArchive& ar)
     }
 }
 
-BOOL CClasses::SaveFile(const QString& path)
+BOOL CClasses::SaveFile(const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Laid out in memory, then written as a whole file: a full disk or a
+    // file marked read-only leaves the earlier file as it was.
+    QByteArray bytes;
+    try {
+        CArchive ar(&bytes, CArchive::store);
+        Serialize(ar);
+        ar.Close();
+    } catch (const CArchiveException& e) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, e.GetErrorMessage());
         return FALSE;
-    CArchive ar(&file, CArchive::store, path);
-    Serialize(ar);
-    ar.Close();
-    return file.commit() ? TRUE : FALSE;
+    }
+    return WriteWholeFile(path, bytes, error) ? TRUE : FALSE;
 }
 
 BOOL CClasses::LoadFile(const QString& path)

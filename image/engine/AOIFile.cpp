@@ -4,10 +4,10 @@
 #include "platform/archive/Archive.h"
 #include "platform/framework/WinApp.h"
 #include "platform/archive/FileException.h"
+#include "platform/archive/WholeFile.h"
 #include "platform/msgbox/MessageBox.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -135,23 +135,24 @@ BOOL CAOIDoc::LoadAOIFile(const QString& path)
     return TRUE;
 }
 
-BOOL CAOIDoc::SaveAOIFile(const QString& path)
+BOOL CAOIDoc::SaveAOIFile(const QString& path, QString* error)
 {
     if (CWinApp* app = AfxGetApp())
         app->WriteProfileInt(QStringLiteral("AOI"), QStringLiteral("Color"), int(m_OutlineColor));
     if (!IsModified() && !IsAnyAOIModified())
         return TRUE;
-    // A new file replaces the old one only when it was written completely.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return FALSE;
+    // The regions are laid out in memory, then written as a whole file: a
+    // new file replaces the old one only when it was written completely, and
+    // a file marked read-only is not replaced.
+    QByteArray bytes;
     try {
-        CArchive ar(&file, CArchive::store, path);
+        CArchive ar(&bytes, CArchive::store);
         Serialize(ar);
         ar.Close();
-    } catch (const CArchiveException&) {
-        file.cancelWriting();
+    } catch (const CArchiveException& e) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, e.GetErrorMessage());
         return FALSE;
     }
-    return file.commit() ? TRUE : FALSE;
+    return WriteWholeFile(path, bytes, error) ? TRUE : FALSE;
 }
