@@ -4,6 +4,7 @@
 #include "script/ScriptStrings.h"
 
 #include "platform/archive/Archive.h"
+#include "platform/archive/WholeFile.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/FontDialog.h"
 #include "platform/framework/ControlId.h"
@@ -20,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextBlock>
 
 namespace {
@@ -341,6 +341,12 @@ void CEditDlg::ReportCannotOpen()
     ShowMessageBox(LoadScriptString(IDS_SCRIPT_CANNOT_OPEN_FILE), QString(), MB_OK | MB_ICONSTOP, this);
 }
 
+void CEditDlg::ReportCannotSave(const QString& reason)
+{
+    ShowMessageBox(LoadScriptString(IDS_SCRIPT_CANNOT_OPEN_FILE) + QLatin1Char('\n') + reason, QString(),
+                   MB_OK | MB_ICONSTOP, this);
+}
+
 void CEditDlg::OnButtonOpen()
 {
     CFileDialog dlg(true, QStringLiteral("txt"), QString(), OFN_HIDEREADONLY, QString::fromLatin1(kOpenFilter), this);
@@ -382,22 +388,22 @@ bool CEditDlg::SaveTo(const QString& path)
                           QString(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, this)
                != IDYES)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ReportCannotOpen();
-        return false;
-    }
+    // The text is laid out in memory, then written as a whole file: a failed
+    // save leaves the earlier file as it was, and a file marked read-only is
+    // not replaced. The user is told why it failed.
+    QString reason;
+    bool written = false;
     try {
-        CArchive ar(&file, CArchive::store, path);
+        QByteArray bytes;
+        CArchive ar(&bytes, CArchive::store);
         WriteToArchive(ar);
         ar.Close();
-    } catch (const CArchiveException&) {
-        file.cancelWriting();
-        ReportCannotOpen();
-        return false;
+        written = WriteWholeFile(path, bytes, &reason);
+    } catch (const CArchiveException& e) {
+        reason = e.GetErrorMessage();
     }
-    if (!file.commit()) {
-        ReportCannotOpen();
+    if (!written) {
+        ReportCannotSave(reason.isEmpty() ? QDir::toNativeSeparators(path) : reason);
         return false;
     }
     if (path == m_strPathName)

@@ -131,6 +131,9 @@ private:
     // written: the user is told the limit.
     bool SaveTo(const QString& path);
     void ReportCannotOpen();
+    // The failed-save message: the file error text, then the reason
+    // ("<path>: Permission denied").
+    void ReportCannotSave(const QString& reason);
 
     QPointer<QWidget> m_pNotifyWnd;
     LPARAM m_lNotifyValue = 0;
