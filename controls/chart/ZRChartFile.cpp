@@ -60,8 +60,10 @@ void CZRChartCtrl::Save(const QString& pathName)
     std::optional<CArchive> ar;
     try {
         ar.emplace(pathName, CArchive::store);
-    } catch (const CArchiveException&) {
-        ShowMessageBox(QStringLiteral("Cannot open file!"));
+    } catch (const CArchiveException& e) {
+        // The file that cannot be made, and why ("Permission denied" for a
+        // file marked read-only).
+        ShowMessageBox(QStringLiteral("Cannot open file!\n") + e.m_strDetail);
         throw CUserException();
     }
     m_header.Serialize(*ar);

@@ -279,9 +279,10 @@ void CGridDoc2::Export(const QString& ext, const QString& filter, const QString&
         return;
     // The table goes to a new file that replaces an earlier one only once it
     // is whole.
-    const std::unique_ptr<QFileDevice> file = OpenWholeFile(chosen.first());
+    QString refusal;
+    const std::unique_ptr<QFileDevice> file = OpenWholeFile(chosen.first(), &refusal);
     if (!file) {
-        AfxMessageBox(LoadStringResource(IDS_CANNOT_OPEN_FOR_WRITING));
+        AfxMessageBox(LoadStringResource(IDS_CANNOT_OPEN_FOR_WRITING) + QLatin1Char('\n') + refusal);
         return;
     }
     QByteArray text;

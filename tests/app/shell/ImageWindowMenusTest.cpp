@@ -225,7 +225,8 @@ TEST_F(ImageWindowMenus, AnExportOverAReadOnlyFileLeavesItAsItWas)
     ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("File > Export"), QStringLiteral("CSV File")));
     EXPECT_EQ(FileLines(path).join(QLatin1Char('|')).toStdString(), "an earlier export");
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1);
-    EXPECT_EQ(MessageBoxRecorder::Instance().LastText().toStdString(), "Cannot open file!!");
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText().toStdString(), "Cannot open file!!\n" + path.toStdString() +
+                                                                            ": Permission denied");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kept.csv")).size(), 1)
         << "a temporary file was left";
 }

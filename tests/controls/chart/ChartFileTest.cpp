@@ -258,5 +258,7 @@ TEST_F(ChartFileFixture, AFailedSaveKeepsTheOldFileAndTellsTheCaller)
     MessageBoxRecorder::Instance().Clear();
     EXPECT_THROW(chart->Save(PathOf("missing/new.cht")), CUserException);
     EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1);
-    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Cannot open file!"));
+    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().startsWith(QStringLiteral("Cannot open file!\n")));
+    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(QStringLiteral("No such file or directory")))
+        << MessageBoxRecorder::Instance().LastText().toStdString();
 }
