@@ -388,22 +388,12 @@ bool CEditDlg::SaveTo(const QString& path)
                           QString(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, this)
                != IDYES)
         return false;
-    // The text is laid out in memory, then written as a whole file: a failed
-    // save leaves the earlier file as it was, and a file marked read-only is
-    // not replaced. The user is told why it failed.
+    // The raw text, written as a whole file: a failed save leaves the earlier
+    // file as it was, and a file marked read-only is not replaced. The user
+    // is told why it failed.
     QString reason;
-    bool written = false;
-    try {
-        QByteArray bytes;
-        CArchive ar(&bytes, CArchive::store);
-        WriteToArchive(ar);
-        ar.Close();
-        written = WriteWholeFile(path, bytes, &reason);
-    } catch (const CArchiveException& e) {
-        reason = e.GetErrorMessage();
-    }
-    if (!written) {
-        ReportCannotSave(reason.isEmpty() ? QDir::toNativeSeparators(path) : reason);
+    if (!WriteWholeFile(path, GetText().toUtf8(), &reason)) {
+        ReportCannotSave(reason);
         return false;
     }
     if (path == m_strPathName)

@@ -2,11 +2,9 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/archive/ArchiveException.h"
-#include "platform/archive/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QByteArray>
 
 #include <algorithm>
 
@@ -66,19 +64,9 @@ void CClasses::Serialize(CArchive& ar)
 
 BOOL CClasses::SaveFile(const QString& path, QString* error)
 {
-    // Laid out in memory, then written as a whole file: a full disk or a
-    // file marked read-only leaves the earlier file as it was.
-    QByteArray bytes;
-    try {
-        CArchive ar(&bytes, CArchive::store);
-        Serialize(ar);
-        ar.Close();
-    } catch (const CArchiveException& e) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, e.GetErrorMessage());
-        return FALSE;
-    }
-    return WriteWholeFile(path, bytes, error) ? TRUE : FALSE;
+    // A full disk or a file marked read-only leaves the earlier file as it
+    // was.
+    return StoreWholeFile(*this, path, error) ? TRUE : FALSE;
 }
 
 BOOL CClasses::LoadFile(const QString& path)

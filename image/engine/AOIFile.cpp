@@ -4,7 +4,6 @@
 #include "platform/archive/Archive.h"
 #include "platform/framework/WinApp.h"
 #include "platform/archive/FileException.h"
-#include "platform/archive/WholeFile.h"
 #include "platform/msgbox/MessageBox.h"
 
 #include <QFile>
@@ -141,18 +140,7 @@ BOOL CAOIDoc::SaveAOIFile(const QString& path, QString* error)
         app->WriteProfileInt(QStringLiteral("AOI"), QStringLiteral("Color"), int(m_OutlineColor));
     if (!IsModified() && !IsAnyAOIModified())
         return TRUE;
-    // The regions are laid out in memory, then written as a whole file: a
-    // new file replaces the old one only when it was written completely, and
-    // a file marked read-only is not replaced.
-    QByteArray bytes;
-    try {
-        CArchive ar(&bytes, CArchive::store);
-        Serialize(ar);
-        ar.Close();
-    } catch (const CArchiveException& e) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, e.GetErrorMessage());
-        return FALSE;
-    }
-    return WriteWholeFile(path, bytes, error) ? TRUE : FALSE;
+    // A new file replaces the old one only when it was written completely,
+    // and a file marked read-only is not replaced.
+    return StoreWholeFile(*this, path, error) ? TRUE : FALSE;
 }
