@@ -5,6 +5,8 @@
 // in a child process, for whom renaming over the file would need only the
 // folder's write right.
 
+#include "tests/common/ChildProcess.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -12,7 +14,6 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -79,18 +80,8 @@ inline std::optional<bool> RunAsOrdinaryUser(const std::function<bool()>& work)
         return std::nullopt;
     const uid_t uid = nobody->pw_uid;
     const gid_t gid = nobody->pw_gid;
-    const pid_t child = fork();
-    if (child < 0)
-        return std::nullopt;
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-            _exit(2);
-        _exit(work() ? 0 : 1);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        return std::nullopt;
-    return WEXITSTATUS(status) == 0;
+    return RunInChildProcess(
+        [uid, gid] { return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0; }, work);
 }
 
 } // namespace testsupport

@@ -55,6 +55,16 @@ QByteArray TwelveDataSources()
     return text;
 }
 
+// A table of three rows.
+std::unique_ptr<CGridDoc2> ThreeRows()
+{
+    auto table = std::make_unique<CGridDoc2>();
+    for (int i = 0; i < 3; ++i)
+        table->AddObject(new CBaseObj);
+    table->UpdateColumnTitles();
+    return table;
+}
+
 QString LastBox()
 {
     return MessageBoxRecorder::Instance().LastText();
@@ -114,20 +124,13 @@ protected:
             {"table", QStringLiteral("table.xml"), "earlier table",
              [](const QString& path) {
                  MessageBoxRecorder::Instance().Clear();
-                 CGridDoc2 table;
-                 for (int i = 0; i < 3; ++i)
-                     table.AddObject(new CBaseObj);
-                 return table.OnSaveDocument(path) ? QString() : LastBox();
+                 return ThreeRows()->OnSaveDocument(path) ? QString() : LastBox();
              }},
             {"export", QStringLiteral("table.csv"), "earlier export",
              [](const QString& path) {
                  MessageBoxRecorder::Instance().Clear();
-                 CGridDoc2 table;
-                 for (int i = 0; i < 3; ++i)
-                     table.AddObject(new CBaseObj);
-                 table.UpdateColumnTitles();
                  CommonDialogRecorder::Instance().QueueFile(path);
-                 table.OnExportCsv();
+                 ThreeRows()->OnExportCsv();
                  return LastBox();
              }},
             {"data-source registration", QStringLiteral("odbc.ini"), TwelveDataSources(),
