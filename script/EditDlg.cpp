@@ -4,6 +4,7 @@
 #include "script/ScriptStrings.h"
 
 #include "platform/archive/Archive.h"
+#include "platform/archive/WholeFile.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/FontDialog.h"
 #include "platform/framework/ControlId.h"
@@ -20,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextBlock>
 
 namespace {
@@ -391,22 +391,12 @@ bool CEditDlg::SaveTo(const QString& path)
                           QString(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, this)
                != IDYES)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ReportCannotOpen();
-        return false;
-    }
-    try {
-        CArchive ar(&file, CArchive::store, path);
-        WriteToArchive(ar);
-        ar.Close();
-    } catch (const CArchiveException&) {
-        file.cancelWriting();
-        ReportCannotOpen();
-        return false;
-    }
-    if (!file.commit()) {
-        ReportCannotOpen();
+    // The raw text, written as a whole file: a failed save leaves the earlier
+    // file as it was, and a file marked read-only is not replaced. The user
+    // is told why it failed.
+    QString reason;
+    if (!WriteWholeFile(path, GetText().toUtf8(), &reason)) {
+        ReportCannotOpen(reason);
         return false;
     }
     if (path == m_strPathName)

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -63,15 +62,11 @@ void CClasses::Serialize(CArchive& ar)
     }
 }
 
-BOOL CClasses::SaveFile(const QString& path)
+BOOL CClasses::SaveFile(const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return FALSE;
-    CArchive ar(&file, CArchive::store, path);
-    Serialize(ar);
-    ar.Close();
-    return file.commit() ? TRUE : FALSE;
+    // A full disk or a file marked read-only leaves the earlier file as it
+    // was.
+    return StoreWholeFile(*this, path, error) ? TRUE : FALSE;
 }
 
 BOOL CClasses::LoadFile(const QString& path)

@@ -17,8 +17,10 @@ public:
     // FALSE when a class of that name (case-sensitive) exists.
     virtual BOOL AddClass(const QString& name);
     virtual void SerializeElements(CArchive& ar, CVectorNormal* first, int count);
-    // FALSE when the file could not be created or written.
-    virtual BOOL SaveFile(const QString& path);
+    // FALSE when the file could not be created or written, with the reason
+    // in *error ("<path>: No space left on device"); the earlier file then
+    // stays as it was.
+    virtual BOOL SaveFile(const QString& path, QString* error = nullptr);
     // Empties the set, then reads the file; a missing or empty file leaves it
     // empty and gives TRUE. A damaged file throws the archive's exception
     // and leaves the set empty.

@@ -4,10 +4,10 @@
 #include "analysis/engine/SegThres.h"
 #include "image/engine/AOI.h"
 #include "image/engine/LineRaster.h"
+#include "platform/archive/WholeFile.h"
 #include "platform/image/Device.h"
 #include "platform/object/InvalidArgException.h"
 
-#include <QFile>
 #include <QTextStream>
 
 IMPLEMENT_DYNCREATE(CSegObj, CBaseObj)
@@ -76,10 +76,10 @@ void CSegObj::GetPointTitles(QStringList& titles, DWORD mask) const
 
 BOOL CSegObj::DumpNeighbourhood(const QString& path, char separator, int x, int y) const
 {
-    QFile file(path);
-    if (!m_pImage || !file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    if (!m_pImage)
         return FALSE;
-    QTextStream out(&file);
+    QString text;
+    QTextStream out(&text);
     for (int row = y + 1; row >= y - 1; --row) {
         for (int col = x + 1; col >= x - 1; --col) {
             const BYTE* p = m_pImage->GetPixelAddr(col, row);
@@ -90,7 +90,7 @@ BOOL CSegObj::DumpNeighbourhood(const QString& path, char separator, int x, int 
         out << '\n';
     }
     out.flush();
-    return file.error() == QFile::NoError ? TRUE : FALSE;
+    return WriteWholeFile(path, text.toUtf8()) ? TRUE : FALSE;
 }
 
 BOOL CLineObj::IsLineInside(const CPoint& a, const CPoint& b) const

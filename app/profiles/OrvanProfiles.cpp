@@ -23,6 +23,24 @@ QString RefusalText(const QString& name)
         .arg(name);
 }
 
+// Runs save on path; a failure, or an error thrown, adds the path with its
+// reason to failed.
+template <class Save>
+void SaveProfileFile(const QString& path, QStringList& failed, Save save)
+{
+    QString error;
+    try {
+        if (save(path, &error))
+            return;
+    } catch (const std::exception& e) {
+        error = FileErrorText(e);
+    }
+    if (error.isEmpty())
+        failed << path;
+    else
+        failed << (error.startsWith(path) ? error : QStringLiteral("%1: %2").arg(path, error));
+}
+
 } // namespace
 
 COrvanProfiles::COrvanProfiles()
@@ -151,12 +169,14 @@ BOOL COrvanProfiles::SaveProfile(const QString& name)
     if (!m_pSegmentation->SaveProfile(name))
         failed << QStringLiteral("the segmentation profile %1").arg(name);
 
+    // Each file is saved whatever became of the one before; the message
+    // lists every file not written with its reason.
     const QString classesName = name + QStringLiteral(".classes");
-    if (!m_pClasses->SaveFile(m_strDataRoot + classesName))
-        failed << m_strDataRoot + classesName;
+    SaveProfileFile(m_strDataRoot + classesName, failed,
+                    [this](const QString& path, QString* error) { return m_pClasses->SaveFile(path, error); });
     const QString regionName = name + QStringLiteral(".AOI");
-    if (!m_pRegions->SaveAOIFile(m_strDataRoot + regionName))
-        failed << m_strDataRoot + regionName;
+    SaveProfileFile(m_strDataRoot + regionName, failed,
+                    [this](const QString& path, QString* error) { return m_pRegions->SaveAOIFile(path, error); });
 
     const QString grabberName = m_pGrabber->GetCurrentProfileName();
     if (!grabberName.isEmpty() && !m_pGrabber->StoreProfile(grabberName))

@@ -20,6 +20,7 @@
 #include "image/windows/IntegrationDlg.h"
 #include "image/windows/ImageWindows.h"
 #include "image/windows/ObjDataCountTable.h"
+#include "platform/archive/WholeFile.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
@@ -356,9 +357,9 @@ void COrvanApp::PrepareMacros()
     const QString path = script + QStringLiteral("/export.txt");
     if (QFileInfo::exists(path))
         return;
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        file.write(CMainFrame::kExportMacro);
+    // Written as a whole: a start on a full disk leaves no cut macro that
+    // would stand in for the shipped one from then on.
+    WriteWholeFile(path, QByteArray(CMainFrame::kExportMacro));
 }
 
 void COrvanApp::MakeFolder(const QString& folder)

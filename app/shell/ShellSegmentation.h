@@ -59,7 +59,10 @@ public:
     // FALSE only for a damaged file (the set is then empty); a missing or
     // empty file is an empty set.
     BOOL LoadFile(const QString& path) override;
-    BOOL SaveFile(const QString& path) override { return m_bv.m_Classes.SaveFile(path); }
+    BOOL SaveFile(const QString& path, QString* error = nullptr) override
+    {
+        return m_bv.m_Classes.SaveFile(path, error);
+    }
 
 private:
     CBV& m_bv;

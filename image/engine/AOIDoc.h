@@ -102,8 +102,8 @@ public:
     // then stay as they were.
     BOOL LoadAOIFile(const QString& path) override;
     // Writes the file when the document or a region is modified; FALSE when
-    // it could not be written.
-    BOOL SaveAOIFile(const QString& path) override;
+    // it could not be written, with the reason in *error.
+    BOOL SaveAOIFile(const QString& path, QString* error = nullptr) override;
     void Serialize(CArchive& ar) override;
     // Any region modified.
     bool IsAnyAOIModified() const;

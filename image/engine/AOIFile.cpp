@@ -7,7 +7,6 @@
 #include "platform/msgbox/MessageBox.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -135,23 +134,13 @@ BOOL CAOIDoc::LoadAOIFile(const QString& path)
     return TRUE;
 }
 
-BOOL CAOIDoc::SaveAOIFile(const QString& path)
+BOOL CAOIDoc::SaveAOIFile(const QString& path, QString* error)
 {
     if (CWinApp* app = AfxGetApp())
         app->WriteProfileInt(QStringLiteral("AOI"), QStringLiteral("Color"), int(m_OutlineColor));
     if (!IsModified() && !IsAnyAOIModified())
         return TRUE;
-    // A new file replaces the old one only when it was written completely.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return FALSE;
-    try {
-        CArchive ar(&file, CArchive::store, path);
-        Serialize(ar);
-        ar.Close();
-    } catch (const CArchiveException&) {
-        file.cancelWriting();
-        return FALSE;
-    }
-    return file.commit() ? TRUE : FALSE;
+    // A new file replaces the old one only when it was written completely,
+    // and a file marked read-only is not replaced.
+    return StoreWholeFile(*this, path, error) ? TRUE : FALSE;
 }

@@ -3,8 +3,11 @@
 #include "image/engine/ImageFilterSettings.h"
 #include "platform/image/DIB.h"
 #include "platform/image/MatView.h"
+#include "platform/archive/WholeFile.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -194,8 +197,16 @@ bool SaveBitmapImage(const QString& path, int bytesPerPixel, const BYTE* bits, i
         default:
             return Refuse(QStringLiteral("Bitmaps of %1 bytes per pixel are not saved").arg(bytesPerPixel));
         }
-        if (!cv::imwrite(QFile::encodeName(path).toStdString(), colour))
+        // Encoded in memory, then written as a whole file: a failed write
+        // keeps the earlier picture, and one marked read-only is not replaced.
+        std::vector<uchar> encoded;
+        const std::string suffix = "." + QFileInfo(path).suffix().toStdString();
+        if (!cv::imencode(suffix, colour, encoded))
             return Refuse(QStringLiteral("Cannot write %1").arg(path));
+        QString reason;
+        if (!WriteWholeFile(path, QByteArray(reinterpret_cast<const char*>(encoded.data()), qsizetype(encoded.size())),
+                            &reason))
+            return Refuse(reason);
         return true;
     } catch (const cv::Exception& e) {
         return Failed(e);

@@ -552,3 +552,18 @@ UINT CArchive::GetObjectSchema()
     m_nObjectSchema = 0xFFFFFFFFu;
     return schema;
 }
+
+bool StoreWholeFile(CObject& object, const QString& path, QString* error)
+{
+    QByteArray bytes;
+    try {
+        CArchive ar(&bytes, CArchive::store);
+        object.Serialize(ar);
+        ar.Close();
+    } catch (const CArchiveException& e) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, e.GetErrorMessage());
+        return false;
+    }
+    return WriteWholeFile(path, bytes, error);
+}

@@ -194,6 +194,12 @@ private:
     int m_nUncaughtAtStart = std::uncaught_exceptions();
 };
 
+// Stores object (its Serialize) as the file at path: laid out in memory,
+// then written through the whole-file writer (platform/archive/WholeFile.h),
+// so a failed save keeps the earlier file and a file marked read-only is not
+// replaced. False with the reason in *error ("<path>: File too large").
+bool StoreWholeFile(CObject& object, const QString& path, QString* error = nullptr);
+
 namespace archive_detail {
 template <std::size_t N>
 struct UnsignedOfSize;

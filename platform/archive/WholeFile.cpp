@@ -293,3 +293,9 @@ bool CopyWholeFile(const QString& source, const QString& target, QString* error)
     }
     return CommitWholeFile(*out, error);
 }
+
+QString RefusalToWriteOver(const QString& path)
+{
+    const int refusal = RefusalToReplace(QFile::encodeName(path));
+    return refusal ? SystemError(refusal) : QString();
+}

@@ -54,6 +54,13 @@ bool WriteWholeFile(QFileDevice& file, const QByteArray& bytes, QString* error =
 // itself changes nothing and succeeds.
 bool CopyWholeFile(const QString& source, const QString& target, QString* error = nullptr);
 
+// For a file written in place (a track file that a run fills batch by
+// batch): why the existing file at path may not be written over, by the
+// same rule as a whole-file save, in the system's words without the file's
+// name ("Permission denied" for a file marked read-only); empty when it
+// may, or does not exist.
+QString RefusalToWriteOver(const QString& path);
+
 // Why the last write or flush of file failed, in the system's words,
 // without the file's name. Called right after the failing call: where the
 // file object knows no reason of its own (a write cut short by a full disk

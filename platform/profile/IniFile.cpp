@@ -1,10 +1,10 @@
 #include "platform/profile/IniFile.h"
 
+#include "platform/archive/WholeFile.h"
 #include "platform/types/Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdint>
 
@@ -45,23 +45,14 @@ CIniFile::LoadResult CIniFile::Load(const QString& path)
     return LoadResult::Loaded;
 }
 
-bool CIniFile::Save(const QString& path) const
+bool CIniFile::Save(const QString& path, QString* error) const
 {
-    if (path.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = Text().toUtf8();
-    // The explicit flush matters: commit() alone does not notice a write of
-    // the buffered bytes that falls short (full disk) and would put the
-    // truncated file in place.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        file.commit(); // discards the new file
+    if (path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The settings file has no name.");
         return false;
     }
-    return file.commit();
+    return WriteWholeFile(path, Text().toUtf8(), error);
 }
 
 void CIniFile::SetText(const QString& text)

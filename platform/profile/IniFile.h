@@ -26,10 +26,12 @@ public:
 
     // Reads a file written as UTF-8 or, by older programs, as Windows-1252.
     LoadResult Load(const QString& path);
-    // Writes the document as UTF-8 into a new file that then replaces `path`,
-    // so a crash never leaves half a file. False when it cannot be written
-    // (missing or read-only folder, read-only file, full disk).
-    bool Save(const QString& path) const;
+    // Writes the document as UTF-8 through the whole-file writer
+    // (platform/archive/WholeFile.h): a crash never leaves half a file, and a
+    // read-only file is not replaced. False when it cannot be written
+    // (missing or read-only folder, read-only file, full disk), with the
+    // reason in *error ("<path>: No space left on device").
+    bool Save(const QString& path, QString* error = nullptr) const;
 
     void SetText(const QString& text);
     QString Text() const;

@@ -48,7 +48,9 @@ public:
     // A missing or empty file is an empty set (TRUE); FALSE when the file
     // is damaged.
     virtual BOOL LoadFile(const QString& path) { return TRUE; }
-    virtual BOOL SaveFile(const QString& path) { return TRUE; }
+    // FALSE when the file could not be written, with the reason in *error
+    // ("<path>: No space left on device").
+    virtual BOOL SaveFile(const QString& path, QString* error = nullptr) { return TRUE; }
 };
 
 // The application's regions of interest, as one file per profile.
@@ -56,5 +58,6 @@ class IRegionFile {
 public:
     virtual ~IRegionFile() = default;
     virtual BOOL LoadAOIFile(const QString& path) { return TRUE; }
-    virtual BOOL SaveAOIFile(const QString& path) { return TRUE; }
+    // FALSE when the file could not be written, with the reason in *error.
+    virtual BOOL SaveAOIFile(const QString& path, QString* error = nullptr) { return TRUE; }
 };

@@ -102,8 +102,9 @@ void CDBDocADO::Report(const CComError& error) const
 
 bool CDBDocADO::RegisterDefault(const QString& path)
 {
-    if (!RegisterSQLiteDataSource(kDataSourceName, path, QStringLiteral("VEDI Database"))) {
-        AfxMessageBox(QStringLiteral("Cannot register database"));
+    QString reason;
+    if (!RegisterSQLiteDataSource(kDataSourceName, path, QStringLiteral("VEDI Database"), &reason)) {
+        AfxMessageBox(QStringLiteral("Cannot register database\n") + reason);
         return false;
     }
     return true;

@@ -1,9 +1,15 @@
 #include "samples/database/OdbcSource.h"
 
+#include "platform/profile/IniFile.h"
+
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <odbcinst.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -56,26 +62,72 @@ bool IsSQLiteDriver(const QString& driver)
     return QFileInfo(driver).fileName().startsWith(QLatin1String("libsqlite3odbc"), Qt::CaseInsensitive);
 }
 
-bool RegisterSQLiteDataSource(const QString& name, const QString& databasePath, const QString& description)
+namespace {
+
+// The file of the user's data sources, as the installer library finds it:
+// $ODBCINI, else .odbc.ini in $HOME.
+QString UserDataSourceFile()
 {
-    const QByteArray dsn = name.toUtf8();
-    const QByteArray timeout = QByteArray::number(kSQLiteBusyTimeoutMs);
-    const QByteArray database = databasePath.toUtf8();
-    const QByteArray text = description.toUtf8();
-    return InMode(ODBC_USER_DSN, [&] {
-        if (!SQLWriteDSNToIni(dsn.constData(), "SQLite3"))
-            return false;
-        const struct {
-            const char* key;
-            const char* value;
-        } keys[] = {{"Driver", "SQLite3"},
-                    {"Database", database.constData()},
-                    {"Description", text.constData()},
-                    {"Timeout", timeout.constData()},
-                    {"NoCreat", "1"}};
-        for (const auto& k : keys)
-            if (!SQLWritePrivateProfileString(dsn.constData(), k.key, k.value, "odbc.ini"))
-                return false;
-        return true;
-    });
+    const QByteArray named = qgetenv("ODBCINI");
+    if (!named.isEmpty())
+        return QFile::decodeName(named);
+    const char* home = std::getenv("HOME");
+    return QFile::decodeName(home ? home : "/home") + QStringLiteral("/.odbc.ini");
+}
+
+// The installer library keeps what it read of the configuration files for
+// a while; any write of it forgets all of that. It writes a scratch file
+// of its own here, so the user's configuration is not written again.
+void ForgetReadConfiguration()
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return;
+    const QByteArray file = QFile::encodeName(scratch.filePath(QStringLiteral("scratch.ini")));
+    SQLWritePrivateProfileString("Torvex", nullptr, nullptr, file.constData());
+}
+
+bool Fail(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+} // namespace
+
+bool RegisterSQLiteDataSource(const QString& name, const QString& databasePath, const QString& description,
+                              QString* error)
+{
+    // The installer library rewrites the configuration file in place and does
+    // not check its writes: a full disk cuts the user's other data sources.
+    // The file is edited here instead, every other line kept as it is, and
+    // written as a whole: it is replaced only by a complete new file.
+    const QString path = UserDataSourceFile();
+    CIniFile ini;
+    if (ini.Load(path) == CIniFile::LoadResult::Failed)
+        return Fail(error, QStringLiteral("%1: the ODBC configuration cannot be read").arg(path));
+    ini.DeleteSection(name);
+    const struct {
+        const char* key;
+        QString value;
+    } keys[] = {{"Driver", QStringLiteral("SQLite3")},
+                {"Database", databasePath},
+                {"Description", description},
+                {"Timeout", QString::number(kSQLiteBusyTimeoutMs)},
+                {"NoCreat", QStringLiteral("1")}};
+    for (const auto& k : keys) {
+        if (!ini.SetString(name, QLatin1String(k.key), k.value))
+            return Fail(error, QStringLiteral("The data source %1 cannot be written with the %2 \"%3\"")
+                                   .arg(name, QLatin1String(k.key), k.value));
+    }
+    if (!ini.Save(path, error))
+        return false;
+    ForgetReadConfiguration();
+    // What the driver manager will connect to.
+    const OdbcDataSource written = ReadDataSource(name);
+    if (!IsSQLiteDriver(written.driver) || written.database != databasePath)
+        return Fail(error, QStringLiteral("%1: the data source %2 reads back as \"%3\" on \"%4\"")
+                               .arg(path, name, written.driver, written.database));
+    return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The ODBC data source of the sample database. unixODBC keeps user data
-// sources in the file $ODBCINI (else ~/.odbc.ini, found through the password
-// database) and system ones in /etc/odbc.ini. The SQLite driver has no set-up
-// routine on Linux, so a source is written key by key.
+// sources in the file $ODBCINI (else .odbc.ini in $HOME) and system ones in
+// /etc/odbc.ini. The SQLite driver has no set-up routine on Linux, so the
+// program writes its source itself.
 
 #include <QString>
 
@@ -20,9 +20,13 @@ bool IsSQLiteDriver(const QString& driver);
 
 // Writes the named user source for a SQLite file: Driver "SQLite3",
 // Database, Description, a busy time-out of a few seconds and NoCreat=1 (so
-// a probe never makes an empty file where a moved database was). False when
-// the ODBC configuration could not be written.
-bool RegisterSQLiteDataSource(const QString& name, const QString& databasePath, const QString& description);
+// a probe never makes an empty file where a moved database was). The user's
+// other data sources and every other line of the file stay as they were: the
+// file is replaced as a whole, and only by a complete new file. False, with
+// the reason in *error, when the configuration could not be read or written
+// or does not read back as written.
+bool RegisterSQLiteDataSource(const QString& name, const QString& databasePath, const QString& description,
+                              QString* error = nullptr);
 
 // How long a statement waits for a lock held by another connection.
 constexpr int kSQLiteBusyTimeoutMs = 3000;

@@ -1,5 +1,7 @@
 // The code editor, driven as a user would: opened by a script, marked,
 // typed in, read from and saved to files, closed and ended.
+#include "tests/common/FileSizeLimit.h"
+#include "tests/common/ReadOnlyTarget.h"
 #include "tests/common/TestSupport.h"
 #include "tests/script/ScriptTestItem.h"
 
@@ -23,7 +25,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -311,17 +317,50 @@ TEST_F(EditDlgTest, SaveAndSaveAsLandOnDisk)
     EXPECT_EQ(editor->GetPathName(), saved);
 }
 
-TEST_F(EditDlgTest, FailedSaveKeepsTheOldFile)
+TEST_F(EditDlgTest, FailedSaveKeepsTheOldFileAndSaysWhy)
 {
     CEditDlg* editor = OpenEditor();
-    // The file name leaves no room for the name of a temporary file beside it.
-    const QString longName = dir.filePath(QString(250, QLatin1Char('m')) + QStringLiteral(".txt"));
-    WriteFile(longName, "old contents");
-    dialogs.QueueFile(longName);
+    const QString cannotSave = QStringLiteral("Fehler: Datei kann nicht geöffnet werden !\n");
+    // A file marked read-only is not replaced, by the administrator nor by
+    // an ordinary user (whose folder lets them rename over it).
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString kept = dir.filePath(QStringLiteral("kept.txt"));
+    WriteFile(kept, "old contents");
+    ASSERT_TRUE(testsupport::MarkReadOnly(kept));
+    const testsupport::FileState before = testsupport::StateOf(kept);
+    dialogs.QueueFile(kept);
     Click(editor, IDC_BUTTON_SAVEAS);
     ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1);
-    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), QStringLiteral("Fehler: Datei kann nicht geöffnet werden !"));
-    EXPECT_EQ(ReadFile(longName), QByteArray("old contents"));
+    EXPECT_EQ(MessageBoxRecorder::Instance().LastText(), cannotSave + kept + QStringLiteral(": Permission denied"));
+    EXPECT_TRUE(testsupport::StateOf(kept) == before) << testsupport::StateOf(kept).Describe();
+    if (testsupport::OrdinaryUser()) {
+        const auto told = testsupport::RunAsOrdinaryUser([&] {
+            // The user could rename over the file: the refusal is the editor's.
+            if (::access(QFile::encodeName(dir.path()).constData(), W_OK | X_OK) != 0)
+                return false;
+            MessageBoxRecorder::Instance().Clear();
+            Click(editor, IDC_BUTTON_SAVE);
+            return MessageBoxRecorder::Instance().LastText().endsWith(QStringLiteral(": Permission denied"));
+        });
+        EXPECT_EQ(told, std::optional<bool>(true));
+        EXPECT_TRUE(testsupport::StateOf(kept) == before) << testsupport::StateOf(kept).Describe();
+    }
+
+    // A disk that fills at the new file's last byte.
+    const QString full = dir.filePath(QStringLiteral("full.txt"));
+    WriteFile(full, "old");
+    const testsupport::FileState earlier = testsupport::StateOf(full);
+    const qint64 newSize = editor->GetText().toUtf8().size();
+    const auto told = testsupport::RunWithFileSizeLimit(rlim_t(newSize - 1), [&] {
+        MessageBoxRecorder::Instance().Clear();
+        dialogs.QueueFile(full);
+        Click(editor, IDC_BUTTON_SAVEAS);
+        return MessageBoxRecorder::Instance().LastText() == cannotSave + full + QStringLiteral(": File too large");
+    });
+    EXPECT_EQ(told, std::optional<bool>(true));
+    EXPECT_TRUE(testsupport::StateOf(full) == earlier) << testsupport::StateOf(full).Describe();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("full.txt"), QStringLiteral("kept.txt")}));
 }
 
 TEST_F(EditDlgTest, CloseBoxOnlyTellsTheOwnerAndStopEditTakesTheText)

@@ -152,8 +152,8 @@ int CTrackFile::CountStoredTracks(const std::vector<CTrack*>& tracks)
 void CTrackFile::CheckTrackCount(const CArchive& ar, quint64 count)
 {
     if (count > quint64(kMaxTracks))
-        Fail(ar, CArchiveException::genericException,
-             QStringLiteral("%1 tracks; a track file holds at most %2").arg(count).arg(kMaxTracks));
+        throw CTrackFileFullException(CArchiveException::genericException, ar.GetFileName(),
+                                      QStringLiteral("%1 tracks; a track file holds at most %2").arg(count).arg(kMaxTracks));
 }
 
 void CTrackFile::RewriteTrackCount(CArchive& ar, quint64 count)

@@ -23,6 +23,7 @@
 // whole with a CArchiveException that names the file, the track and the
 // byte offset; the caller's tracks stay as they were.
 
+#include "platform/archive/ArchiveException.h"
 #include "platform/types/WinTypes.h"
 
 #include <QDateTime>
@@ -52,6 +53,14 @@ struct sTrackFileContent {
     // The largest point count of the tracks (the frames of the run).
     int nMaxPoints = 0;
     std::vector<std::unique_ptr<CTrack>> tracks;
+};
+
+// A track file that would have to hold more tracks than its u16 count can
+// tell (CTrackFile::kMaxTracks): nothing was written. An archive error of its
+// own, so that a run tells a full track file apart from a failed write.
+class CTrackFileFullException : public CArchiveException {
+public:
+    using CArchiveException::CArchiveException;
 };
 
 class CTrackFile {
@@ -104,8 +113,8 @@ public:
 
     // Tracks of the list that a file would hold (those with points).
     static int CountStoredTracks(const std::vector<CTrack*>& tracks);
-    // Throws when a file would have to hold count tracks (above 65535): the
-    // u16 at byte 66 must never wrap.
+    // Throws CTrackFileFullException when a file would have to hold count
+    // tracks (above 65535): the u16 at byte 66 must never wrap.
     static void CheckTrackCount(const CArchive& ar, quint64 count);
     // Writes count as the u16 at byte 66 and returns to the end of the file;
     // more than 65535 throws before anything is written.

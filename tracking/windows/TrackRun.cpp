@@ -2,6 +2,8 @@
 
 #include "capture/FGBoard.h"
 #include "platform/archive/Archive.h"
+#include "platform/archive/FileException.h"
+#include "platform/archive/WholeFile.h"
 #include "platform/msgbox/MessageBox.h"
 #include "tracking/tracks/FolDoc.h"
 #include "tracking/windows/OrvanDoc.h"
@@ -64,12 +66,18 @@ BOOL CTrackRun::OpenFile()
     const QString path = m_Doc.GetPathName();
     m_File.setFileName(path);
     m_Doc.m_strRunFileError.clear();
-    const bool opened = !path.isEmpty() &&
+    // The run fills the document's own file batch by batch, so that what it
+    // found is kept should the program end. A file marked read-only is not
+    // written, by any user.
+    const QString refusal = path.isEmpty() ? QString() : RefusalToWriteOver(path);
+    const bool opened = !path.isEmpty() && refusal.isEmpty() &&
                         m_File.open(append ? QIODevice::ReadWrite : (QIODevice::WriteOnly | QIODevice::Truncate));
     if (!opened) {
         // A file that cannot be made is a failed write, and the user is told
         // why; the caller learns it from the document.
-        m_Doc.m_strRunFileError = path.isEmpty() ? QStringLiteral("The track file has no name.") : m_File.errorString();
+        m_Doc.m_strRunFileError = path.isEmpty()       ? QStringLiteral("The track file has no name.")
+                                  : !refusal.isEmpty() ? refusal
+                                                       : m_File.errorString();
         AfxMessageBox(QStringLiteral("File: %1 could not be written - %2")
                           .arg(QDir::toNativeSeparators(path), m_Doc.m_strRunFileError),
                       MB_OK);
@@ -190,19 +198,36 @@ void CTrackRun::WriteBatch(CFolDoc& engine)
 {
     try {
         engine.WriteTracks(*m_pArchive);
-    } catch (const std::exception&) {
-        m_Doc.m_bRun = FALSE;
-        AfxMessageBox(QStringLiteral("Track file full: a track file holds at most %1 tracks - Tracking stopped")
-                          .arg(CTrackFile::kMaxTracks),
-                      MB_OK);
+    } catch (const CTrackFileFullException&) {
+        StopFull();
+        return;
+    } catch (const std::exception& error) {
+        StopFailed(error);
         return;
     }
-    if (engine.m_nPieces >= DWORD(CTrackFile::kMaxTracks)) {
-        m_Doc.m_bRun = FALSE;
-        AfxMessageBox(QStringLiteral("Track file full: a track file holds at most %1 tracks - Tracking stopped")
-                          .arg(CTrackFile::kMaxTracks),
-                      MB_OK);
-    }
+    if (engine.m_nPieces >= DWORD(CTrackFile::kMaxTracks))
+        StopFull();
+}
+
+void CTrackRun::StopFailed(const std::exception& error)
+{
+    // A write that failed (a full disk, a file too large) ends the run with
+    // the system's reason, once; the tracks written before stay in the file.
+    m_Doc.m_bRun = FALSE;
+    if (!m_Doc.m_strRunFileError.isEmpty())
+        return;
+    m_Doc.m_strRunFileError = FileErrorText(error);
+    AfxMessageBox(QStringLiteral("File: %1 could not be written - %2")
+                      .arg(QDir::toNativeSeparators(m_Doc.GetPathName()), m_Doc.m_strRunFileError),
+                  MB_OK);
+}
+
+void CTrackRun::StopFull()
+{
+    m_Doc.m_bRun = FALSE;
+    AfxMessageBox(QStringLiteral("Track file full: a track file holds at most %1 tracks - Tracking stopped")
+                      .arg(CTrackFile::kMaxTracks),
+                  MB_OK);
 }
 
 void CTrackRun::CloseFile()
@@ -210,8 +235,14 @@ void CTrackRun::CloseFile()
     if (m_bClosed)
         return;
     m_bClosed = true;
-    if (m_pArchive)
-        m_pArchive->Close();
+    // The last buffered bytes reach the file here; a write that fails now
+    // is told like one during the run.
+    try {
+        if (m_pArchive)
+            m_pArchive->Close();
+    } catch (const std::exception& error) {
+        StopFailed(error);
+    }
     m_File.close();
 }
 

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QString>
 
+#include <exception>
 #include <memory>
 
 class CArchive;
@@ -57,7 +58,8 @@ public:
     // counted from the start position; live the time; Escape.
     void ScanStopTests();
     // Writes the engine's finished pieces; a file that reached 65535
-    // tracks ends the run with a message.
+    // tracks ends the run with "Track file full", a write that failed with
+    // the system's reason (kept in the document's m_strRunFileError).
     void WriteBatch(CFolDoc& engine);
     // The run ended before any frame: flags down, file closed, no re-read.
     void Abandon();
@@ -80,6 +82,11 @@ public:
     static int FrameIntervalOf(double fps, double* usedFps = nullptr);
 
 private:
+    // Ends the run on a failed write of the track file, told once.
+    void StopFailed(const std::exception& error);
+    // Ends the run on a track file that holds all the tracks it can.
+    void StopFull();
+
     COrvanDoc& m_Doc;
     CRunServices& m_Services;
     FGBoard* m_pGrabber = nullptr;

@@ -172,8 +172,10 @@ void CLineDataView::OnTimeMark(CTimeMark& mark)
     if (mark.m_strName == QLatin1String("Measure")) {
         doc->MeasureStep();
     } else if (mark.m_strName == QLatin1String("Save")) {
+        // Only a save that succeeded leaves the document unmodified (the
+        // save clears the flag itself); a failed one was told and keeps the
+        // run modified, so that closing asks.
         doc->OnSaveDocument(doc->GetPathName());
-        doc->SetModifiedFlag(FALSE);
     } else {
         doc->ProcessExternalEvent(mark.m_strName);
     }

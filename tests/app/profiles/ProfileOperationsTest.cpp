@@ -51,9 +51,15 @@ class FakeFiles : public IClassesFile, public IRegionFile {
 public:
     explicit FakeFiles(Log& log) : m_log(log) {}
     BOOL LoadFile(const QString& path) override { m_log.Add("classes load " + path); return m_loadClasses; }
-    BOOL SaveFile(const QString& path) override { m_log.Add("classes save " + path); return m_saveClasses; }
+    BOOL SaveFile(const QString& path, QString* error) override
+    {
+        m_log.Add("classes save " + path);
+        if (!m_saveClasses && error)
+            *error = path + QStringLiteral(": No space left on device");
+        return m_saveClasses;
+    }
     BOOL LoadAOIFile(const QString& path) override { m_log.Add("aoi load " + path); return TRUE; }
-    BOOL SaveAOIFile(const QString& path) override { m_log.Add("aoi save " + path); return TRUE; }
+    BOOL SaveAOIFile(const QString& path, QString*) override { m_log.Add("aoi save " + path); return TRUE; }
     BOOL m_loadClasses = TRUE;
     BOOL m_saveClasses = TRUE;
 
@@ -273,7 +279,10 @@ TEST_F(ProfileOperationsTest, AFailedWriteMakesSaveFailWithAMessage)
     m_files.m_saveClasses = FALSE;
     EXPECT_FALSE(m_profiles.SaveProfile(QStringLiteral("A")));
     ASSERT_EQ(Boxes().Count(), 1);
-    EXPECT_TRUE(Boxes().LastText().contains(m_root + QStringLiteral("A.classes")));
+    EXPECT_TRUE(Boxes().LastText().contains(m_root + QStringLiteral("A.classes: No space left on device")))
+        << Boxes().LastText().toStdString();
+    // The files after it are saved all the same.
+    EXPECT_TRUE(m_log.calls.contains("aoi save " + m_root + QStringLiteral("A.AOI")));
 
     m_files.m_saveClasses = TRUE;
     Boxes().Clear();

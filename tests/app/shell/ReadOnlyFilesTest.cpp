@@ -1,8 +1,10 @@
 // A file the user marked read-only stays as it was when the program saves
 // over it, as the user saves: a track file through File > Save, a settings
 // profile through System > Options' Save. The save fails with a message,
-// and the file is the same file (same inode), not a new one renamed over it.
+// and the file is the same file (same inode), not a new one renamed over it;
+// a profile save goes on past a file it cannot write and lists it.
 #include "tests/app/shell/RoadFixture.h"
+#include "tests/common/ReadOnlyTarget.h"
 #include "tests/platform/kit/KitTestUtil.h"
 
 #include "app/profiles/ProfileOperationsAdapter.h"
@@ -23,30 +25,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include <sys/stat.h>
-
 #include <memory>
-#include <string>
 
-namespace {
-
-// The file's inode and its bytes: a file renamed over it has another inode.
-std::string StateOf(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return "(missing)";
-    QFile file(path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-    return "inode " + std::to_string(st.st_ino) + ", bytes " + bytes.toHex().left(64).toStdString();
-}
-
-void MarkReadOnly(const QString& path)
-{
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-}
-
-} // namespace
 
 class ReadOnlyFiles : public ProgramRoadFixture {
 protected:
@@ -118,8 +98,8 @@ TEST_F(ReadOnlyFiles, ATrackFileMarkedReadOnlyIsNotSavedOver)
     CommonDialogRecorder::Instance().QueueFile(path);
     Trigger(ID_FILE_OPEN);
     ASSERT_NE(Main()->MDIGetActive(), nullptr) << "the track file did not open";
-    MarkReadOnly(path);
-    const std::string before = StateOf(path);
+    ASSERT_TRUE(testsupport::MarkReadOnly(path));
+    const testsupport::FileState before = testsupport::StateOf(path);
     MessageBoxRecorder::Instance().Clear();
 
     // Where the system tells the user the file is read-only, Save asks for
@@ -127,7 +107,7 @@ TEST_F(ReadOnlyFiles, ATrackFileMarkedReadOnlyIsNotSavedOver)
     CommonDialogRecorder::Instance().QueueFile(path);
     Trigger(ID_FILE_SAVE);
     CommonDialogRecorder::Instance().Clear();
-    EXPECT_EQ(StateOf(path), before) << "the read-only track file was replaced";
+    EXPECT_TRUE(testsupport::StateOf(path) == before) << "the read-only track file was replaced";
     EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(QStringLiteral("Permission denied")))
         << "the failed save did not say why: " << MessageBoxRecorder::Instance().LastText().toStdString();
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("track.fow")).size(), 1)
@@ -140,15 +120,38 @@ TEST_F(ReadOnlyFiles, AProfileWhoseFileIsMarkedReadOnlyIsNotSavedOver)
     // The file of every profile's settings.
     const QString profiles = m_program->m_Profiles.GetDataRoot() + QStringLiteral("orvan.xml");
     ASSERT_TRUE(QFile::exists(profiles)) << profiles.toStdString();
-    MarkReadOnly(profiles);
-    const std::string before = StateOf(profiles);
+    ASSERT_TRUE(testsupport::MarkReadOnly(profiles));
+    const testsupport::FileState before = testsupport::StateOf(profiles);
     MessageBoxRecorder::Instance().Clear();
 
     SaveProfileThroughOptions(QStringLiteral("Lab"), true);
-    EXPECT_EQ(StateOf(profiles), before) << "the read-only profiles file was replaced";
+    EXPECT_TRUE(testsupport::StateOf(profiles) == before) << "the read-only profiles file was replaced";
     bool named = false;
     for (const auto& request : MessageBoxRecorder::Instance().Requests())
         named = named || request.text.contains(profiles);
     EXPECT_TRUE(named) << "no message names " << profiles.toStdString() << "; last: "
                        << MessageBoxRecorder::Instance().LastText().toStdString();
+}
+
+TEST_F(ReadOnlyFiles, AProfileWhoseClassesFileIsMarkedReadOnlySavesTheRestAndListsItWithItsReason)
+{
+    SaveProfileThroughOptions(QStringLiteral("Lab"), false);
+    const QString root = m_program->m_Profiles.GetDataRoot();
+    const QString classes = root + QStringLiteral("Lab.classes");
+    const QString profiles = root + QStringLiteral("orvan.xml");
+    ASSERT_TRUE(QFile::exists(classes)) << classes.toStdString();
+    ASSERT_TRUE(testsupport::MarkReadOnly(classes));
+    const testsupport::FileState before = testsupport::StateOf(classes);
+    const testsupport::FileState profilesBefore = testsupport::StateOf(profiles);
+    MessageBoxRecorder::Instance().Clear();
+
+    SaveProfileThroughOptions(QStringLiteral("Lab"), true);
+    EXPECT_TRUE(testsupport::StateOf(classes) == before) << "the read-only classes file was replaced";
+    EXPECT_FALSE(testsupport::StateOf(profiles) == profilesBefore) << "the profile save stopped at the classes file";
+    bool listed = false;
+    for (const auto& request : MessageBoxRecorder::Instance().Requests())
+        listed = listed || (request.text.contains(QStringLiteral("Not written")) &&
+                            request.text.contains(classes + QStringLiteral(": Permission denied")));
+    EXPECT_TRUE(listed) << "no message lists " << classes.toStdString() << " with its reason; last: "
+                        << MessageBoxRecorder::Instance().LastText().toStdString();
 }

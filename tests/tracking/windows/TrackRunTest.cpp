@@ -2,6 +2,8 @@
 // the status text, the ways it stops, appending, manual picks.
 #include "tests/tracking/StubGrabber.h"
 #include "tests/tracking/TrackFixture.h"
+#include "tests/common/FileSizeLimit.h"
+#include "tests/common/ReadOnlyTarget.h"
 #include "tests/common/TestSupport.h"
 
 #include "analysis/engine/BV.h"
@@ -27,12 +29,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -354,6 +358,64 @@ TEST_F(TrackRunTest, TrackFileFullEndsTheRunWithAMessage)
         EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains("65535")) << c.pieces;
         EXPECT_EQ(U16At(FileBytes(), 66), c.count) << c.pieces;
     }
+}
+
+TEST_F(TrackRunTest, ARunDoesNotWriteIntoATrackFileMarkedReadOnly)
+{
+    Grab(kTwoDiscs);
+    for (const bool append : {false, true}) {
+        SCOPED_TRACE(append);
+        COrvanDoc& doc = NewDoc(QStringLiteral("kept%1.fow").arg(int(append)));
+        {
+            QFile file(doc.GetPathName());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("tracks of an earlier run");
+        }
+        ASSERT_TRUE(testsupport::MarkReadOnly(doc.GetPathName()));
+        const testsupport::FileState before = testsupport::StateOf(doc.GetPathName());
+        if (append)
+            doc.AddObject(new CTrack);
+        MessageBoxRecorder::Instance().Clear();
+        {
+            CTrackRun run(doc, m_services);
+            EXPECT_FALSE(run.OpenFile());
+        }
+        EXPECT_EQ(doc.m_strRunFileError, QStringLiteral("Permission denied"));
+        EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(QStringLiteral("Permission denied")))
+            << MessageBoxRecorder::Instance().LastText().toStdString();
+        EXPECT_TRUE(testsupport::StateOf(doc.GetPathName()) == before)
+            << testsupport::StateOf(doc.GetPathName()).Describe();
+    }
+}
+
+TEST_F(TrackRunTest, AFullDiskDuringTheRunIsToldWithTheDisksReasonNotAsAFullTrackFile)
+{
+    Grab(kTwoDiscs);
+    COrvanDoc& doc = NewDoc();
+    CTrackRun run(doc, m_services);
+    ASSERT_TRUE(run.OpenFile());
+    const qint64 head = QFileInfo(doc.GetPathName()).size();
+    auto engine = std::make_unique<CFolDoc>();
+    // Eight finished pieces of 5 points each.
+    auto* track = new CTrack;
+    track->SetSize(40, 0);
+    for (int i = 0; i < 40; ++i) {
+        C3DTrackElement2009 p;
+        p.m_Time = i % 5 == 0 ? 5 : DWORD(i);
+        track->AddPoint(p, 0);
+    }
+    engine->m_pObj[0] = track;
+    // The disk is full a few bytes after the head: the batch cannot be written.
+    const auto told = testsupport::RunWithFileSizeLimit(rlim_t(head + 8), [&] {
+        MessageBoxRecorder::Instance().Clear();
+        doc.m_bRun = TRUE;
+        run.WriteBatch(*engine);
+        const QString said = MessageBoxRecorder::Instance().LastText();
+        return !doc.m_bRun && MessageBoxRecorder::Instance().Count() == 1 &&
+               said.contains(QStringLiteral("File too large")) && !said.contains(QStringLiteral("Track file full")) &&
+               said.contains(doc.GetPathName()) && doc.m_strRunFileError.contains(QStringLiteral("File too large"));
+    });
+    EXPECT_EQ(told, std::optional<bool>(true));
 }
 
 TEST_F(TrackRunTest, ScanRunStopsAtItsFrameLimitOrAtTheEndOfTheVideo)

@@ -5,6 +5,7 @@
 
 #include "analysis/linedata/windows/LineDataDevices.h"
 #include "capture/AviFrameCount.h"
+#include "data/windows/TimeMark.h"
 #include "image/windows/DIBDocEx.h"
 #include "image/windows/DIBView.h"
 #include "platform/framework/PropertySheet.h"
@@ -120,4 +121,45 @@ TEST_F(LineDataShell, ClosingTheDocumentDuringAStepOrRunIsFinishedFirst)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(written()) << counted;
     }
+}
+
+TEST_F(LineDataShell, APeriodicSaveThatFailedLeavesTheRunToBeAskedForOnClosing)
+{
+    // The run's chart file is marked read-only: the half-hourly save fails.
+    CLineDataDoc* doc = NewDocument("run.cht");
+    const QString path = doc->GetPathName();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an earlier run");
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    doc->SetupSequenceChart(2, FALSE);
+    doc->SetModifiedFlag(TRUE); // measured values since the last save
+    auto* view = dynamic_cast<CLineDataView*>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+    MessageBoxRecorder::Instance().Clear();
+    CTimeMark save(QStringLiteral("Save"), 0, 1800000);
+    view->OnTimeMark(save);
+    ASSERT_GE(MessageBoxRecorder::Instance().Count(), 1) << "the failed save was not told";
+    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().contains(QStringLiteral("Permission denied")))
+        << MessageBoxRecorder::Instance().LastText().toStdString();
+    EXPECT_TRUE(doc->IsModified());
+
+    // Closing the window asks; Cancel keeps it open.
+    MessageBoxRecorder::Instance().Clear();
+    MessageBoxRecorder::Instance().QueueAnswer(IDCANCEL);
+    view->GetParentFrame()->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(MessageBoxRecorder::Instance().Count(), 1) << "closing after a failed save asked nothing";
+    EXPECT_TRUE(MessageBoxRecorder::Instance().LastText().startsWith(QStringLiteral("Save changes to")))
+        << MessageBoxRecorder::Instance().LastText().toStdString();
+    EXPECT_EQ(lineTemplate.GetDocuments().size(), 1u);
+
+    // A save that succeeds leaves nothing to ask.
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    MessageBoxRecorder::Instance().Clear();
+    view->OnTimeMark(save);
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
+    EXPECT_FALSE(doc->IsModified());
 }
