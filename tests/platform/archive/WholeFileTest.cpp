@@ -33,6 +33,9 @@
 
 namespace {
 
+const QByteArray kEarlier("the earlier file, 56 bytes long, which must stay as is.");
+const QByteArray kLarge(64 * 1024, 'n');
+
 class WholeFile : public testing::Test {
 protected:
     QString Path(const QString& name) const { return m_dir.filePath(name); }
@@ -49,12 +52,24 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
     QStringList Files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    // A process saving target is killed once it has written; true when it
+    // got that far.
+    static bool KilledDuringASave(const QString& target)
+    {
+        const pid_t killed = fork();
+        if (killed == 0) {
+            const std::unique_ptr<QFileDevice> file = OpenWholeFile(target);
+            if (file && file->write(kLarge) == kLarge.size() && file->flush())
+                kill(getpid(), SIGKILL);
+            _exit(1);
+        }
+        int status = 0;
+        return killed > 0 && waitpid(killed, &status, 0) == killed && WIFSIGNALED(status);
+    }
 
     QTemporaryDir m_dir;
 };
 
-const QByteArray kEarlier("the earlier file, 56 bytes long, which must stay as is.");
-const QByteArray kLarge(64 * 1024, 'n');
 
 } // namespace
 
@@ -248,17 +263,7 @@ TEST_F(WholeFile, LeftoversOfAKilledSaveGoAtTheNextSave)
         Put(name, "the user's");
     const QStringList before = Files();
 
-    const pid_t killed = fork();
-    ASSERT_GE(killed, 0);
-    if (killed == 0) {
-        const std::unique_ptr<QFileDevice> file = OpenWholeFile(target);
-        if (file && file->write(kLarge) == kLarge.size() && file->flush())
-            kill(getpid(), SIGKILL);
-        _exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(killed, &status, 0), killed);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the save did not get as far as writing";
+    ASSERT_TRUE(KilledDuringASave(target)) << "the save did not get as far as writing";
     ASSERT_EQ(Files().size(), before.size() + 1) << Files().join(QLatin1Char(' ')).toStdString();
 
     QString error;
@@ -562,17 +567,7 @@ TEST_F(WholeFile, EveryNameTheSystemTakesCanBeSaved)
         ASSERT_TRUE(QFileInfo::exists(target)) << "the system does not take the name";
         const QStringList before = Files();
 
-        const pid_t killed = fork();
-        ASSERT_GE(killed, 0);
-        if (killed == 0) {
-            const std::unique_ptr<QFileDevice> file = OpenWholeFile(target);
-            if (file && file->write(kLarge) == kLarge.size() && file->flush())
-                kill(getpid(), SIGKILL);
-            _exit(1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(killed, &status, 0), killed);
-        EXPECT_TRUE(WIFSIGNALED(status)) << "the save did not get as far as writing";
+        EXPECT_TRUE(KilledDuringASave(target)) << "the save did not get as far as writing";
 
         QString error;
         EXPECT_TRUE(WriteWholeFile(target, "saved", &error)) << error.toStdString();
