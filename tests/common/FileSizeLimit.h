@@ -4,9 +4,9 @@
 // EFBIG instead of ending the child). Tests check what the work left on disk
 // and what it answered.
 
+#include "tests/common/ChildProcess.h"
+
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <functional>
@@ -19,19 +19,13 @@ namespace testsupport {
 // which the child cannot report.
 inline std::optional<bool> RunWithFileSizeLimit(rlim_t limitBytes, const std::function<bool()>& work)
 {
-    const pid_t child = fork();
-    if (child < 0)
-        return std::nullopt;
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{limitBytes, limitBytes};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(work() ? 0 : 1);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        return std::nullopt;
-    return WEXITSTATUS(status) == 0;
+    return RunInChild(
+        [limitBytes] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{limitBytes, limitBytes};
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        work);
 }
 
 } // namespace testsupport

@@ -4,9 +4,10 @@
 // the system checks permissions as it would for that user. Tests check what
 // the work left on disk and what it answered.
 
+#include "tests/common/ChildProcess.h"
+
 #include <grp.h>
 #include <pwd.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -36,18 +37,11 @@ inline std::optional<User> OtherUser(const char* name)
 // GoogleTest's checks, which the child cannot report.
 inline std::optional<bool> RunAsUser(const User& user, const std::function<bool()>& work)
 {
-    const pid_t child = fork();
-    if (child < 0)
-        return std::nullopt;
-    if (child == 0) {
-        if (initgroups(user.name.c_str(), user.gid) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0)
-            _exit(2);
-        _exit(work() ? 0 : 1);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        return std::nullopt;
-    return WEXITSTATUS(status) == 0;
+    return RunInChild(
+        [&user] {
+            return initgroups(user.name.c_str(), user.gid) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0;
+        },
+        work);
 }
 
 } // namespace testsupport
