@@ -126,3 +126,23 @@ long CountAviFrames(const QString& path)
     }
     return first ? -1 : frames;
 }
+
+qint64 AviDeclaredEnd(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const qint64 size = file.size();
+    qint64 at = 0;
+    bool first = true;
+    while (first || at + 12 <= size) {
+        ChunkHeader riff;
+        char form[4];
+        if (!file.seek(at) || !ReadHeader(file, riff) || !ReadFourCC(file, form) || !IdIs(riff.id, "RIFF") ||
+            !IdIs(form, first ? "AVI " : "AVIX"))
+            return first ? -1 : at;
+        first = false;
+        at += 8 + qint64(riff.size) + (riff.size & 1);
+    }
+    return at;
+}

@@ -10,3 +10,10 @@
 // The number of complete video chunks; -1 when the file cannot be read or is
 // not a RIFF AVI file (the caller then has to count another way).
 long CountAviFrames(const QString& path);
+
+// Where an AVI file ends by its own account: the end of its last RIFF
+// (the first and the extension RIFFs that large files add, one after the
+// other); -1 when the file cannot be read or is not a RIFF AVI file. The
+// writer sets those sizes last, so a file whose end a full disk cut off,
+// even in its last bytes, is shorter than it says.
+qint64 AviDeclaredEnd(const QString& path);

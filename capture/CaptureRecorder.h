@@ -31,6 +31,8 @@ public:
     CSafeVideoWriter::Result Close();
     void Discard();
     bool IsOpen() const { return m_bOpen; }
+    // Why the last Open or Close failed (CSafeVideoWriter::GetError).
+    QString GetError() const { return m_writer.GetError(); }
 
     // Raw video with every byte kept.
     static int RawFourCC();

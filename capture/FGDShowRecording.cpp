@@ -276,8 +276,8 @@ int CFGDShow::StartCaptureMem()
                                                                              : CCaptureRecorder::RawFourCC();
         CSafeVideoWriter writer;
         if (writer.Open(m_strCaptureFile, fourcc, rate, width, height) != CSafeVideoWriter::Result::Ok) {
-            AfxMessageBox(QStringLiteral("Cannot write the video file %1 - the captured frames were not written.")
-                              .arg(m_strCaptureFile));
+            AfxMessageBox(QStringLiteral("Cannot write the video file %1 - the captured frames were not written.\r\n\r\n%2")
+                              .arg(m_strCaptureFile, writer.GetError()));
         } else {
             long written = 0;
             for (auto& image : images) {
@@ -296,8 +296,9 @@ int CFGDShow::StartCaptureMem()
             if (writer.Commit() == CSafeVideoWriter::Result::Ok)
                 result = 1;
             else
-                AfxMessageBox(QStringLiteral("The video file %1 could not be written completely - nothing was recorded")
-                                  .arg(m_strCaptureFile));
+                AfxMessageBox(QStringLiteral("The video file %1 could not be written completely - nothing was "
+                                             "recorded\r\n\r\n%2")
+                                  .arg(m_strCaptureFile, writer.GetError()));
         }
     }
     if (missed)

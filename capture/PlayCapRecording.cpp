@@ -48,7 +48,7 @@ void CPlayCap::BuildCaptureGraph(QWidget* notifyWindow)
     const auto result = m_recorder.Open(m_strCaptureFile, fourcc, rate, m_nWidth, m_nHeight, m_nFrameInterval,
                                         m_clock->Now(), m_wallClock);
     if (result == CSafeVideoWriter::Result::CannotCreate) {
-        CaptureErrorBox(QStringLiteral("Cannot set output file"));
+        CaptureErrorBox(QStringLiteral("Cannot set output file\r\n\r\n") + m_recorder.GetError());
         return;
     }
     if (result != CSafeVideoWriter::Result::Ok) {
@@ -106,12 +106,13 @@ BOOL CPlayCap::StopCapture()
     switch (result) {
     case CSafeVideoWriter::Result::Ok: return TRUE;
     case CSafeVideoWriter::Result::CannotRename:
-        CaptureErrorBox(QStringLiteral("Cannot replace the video file %1").arg(m_strCaptureFile));
+        CaptureErrorBox(QStringLiteral("Cannot replace the video file %1\r\n\r\n%2")
+                            .arg(m_strCaptureFile, m_recorder.GetError()));
         return FALSE;
     default:
         CaptureErrorBox(QStringLiteral("The video file %1 could not be written completely (disk full?) - "
-                                       "nothing was recorded")
-                            .arg(m_strCaptureFile));
+                                       "nothing was recorded\r\n\r\n%2")
+                            .arg(m_strCaptureFile, m_recorder.GetError()));
         return FALSE;
     }
 }

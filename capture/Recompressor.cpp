@@ -64,7 +64,9 @@ bool CRecompressor::Start(const Request& request, CWorkReport& report)
                          reader->GetWidth(), reader->GetHeight())) {
     case CSafeVideoWriter::Result::Ok: break;
     case CSafeVideoWriter::Result::NoEncoder: report.Message(CompressorFailure()); return false;
-    default: report.Message(QStringLiteral("Cannot set up MUX and File Writer")); return false;
+    default:
+        report.Message(QStringLiteral("Cannot set up MUX and File Writer\r\n\r\n") + writer->GetError());
+        return false;
     }
     const long count = reader->GetFrameCount();
     if (count <= 0 && !request.suppressDurationWarning)
@@ -75,6 +77,7 @@ bool CRecompressor::Start(const Request& request, CWorkReport& report)
     m_nProgress = 0;
     m_nFrames = 0;
     m_outcome = Outcome::None;
+    m_strError.clear();
     report.SetStatus(QStringLiteral("Compressing to output file..."));
     m_thread = std::thread([this, reader, writer, count] {
         cv::Mat frame;
@@ -94,6 +97,7 @@ bool CRecompressor::Start(const Request& request, CWorkReport& report)
             case CSafeVideoWriter::Result::Incomplete: m_outcome = Outcome::Incomplete; break;
             default: m_outcome = Outcome::CannotWrite; break;
             }
+            m_strError = writer->GetError();
         }
         m_bDone = true;
     });
@@ -117,12 +121,14 @@ CRecompressor::Outcome CRecompressor::Finish(CWorkReport& report)
     case Outcome::Incomplete:
         report.SetStatus(QStringLiteral("Compression failed."));
         report.Message(QStringLiteral("The output file could not be written completely (is the disk full?).\r\n\r\n"
-                                      "No output file was made; an earlier file of that name is unchanged."));
+                                      "No output file was made; an earlier file of that name is unchanged.\r\n\r\n") +
+                       m_strError);
         break;
     default:
         report.SetStatus(QStringLiteral("Compression failed."));
         report.Message(QStringLiteral("The output file could not be replaced.\r\n\r\n"
-                                      "An earlier file of that name is unchanged."));
+                                      "An earlier file of that name is unchanged.\r\n\r\n") +
+                       m_strError);
         break;
     }
     return m_outcome;

@@ -61,4 +61,5 @@ private:
     std::atomic<int> m_nProgress{0};
     std::atomic<long> m_nFrames{0};
     Outcome m_outcome = Outcome::None;
+    QString m_strError; // why the writer failed, set by the thread before it ends
 };

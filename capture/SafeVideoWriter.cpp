@@ -1,48 +1,49 @@
 #include "capture/SafeVideoWriter.h"
 
 #include "capture/AviFrameCount.h"
+#include "platform/archive/WholeFile.h"
 
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QFile>
+#include <QFileDevice>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
-#include <QFile>
-
-#include <cstdio>
-
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 namespace {
 
-// The mode bits a new file of this process gets: 0666 less the umask (read
-// from /proc, which leaves the process's umask alone for other threads).
-mode_t NewFileMode()
+// Why the file at path ends before the end its container declares: the
+// missing bytes are written once more, and the system's answer is the
+// reason (a full disk, a size limit). The file is discarded afterwards.
+QString ShortfallReason(const QString& path, qint64 onDisk, qint64 declared)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(0666 & ~mask);
-            }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mode_t(0666 & ~mask);
+    if (onDisk > declared)
+        return QStringLiteral("the file holds %1 bytes where its contents end after %2").arg(onDisk).arg(declared);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const std::vector<char> missing(size_t(std::min<qint64>(declared - onDisk, 65536)), 0);
+    const ssize_t written = ::write(fd, missing.data(), missing.size());
+    const int code = errno;
+    ::close(fd);
+    if (written < 0 || size_t(written) < missing.size())
+        return QString::fromLocal8Bit(std::strerror(written < 0 ? code : ENOSPC));
+    return QStringLiteral("only %1 of its %2 bytes were written").arg(onDisk).arg(declared);
 }
 
-// The temporary file was made private; the video takes the permissions the
-// file it replaces had, or those of any new file of the user.
-void GiveUsualPermissions(const QString& temporary, const QString& target)
+qint64 SizeOnDisk(const QString& path)
 {
-    struct stat old {};
-    const mode_t mode = ::stat(QFile::encodeName(target).constData(), &old) == 0 ? mode_t(old.st_mode & 07777)
-                                                                                 : NewFileMode();
-    ::chmod(QFile::encodeName(temporary).constData(), mode);
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_size) : -1;
 }
 
 } // namespace
@@ -58,16 +59,13 @@ CSafeVideoWriter::Result CSafeVideoWriter::Open(const QString& target, int fourc
                                                bool isColor)
 {
     Discard();
-    const QFileInfo info(target);
-    // A unique name in the target's folder (so the rename stays on one file
-    // system), ending in the target's extension, which picks the container.
-    QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() +
-                           QStringLiteral("-XXXXXX.") + info.suffix());
-    reserve.setAutoRemove(false);
-    if (!reserve.open())
+    m_strError.clear();
+    // The temporary beside the target (so the rename stays on one file
+    // system) ends in the target's extension, which picks the container.
+    m_pFile = OpenWholeFile(target, &m_strError);
+    if (!m_pFile)
         return Result::CannotCreate;
-    m_strTemporary = reserve.fileName();
-    reserve.close();
+    m_strTemporary = WholeFileTemporary(*m_pFile);
     m_strTarget = target;
     m_nWidth = width;
     m_nHeight = height;
@@ -108,7 +106,19 @@ CSafeVideoWriter::Result CSafeVideoWriter::Commit()
     }
     m_pWriter->release();
     m_pWriter.reset();
-    // An AVI is checked by its chunks; any other container is read back.
+    const auto incomplete = [this](const QString& reason) {
+        m_strError = QStringLiteral("%1: %2").arg(m_strTarget, reason);
+        Discard();
+        return Result::Incomplete;
+    };
+    // The whole file: an AVI reaches the end its RIFF sizes declare, which
+    // the encoder writes last.
+    const qint64 declared = AviDeclaredEnd(m_strTemporary);
+    const qint64 onDisk = SizeOnDisk(m_strTemporary);
+    if (declared >= 0 && declared != onDisk)
+        return incomplete(ShortfallReason(m_strTemporary, onDisk, declared));
+    // Every frame: an AVI is checked by its chunks; any other container is
+    // read back.
     long readable = CountAviFrames(m_strTemporary);
     if (readable < 0) {
         readable = 0;
@@ -120,16 +130,15 @@ CSafeVideoWriter::Result CSafeVideoWriter::Commit()
             readable = -1;
         }
     }
-    if (readable != m_nWritten) {
-        Discard();
-        return Result::Incomplete;
-    }
-    GiveUsualPermissions(m_strTemporary, m_strTarget);
-    // rename(2) replaces the target in one step.
-    if (std::rename(QFile::encodeName(m_strTemporary).constData(), QFile::encodeName(m_strTarget).constData()) != 0) {
+    if (readable != m_nWritten)
+        return incomplete(QStringLiteral("only %1 of the %2 frames written can be read back")
+                              .arg(std::max(readable, 0L))
+                              .arg(m_nWritten));
+    if (!CommitWholeFile(*m_pFile, &m_strError)) {
         Discard();
         return Result::CannotRename;
     }
+    m_pFile.reset();
     m_strTemporary.clear();
     return Result::Ok;
 }
@@ -140,7 +149,8 @@ void CSafeVideoWriter::Discard()
         m_pWriter->release();
         m_pWriter.reset();
     }
-    if (!m_strTemporary.isEmpty())
-        QFile::remove(m_strTemporary);
+    if (m_pFile)
+        DiscardWholeFile(*m_pFile);
+    m_pFile.reset();
     m_strTemporary.clear();
 }

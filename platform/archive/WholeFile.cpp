@@ -1,5 +1,7 @@
 #include "platform/archive/WholeFile.h"
 
+#include "platform/archive/FileAccess.h"
+#include "platform/archive/PendingName.h"
 #include "platform/archive/WriterTag.h"
 
 #include <QByteArray>
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,9 +18,6 @@
 #include <cstring>
 
 namespace {
-
-const QLatin1String kSuffix(".saving");
-constexpr int kRandomLetters = 6;
 
 bool Fail(QString* error, const QString& reason)
 {
@@ -66,31 +64,29 @@ public:
     const QString& Temporary() const { return m_temporary; }
 
     // Creates the temporary file, with its writer's tag in its name, and
-    // with the permissions of the file it will replace.
+    // with the access the file it will replace gives (FileAccess.h).
     bool Create(QString* error)
     {
-        const QFileInfo target(m_target);
-        const QString folder = target.absolutePath();
         const QString tag = WriterTag();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            QString letters;
-            for (int i = 0; i < kRandomLetters; ++i) {
-                const int n = int(QRandomGenerator::global()->bounded(52));
-                letters += QLatin1Char(char(n < 26 ? 'A' + n : 'a' + n - 26));
-            }
-            m_temporary = QStringLiteral("%1/.%2.%3.%4%5").arg(folder, target.fileName(), tag, letters, kSuffix);
+            m_temporary = PendingPath(m_target, tag, PendingLetters());
             setFileName(m_temporary);
             errno = 0;
             if (open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                struct stat old {};
-                if (::stat(QFile::encodeName(m_target).constData(), &old) == 0)
-                    ::fchmod(handle(), old.st_mode & 07777);
+                QString reason;
+                if (!KeepAccess(handle(), m_target, &reason)) {
+                    Discard();
+                    return Fail(error, reason);
+                }
                 return true;
             }
             const int code = errno;
-            if (code != EEXIST)
+            if (code != EEXIST) {
+                m_temporary.clear();
                 return Fail(error, Named(m_target, code ? SystemError(code) : errorString()));
+            }
         }
+        m_temporary.clear();
         return Fail(error, Named(m_target, SystemError(EEXIST)));
     }
 
@@ -142,44 +138,6 @@ private:
     QString m_temporary;
 };
 
-// The writer's tag when name is the temporary name of a save of the file
-// targetName, else empty.
-QString PendingWriter(const QString& name, const QString& targetName)
-{
-    const qsizetype prefix = targetName.size() + 2;
-    const qsizetype ending = 1 + kRandomLetters + kSuffix.size();
-    if (name.size() <= prefix + ending || !name.endsWith(kSuffix) || !name.startsWith(QLatin1Char('.')) ||
-        name.mid(1, targetName.size()) != targetName || name.at(prefix - 1) != QLatin1Char('.') ||
-        name.at(name.size() - ending) != QLatin1Char('.'))
-        return {};
-    for (qsizetype i = name.size() - ending + 1; i < name.size() - kSuffix.size(); ++i)
-        if (!(name.at(i) >= QLatin1Char('A') && name.at(i) <= QLatin1Char('Z')) &&
-            !(name.at(i) >= QLatin1Char('a') && name.at(i) <= QLatin1Char('z')))
-            return {};
-    const QString tag = name.mid(prefix, name.size() - ending - prefix);
-    return IsWriterTag(tag) ? tag : QString();
-}
-
-// Removes the temporary files earlier saves of target left, killed before
-// they could finish. Only a file whose writer is known to be gone goes: a
-// save running in any process, or on another machine sharing the folder,
-// is left alone.
-void RemoveLeftovers(const QString& target)
-{
-    const QFileInfo info(target);
-    const QDir folder = info.absoluteDir();
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const QString writer = PendingWriter(name, info.fileName());
-        if (writer.isEmpty() || !IsWriterGone(writer))
-            continue;
-        const QByteArray path = QFile::encodeName(folder.filePath(name));
-        struct stat st {};
-        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
-            ::unlink(path.constData());
-    }
-}
-
 } // namespace
 
 QString WriteFailureReason(const QFileDevice& file)
@@ -220,6 +178,13 @@ std::unique_ptr<QFileDevice> OpenWholeFile(const QString& path, QString* error)
     if (!file->Create(error))
         return nullptr;
     return file;
+}
+
+QString WholeFileTemporary(const QFileDevice& file)
+{
+    if (const auto* pending = dynamic_cast<const PendingFile*>(&file))
+        return pending->Temporary();
+    return file.fileName();
 }
 
 bool CommitWholeFile(QFileDevice& file, QString* error)

@@ -11,9 +11,15 @@
 // to write) is not replaced: the save fails with "Permission denied" and the
 // file stays as it was.
 //
-// The temporary file is named ".<name>.<writer>.<six letters>.saving"
-// beside the target, where <writer> tells the machine and the process that
-// writes it (platform/archive/WriterTag.h). A writer that never finished
+// The new file gets the access the old one gives: its permissions, access
+// list, group and, where the process may, owner; a save that would take
+// access from someone is refused (platform/archive/FileAccess.h).
+//
+// The temporary file is named ".<name>.<writer>.<six letters>.saving.<ext>"
+// beside the target, where <writer> tells the machine, the process space
+// and the process that writes it (platform/archive/WriterTag.h), and a
+// target name too long for that is carried shortened
+// (platform/archive/PendingName.h). A writer that never finished
 // (the program killed during a save) leaves it behind; the next save of the
 // same file removes every such leftover whose writer is known to be gone,
 // and leaves alone those of a save still running, here or on another
@@ -38,6 +44,12 @@ std::unique_ptr<QFileDevice> OpenWholeFile(const QString& path, QString* error =
 // byte was written, puts it in the target's place. False when the target was
 // not replaced, with the reason in *error; the new file is then discarded.
 bool CommitWholeFile(QFileDevice& file, QString* error = nullptr);
+// Where the new contents of a file from OpenWholeFile go: the temporary
+// file, or the special file itself. For a writer that writes them by name
+// through another library (the video encoder): the name ends in the
+// target's extension, and CommitWholeFile still flushes what that library
+// wrote to the disk before it takes the target's place.
+QString WholeFileTemporary(const QFileDevice& file);
 // Gives up a file from OpenWholeFile: the new file is removed, the target
 // stays as it was.
 void DiscardWholeFile(QFileDevice& file);

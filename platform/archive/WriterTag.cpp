@@ -6,34 +6,48 @@
 #include <QSysInfo>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace {
 
-// The machine in 13 base-36 digits: 64 bits of its host name and
-// installation id (FNV-1a), so two machines that share a host name but not
-// an installation are told apart.
+// The machine in 13 base-36 digits: a digest of its host name and
+// installation id, so two machines that share a host name but not an
+// installation are told apart.
 const QString& MachineTag()
 {
-    static const QString tag = [] {
-        const QByteArray id = QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId();
-        quint64 hash = 14695981039346656037ull;
-        for (const char c : id) {
-            hash ^= quint8(c);
-            hash *= 1099511628211ull;
-        }
-        return QString::number(hash, 36).rightJustified(13, QLatin1Char('0'));
-    }();
+    static const QString tag =
+        NameDigest(QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId());
     return tag;
 }
 
-// When the process started, in clock ticks after the machine's start; 0
-// when the system does not say.
-quint64 StartTicks(qint64 pid)
+// The PID namespace this process counts its process ids in, by the number
+// the system gives it; 0 when the system does not say. Read each time: a
+// child started after an unshare counts in another one than its parent.
+quint64 ProcessSpace()
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    struct stat space {};
+    return ::stat("/proc/self/ns/pid", &space) == 0 ? quint64(space.st_ino) : 0;
+}
+
+// Whether the process list under /proc is the one of this process's own
+// space: a process started into a new PID namespace without its own /proc
+// sees the processes of the space above it there, under other ids.
+bool ProcessListIsOwn()
+{
+    char link[32] = {};
+    const ssize_t size = ::readlink("/proc/self", link, sizeof link - 1);
+    return size > 0 && QByteArray(link, size) == QByteArray::number(qint64(::getpid()));
+}
+
+// When the process started, in clock ticks after the machine's start; 0
+// when the system does not say. "self" is the process itself, whatever
+// process list /proc shows.
+quint64 StartTicks(const QString& process)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
     if (!stat.open(QIODevice::ReadOnly))
         return 0;
     const QByteArray line = stat.readAll();
@@ -59,17 +73,32 @@ bool IsDigits(const QString& text, bool base36)
 
 } // namespace
 
+QString NameDigest(const QByteArray& bytes)
+{
+    // FNV-1a.
+    quint64 hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= quint8(c);
+        hash *= 1099511628211ull;
+    }
+    return QString::number(hash, 36).rightJustified(13, QLatin1Char('0'));
+}
+
 QString WriterTag()
 {
-    const qint64 pid = ::getpid();
-    return QStringLiteral("%1-%2-%3").arg(MachineTag()).arg(pid).arg(StartTicks(pid));
+    return QStringLiteral("%1-%2-%3-%4")
+        .arg(MachineTag())
+        .arg(ProcessSpace())
+        .arg(qint64(::getpid()))
+        .arg(StartTicks(QStringLiteral("self")));
 }
 
 bool IsWriterTag(const QString& tag)
 {
     const QStringList parts = tag.split(QLatin1Char('-'));
-    return parts.size() == 3 && parts[0].size() == 13 && IsDigits(parts[0], true) && IsDigits(parts[1], false) &&
-           parts[1].size() <= 10 && IsDigits(parts[2], false) && parts[2].size() <= 20;
+    return parts.size() == 4 && parts[0].size() == 13 && IsDigits(parts[0], true) && IsDigits(parts[1], false) &&
+           parts[1].size() <= 20 && IsDigits(parts[2], false) && parts[2].size() <= 10 && IsDigits(parts[3], false) &&
+           parts[3].size() <= 20;
 }
 
 bool IsWriterGone(const QString& tag)
@@ -79,15 +108,20 @@ bool IsWriterGone(const QString& tag)
     const QStringList parts = tag.split(QLatin1Char('-'));
     if (parts[0] != MachineTag())
         return false;
+    // Only a writer of this process space can be looked up here, and only
+    // through the process list of this space.
+    const quint64 space = ProcessSpace();
+    if (space == 0 || parts[1] != QString::number(space) || !ProcessListIsOwn())
+        return false;
     bool ok = false;
-    const qint64 pid = parts[1].toLongLong(&ok);
+    const qint64 pid = parts[2].toLongLong(&ok);
     if (!ok || pid <= 0 || pid > 0x7fffffff)
         return false;
     if (::kill(pid_t(pid), 0) != 0)
         return errno == ESRCH;
     // A process of that id runs: the writer only when it started when the
     // writer did (where the system tells).
-    const quint64 started = parts[2].toULongLong();
-    const quint64 now = StartTicks(pid);
+    const quint64 started = parts[3].toULongLong();
+    const quint64 now = StartTicks(QString::number(pid));
     return started != 0 && now != 0 && started != now;
 }

@@ -243,9 +243,12 @@ TEST_F(RecordingTest, FailuresLeaveNoFileAndKeepTheEarlierOne)
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                           QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
     QFile::setPermissions(m_temp.path(), readOnly | QFileDevice::WriteOwner);
-    struct Case { const char* name; bool lockFolder; int compressor; const char* message; };
-    for (const Case& c : {Case{"missing encoder", false, madeUp.GetIndex() + 1, "Could not add selected compressor"},
-                          Case{"unwritable folder", true, 0, "Cannot set output file"}}) {
+    struct Case { const char* name; bool lockFolder; bool readOnlyVideo; int compressor; const char* message; };
+    // A video marked read-only is refused with the reason, though the
+    // folder would let it be renamed over.
+    for (const Case& c : {Case{"missing encoder", false, false, madeUp.GetIndex() + 1, "Could not add selected compressor"},
+                          Case{"unwritable folder", true, false, 0, "Cannot set output file"},
+                          Case{"read-only video", false, true, 0, "clip.avi: Permission denied"}}) {
         const QString folder = m_dir.filePath(QString::fromLatin1(c.name).replace(' ', '_'));
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString target = folder + QStringLiteral("/clip.avi");
@@ -254,8 +257,8 @@ TEST_F(RecordingTest, FailuresLeaveNoFileAndKeepTheEarlierOne)
             ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
             earlier.write("earlier");
         }
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                          QFileDevice::ReadOther);
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                          (c.readOnlyVideo ? QFileDevice::Permissions() : QFileDevice::WriteOwner));
         m_grabber->m_strOutputFile = target;
         m_grabber->GetProfiles().CapFileOverwrite = 1;
         m_grabber->GetPlayCap().m_nCompressorIndex = c.compressor;

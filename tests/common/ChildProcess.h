@@ -1,7 +1,7 @@
 #pragma once
-// A piece of work in a child process of the test, under conditions the test
-// process itself must not take on (a file-size limit, another user). Tests
-// check what the work left on disk and what it answered.
+// Work done in a child process made for it, so that what the child changes
+// about itself (its limits, its user) leaves the test process as it was.
+// Tests check what the work left on disk and what it answered.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,17 +11,16 @@
 
 namespace testsupport {
 
-// The answer of work in a child process that first runs enter (which sets
-// the child's conditions; false ends the child as failed to start); empty
-// when the child did not start or did not end normally (a crash). work must
-// not rely on GoogleTest's checks, which the child cannot report.
-inline std::optional<bool> RunInChildProcess(const std::function<bool()>& enter, const std::function<bool()>& work)
+// The answer of work, run in a child process after prepare; empty when
+// prepare failed or the child did not end normally (a crash). Neither may
+// rely on GoogleTest's checks, which the child cannot report.
+inline std::optional<bool> RunInChild(const std::function<bool()>& prepare, const std::function<bool()>& work)
 {
     const pid_t child = fork();
     if (child < 0)
         return std::nullopt;
     if (child == 0) {
-        if (!enter())
+        if (!prepare())
             _exit(2);
         _exit(work() ? 0 : 1);
     }

@@ -19,12 +19,11 @@ namespace testsupport {
 // which the child cannot report.
 inline std::optional<bool> RunWithFileSizeLimit(rlim_t limitBytes, const std::function<bool()>& work)
 {
-    return RunInChildProcess(
+    return RunInChild(
         [limitBytes] {
             std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{limitBytes, limitBytes};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            return true;
+            const rlimit limit{limitBytes, limitBytes};
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
         },
         work);
 }

@@ -5,14 +5,12 @@
 // in a child process, for whom renaming over the file would need only the
 // folder's write right.
 
-#include "tests/common/ChildProcess.h"
+#include "tests/common/OtherUser.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,14 +58,9 @@ inline bool MarkReadOnly(const QString& path)
 }
 
 // The ordinary user a test runs work as, when it may change its user.
-inline std::optional<uid_t> OrdinaryUser()
+inline std::optional<User> OrdinaryUser()
 {
-    if (::geteuid() != 0)
-        return std::nullopt;
-    const passwd* nobody = ::getpwnam("nobody");
-    if (!nobody)
-        return std::nullopt;
-    return nobody->pw_uid;
+    return OtherUser("nobody");
 }
 
 // The answer of work run in a child process as the user "nobody"; empty
@@ -75,13 +68,10 @@ inline std::optional<uid_t> OrdinaryUser()
 // its user (OrdinaryUser()); work must not rely on GoogleTest's checks.
 inline std::optional<bool> RunAsOrdinaryUser(const std::function<bool()>& work)
 {
-    const passwd* nobody = ::getpwnam("nobody");
+    const std::optional<User> nobody = OrdinaryUser();
     if (!nobody)
         return std::nullopt;
-    const uid_t uid = nobody->pw_uid;
-    const gid_t gid = nobody->pw_gid;
-    return RunInChildProcess(
-        [uid, gid] { return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0; }, work);
+    return RunAsUser(*nobody, work);
 }
 
 } // namespace testsupport

@@ -27,6 +27,12 @@ constexpr int kMaxSequenceBuffers = 21;
 
 const QString kWriteError = QStringLiteral("Error writing file! - Check output file path and name");
 
+// The write error, with the reason the video writer gave where it gave one.
+QString WriteError(const QString& reason)
+{
+    return reason.isEmpty() ? kWriteError : kWriteError + QStringLiteral("\r\n\r\n") + reason;
+}
+
 // The frame of a sequence buffer as the writer takes it: 8-bit grey as it
 // is (the writer was opened for grey), colour as BGR.
 cv::Mat WriterFrame(const unsigned char* pixels, int width, int height, int bands)
@@ -97,9 +103,10 @@ int CFGMIL::CaptureSequence(const char* file, int frames)
     m_pSequenceWriter = std::make_unique<CSafeVideoWriter>();
     if (openError || m_pSequenceWriter->Open(fileName, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), m_dSequenceRate,
                                              m_nWidth, m_nHeight, m_nBands != 1) != CSafeVideoWriter::Result::Ok) {
+        const QString reason = m_pSequenceWriter->GetError();
         m_pSequenceWriter.reset();
         FreeSequenceBuffers();
-        AfxMessageBox(kWriteError);
+        AfxMessageBox(WriteError(reason));
         return 0;
     }
     m_nFrameCount = 0;
@@ -177,6 +184,7 @@ int CFGMIL::FinishSequence()
         m_pSequenceWriter->Discard(); // nothing recorded: no file
     else
         written = !closeError && m_pSequenceWriter->Commit() == CSafeVideoWriter::Result::Ok;
+    const QString reason = m_pSequenceWriter->GetError();
     if (!written)
         m_pSequenceWriter->Discard();
     m_pSequenceWriter.reset();
@@ -184,6 +192,6 @@ int CFGMIL::FinishSequence()
     m_bSequenceOpen = false;
     m_nSequenceResult = written ? 1 : 0;
     if (!written)
-        AfxMessageBox(kWriteError);
+        AfxMessageBox(WriteError(reason));
     return m_nSequenceResult;
 }

@@ -320,7 +320,7 @@ QStringList Entries(const QString& folder)
 TEST_F(ExcelFixture, AKilledExportsWorkingFolderGoesAtTheNextExport)
 {
     const QString temporary = dir.filePath(QStringLiteral("tmp"));
-    const QString elsewhere = temporary + QStringLiteral("/torvex-xlsx.0anothermachi-1-1.AbC123");
+    const QString elsewhere = temporary + QStringLiteral("/torvex-xlsx.0anothermachi-4026531836-1-1.AbC123");
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     for (int attempt = 0; attempt < 5 && Entries(temporary).size() < 2; ++attempt) {
         const pid_t exporter = fork();

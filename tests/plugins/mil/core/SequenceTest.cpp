@@ -139,7 +139,8 @@ TEST_F(SequenceTest, FailuresToOpenTheFileGiveZeroAMessageAndNoFile)
     };
     const Case cases[] = {
         {"no name", "", false, "No Filename!"},
-        {"missing folder", dir.filePath("missing/rec.avi"), false, kWriteError},
+        {"missing folder", dir.filePath("missing/rec.avi"), false,
+         kWriteError + "\r\n\r\n" + dir.filePath("missing/rec.avi") + ": No such file or directory"},
         {"library refuses", dir.filePath("refused.avi"), true, kWriteError},
     };
     for (const Case& c : cases) {
@@ -243,7 +244,8 @@ TEST_F(SequenceTest, AFileSizeLimitGivesZeroAMessageAndLeavesTheEarlierFile)
         setrlimit(RLIMIT_FSIZE, &limit);
         MessageBoxRecorder::Instance().Clear();
         const int result = Record(path, 50);
-        const bool message = MessageBoxRecorder::Instance().LastText() == kWriteError;
+        const QString text = MessageBoxRecorder::Instance().LastText();
+        const bool message = text.startsWith(kWriteError) && text.endsWith(path + ": File too large");
         const bool unchanged = Digest(path) == before;
         const bool onlyFile = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1;
         _exit(result == 0 && message && unchanged && onlyFile ? 0 : 1);
