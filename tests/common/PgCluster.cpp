@@ -11,20 +11,6 @@
 
 #include <algorithm>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The PostgreSQL ODBC driver is built without frame pointers, so the quick
-// stack walk of the address sanitizer ends inside it and a leak allocated
-// there shows no frame beyond the driver: one the driver makes itself could
-// not be told from a handle this program leaks through it. A process that
-// talks to the test server records whole stacks instead (the option is a
-// default: ASAN_OPTIONS still overrides it), so tests/lsan.supp can name the
-// driver's calls that keep their allocations.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-#endif
-
 QString FindInitdb()
 {
     QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
