@@ -5,10 +5,11 @@
 #include "script/ScriptMessages.h"
 
 #include "platform/framework/FrameworkExceptions.h"
+#include "platform/messages/QueuedMessage.h"
 #include "platform/messages/WindowMessages.h"
 #include "platform/tools/MessageOutput.h"
 
-#include <QMetaObject>
+#include <QPointer>
 
 #include <cstring>
 
@@ -241,15 +242,19 @@ void CScriptEngine::OnScriptError(const ScriptErrorInfo& error)
         // last-error record (or the engine may be gone) before it is handled.
         const CScriptError copy = m_lastError;
         const LPARAM context = LPARAM(error.sourceContext);
-        QMetaObject::invokeMethod(
-            owner,
-            [owner, copy, context] {
+        // Queued as the message it is, so a failure of its handler is told
+        // apart from the owner's other messages.
+        CQueuedMessage::Queue(owner, wm_ScriptError, 0, [window = QPointer<QWidget>(owner), copy, context] {
+            if (!window)
+                return;
+            // The record is the handler's only while it runs, also when it fails.
+            struct Notice {
                 const CScriptError* outer = g_noticeError;
-                g_noticeError = &copy;
-                SendMessage(owner, wm_ScriptError, 0, context);
-                g_noticeError = outer;
-            },
-            Qt::QueuedConnection);
+                explicit Notice(const CScriptError* error) { g_noticeError = error; }
+                ~Notice() { g_noticeError = outer; }
+            } notice(&copy);
+            SendMessage(window, wm_ScriptError, 0, context);
+        });
         return;
     }
     OutMessage(QString::asprintf("Scriptfehler %s in Zeile: %d: %s", error.description.toUtf8().constData(),

@@ -1,7 +1,10 @@
 #include "platform/framework/GuardedApplication.h"
 
 #include "platform/framework/FrameworkExceptions.h"
+#include "platform/messages/QueuedMessage.h"
 #include "platform/msgbox/MessageBox.h"
+
+#include <QWidget>
 
 #include <algorithm>
 #include <exception>
@@ -16,6 +19,15 @@ bool IsUserInput(QEvent::Type type)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::Shortcut:
@@ -33,11 +45,10 @@ CGuardedApplication::CGuardedApplication(int& argc, char** argv) : QApplication(
 
 bool CGuardedApplication::notify(QObject* receiver, QEvent* event)
 {
-    const QEvent::Type type = event->type();
     try {
         const bool result = QApplication::notify(receiver, event);
         if (!m_repeating.empty())
-            Handled(receiver, type);
+            Handled(SourceOf(receiver, event));
         return result;
     } catch (const CUserException&) {
         event->ignore();
@@ -52,31 +63,47 @@ bool CGuardedApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
+CGuardedApplication::FailureSource CGuardedApplication::SourceOf(QObject* receiver, const QEvent* event)
+{
+    if (event->type() == CQueuedMessage::EventType()) {
+        const auto* message = static_cast<const CQueuedMessage*>(event);
+        return {message->Window(), event->type(), message->Message(), message->WParam()};
+    }
+    return {receiver, event->type()};
+}
+
 void CGuardedApplication::Failed(QObject* receiver, QEvent* event, const QString& reason)
 {
     // What the handler was to do was not done.
     event->ignore();
-    const QEvent::Type type = event->type();
-    if (IsUserInput(type)) {
+    if (IsUserInput(event->type())) {
         Report(reason);
         return;
     }
-    std::erase_if(m_repeating, [](const ShownFailure& shown) { return shown.receiver.isNull(); });
+    std::erase_if(m_repeating, [](const ShownFailure& shown) { return shown.object.isNull(); });
+    const FailureSource source = SourceOf(receiver, event);
     for (const ShownFailure& shown : m_repeating) {
-        if (shown.receiver == receiver && shown.type == type && shown.reason == reason) {
+        if (shown.source == source && shown.reason == reason) {
             ++m_nCaught; // shown when it first failed
             return;
         }
     }
-    m_repeating.push_back({receiver, type, reason});
+    // A message's window may be gone by now (its handler closed it): then
+    // nothing of it can come again.
+    QObject* object = receiver;
+    if (event->type() == CQueuedMessage::EventType()) {
+        auto* window = const_cast<QWidget*>(static_cast<const QWidget*>(source.object));
+        object = QApplication::allWidgets().contains(window) ? window : nullptr;
+    }
+    if (object)
+        m_repeating.push_back({object, source, reason});
     Report(reason);
 }
 
-void CGuardedApplication::Handled(QObject* receiver, QEvent::Type type)
+void CGuardedApplication::Handled(const FailureSource& source)
 {
-    std::erase_if(m_repeating, [&](const ShownFailure& shown) {
-        return shown.receiver.isNull() || (shown.receiver == receiver && shown.type == type);
-    });
+    std::erase_if(m_repeating,
+                  [&](const ShownFailure& shown) { return shown.object.isNull() || shown.source == source; });
 }
 
 void CGuardedApplication::Report(const QString& reason)

@@ -1,7 +1,8 @@
 #include "platform/messages/WindowMessages.h"
 
+#include "platform/messages/QueuedMessage.h"
+
 #include <QApplication>
-#include <QMetaObject>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
@@ -18,15 +19,6 @@ bool OnUiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
-}
-
-// Runs the call on the user-interface thread once its event loop runs.
-bool QueueToUiThread(std::function<void()> call)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return false;
-    return QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
 }
 
 // Whether a pointer handed over from another thread still names a widget;
@@ -81,7 +73,7 @@ LRESULT SendMessage(QWidget* target, UINT message, WPARAM wParam, LPARAM lParam)
         return CMessageMap::Dispatch(target, message, wParam, lParam);
     // Dispatch looks the target up by address, so a window gone by then is
     // simply not found.
-    QueueToUiThread([=] { CMessageMap::Dispatch(target, message, wParam, lParam); });
+    CQueuedMessage::Queue(target, message, wParam, [=] { CMessageMap::Dispatch(target, message, wParam, lParam); });
     return 0;
 }
 
@@ -90,12 +82,14 @@ bool PostMessage(QWidget* target, UINT message, WPARAM wParam, LPARAM lParam)
     if (!target)
         return false;
     if (OnUiThread()) {
-        return QueueToUiThread([target = QPointer<QWidget>(target), message, wParam, lParam] {
-            if (target)
-                CMessageMap::Dispatch(target, message, wParam, lParam);
-        });
+        return CQueuedMessage::Queue(target, message, wParam,
+                                     [window = QPointer<QWidget>(target), message, wParam, lParam] {
+                                         if (window)
+                                             CMessageMap::Dispatch(window, message, wParam, lParam);
+                                     });
     }
-    return QueueToUiThread([=] { CMessageMap::Dispatch(target, message, wParam, lParam); });
+    return CQueuedMessage::Queue(target, message, wParam,
+                                 [=] { CMessageMap::Dispatch(target, message, wParam, lParam); });
 }
 
 LRESULT SendMessageToParent(QWidget* sender, UINT message, WPARAM wParam, LPARAM lParam)
@@ -104,7 +98,7 @@ LRESULT SendMessageToParent(QWidget* sender, UINT message, WPARAM wParam, LPARAM
         return 0;
     if (OnUiThread())
         return CMessageMap::Dispatch(ParentWindow(sender), message, wParam, lParam);
-    QueueToUiThread([=] {
+    CQueuedMessage::Queue(sender, message, wParam, [=] {
         if (IsLiveWidget(sender))
             CMessageMap::Dispatch(ParentWindow(sender), message, wParam, lParam);
     });
@@ -116,7 +110,8 @@ LRESULT SendMessageToMainWindow(UINT message, WPARAM wParam, LPARAM lParam)
     if (OnUiThread())
         return CMessageMap::Dispatch(AfxGetMainWnd(), message, wParam, lParam);
     // The main window is the one at delivery time.
-    QueueToUiThread([=] { CMessageMap::Dispatch(AfxGetMainWnd(), message, wParam, lParam); });
+    CQueuedMessage::Queue(nullptr, message, wParam,
+                          [=] { CMessageMap::Dispatch(AfxGetMainWnd(), message, wParam, lParam); });
     return 0;
 }
 
@@ -128,7 +123,7 @@ void SendMessageToDescendants(QWidget* root, UINT message, WPARAM wParam, LPARAM
         Broadcast(root, message, wParam, lParam, deep);
         return;
     }
-    QueueToUiThread([=] {
+    CQueuedMessage::Queue(root, message, wParam, [=] {
         if (IsLiveWidget(root))
             Broadcast(root, message, wParam, lParam, deep);
     });

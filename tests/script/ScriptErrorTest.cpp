@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -94,6 +95,19 @@ TEST(ScriptError, EachNoticeCarriesItsOwnRecord)
     EXPECT_EQ(owner.errors[1].line, 3u);
     EXPECT_TRUE(owner.errors[1].description.contains(QStringLiteral("second")));
     EXPECT_EQ(CScriptEngine::GetNoticeError(), nullptr) << "only while a notice is handled";
+}
+
+TEST(ScriptError, ANoticeWhoseHandlerFailsLeavesNoRecordBehind)
+{
+    NoticeOwner owner;
+    // The owner's newest handler fails; the event loop's boundary tells it.
+    BindMessage(&owner, wm_ScriptError, [](WPARAM, LPARAM) -> LRESULT {
+        throw std::runtime_error("The editor cannot be opened");
+    });
+    std::unique_ptr<CScriptEngine> engine = ConnectedEngine(&owner);
+    engine->AddGlobalCode(QStringLiteral("broken();"), 1, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CScriptEngine::GetNoticeError(), nullptr) << "the failed notice's record is gone with it";
 }
 
 TEST(ScriptError, WithoutOwnerOneOutputLineIsWrittenAndNothingPosted)

@@ -3,19 +3,23 @@
 #include "platform/archive/ArchiveException.h"
 #include "platform/framework/FrameworkExceptions.h"
 #include "platform/framework/GuardedApplication.h"
+#include "platform/messages/WindowMessages.h"
 #include "platform/msgbox/MessageBox.h"
 #include "platform/object/InvalidArgException.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -198,5 +202,166 @@ TEST(EventBoundary, AFailureThatRepeatsShowsOneBox)
         window.repaint();
         c.repeat(window, 2);
         EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 2) << c.what;
+    }
+}
+
+namespace {
+
+const UINT wm_FrameReady = RegisterWindowMessage("EventBoundaryTest FrameReady");
+const UINT wm_SourceReady = RegisterWindowMessage("EventBoundaryTest SourceReady");
+const UINT wm_Status = RegisterWindowMessage("EventBoundaryTest Status");
+
+// Queued messages as the program queues them: posted on the user-interface
+// thread, or posted and sent by another thread (the grabber's).
+using QueueMessage = std::function<void(QWidget* window, UINT message, WPARAM wParam)>;
+struct QueueWay {
+    const char* name;
+    QueueMessage queue;
+};
+
+const QueueWay kQueueWays[] = {
+    {"posted", [](QWidget* window, UINT message, WPARAM wParam) { PostMessage(window, message, wParam); }},
+    {"posted by another thread",
+     [](QWidget* window, UINT message, WPARAM wParam) {
+         std::thread([=] { PostMessage(window, message, wParam); }).join();
+     }},
+    {"sent by another thread",
+     [](QWidget* window, UINT message, WPARAM wParam) {
+         std::thread([=] { SendMessage(window, message, wParam); }).join();
+     }},
+};
+
+void FailWith(QWidget* window, UINT message, const char* reason)
+{
+    BindMessage(window, message, [reason](WPARAM, LPARAM) -> LRESULT { AfxThrowInvalidArgException(reason); });
+}
+
+} // namespace
+
+TEST(EventBoundary, QueuedMessagesFailingWithOneTextFromDifferentSourcesShowEachTheirBox)
+{
+    const char* const reason = "The grabber is not ready";
+    struct Case {
+        const char* what;
+        // Queues two failing messages that differ in one thing.
+        std::function<void(const QueueMessage&, QWidget& first, QWidget& second)> queueTwo;
+    };
+    const Case cases[] = {
+        {"two messages to one window",
+         [](const QueueMessage& queue, QWidget& first, QWidget&) {
+             queue(&first, wm_FrameReady, 0);
+             queue(&first, wm_SourceReady, 0);
+         }},
+        {"one message to two windows",
+         [](const QueueMessage& queue, QWidget& first, QWidget& second) {
+             queue(&first, wm_FrameReady, 0);
+             queue(&second, wm_FrameReady, 0);
+         }},
+        {"one message with two commands",
+         [](const QueueMessage& queue, QWidget& first, QWidget&) {
+             queue(&first, wm_Status, 7);
+             queue(&first, wm_Status, 21);
+         }},
+    };
+    for (const QueueWay& way : kQueueWays) {
+        for (const Case& c : cases) {
+            QWidget first;
+            QWidget second;
+            for (QWidget* window : {&first, &second}) {
+                for (UINT message : {wm_FrameReady, wm_SourceReady, wm_Status})
+                    FailWith(window, message, reason);
+            }
+            MessageBoxRecorder::Instance().Clear();
+            const int caught = App()->GetCaughtFailures();
+            c.queueTwo(way.queue, first, second);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(App()->GetCaughtFailures(), caught + 2) << way.name << ", " << c.what;
+            EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 2) << way.name << ", " << c.what;
+        }
+    }
+}
+
+TEST(EventBoundary, AQueuedMessageFailingAgainWhileOtherMessagesSucceedShowsOneBox)
+{
+    for (const QueueWay& way : kQueueWays) {
+        QWidget window;
+        bool failing = true;
+        BindMessage(&window, wm_FrameReady, [&](WPARAM, LPARAM) -> LRESULT {
+            if (failing)
+                AfxThrowInvalidArgException("The frame holds no pixels");
+            return 0;
+        });
+        int statuses = 0;
+        BindMessage(&window, wm_Status, [&](WPARAM, LPARAM) { return LRESULT(++statuses); });
+        MessageBoxRecorder::Instance().Clear();
+        const int caught = App()->GetCaughtFailures();
+        // Frame notices fail, status texts in between are shown.
+        for (int i = 0; i < 3; ++i) {
+            way.queue(&window, wm_FrameReady, 23);
+            way.queue(&window, wm_Status, 1);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(statuses, 3) << way.name;
+        EXPECT_EQ(App()->GetCaughtFailures(), caught + 3) << way.name;
+        EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 1) << way.name;
+        // Once the notice was handled, its next failure is news again.
+        failing = false;
+        way.queue(&window, wm_FrameReady, 23);
+        QCoreApplication::processEvents();
+        failing = true;
+        way.queue(&window, wm_FrameReady, 23);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 2) << way.name;
+    }
+}
+
+namespace {
+
+// A window whose handlers of the user's input fail with one text. (Keys and
+// mouse buttons take the same road; Qt's own dispatch of them does not unwind
+// cleanly when a handler throws, which the sanitizer build would report.)
+class FailingInputWindow : public QWidget {
+protected:
+    void wheelEvent(QWheelEvent*) override { Fail(); }
+    void contextMenuEvent(QContextMenuEvent*) override { Fail(); }
+
+private:
+    static void Fail() { AfxThrowInvalidArgException("No region is selected"); }
+};
+
+} // namespace
+
+TEST(EventBoundary, EveryFailureOfTheUsersOwnInputIsShown)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QWidget&)> input;
+    };
+    const Case cases[] = {
+        {"the wheel",
+         [](QWidget& window) {
+             QWheelEvent wheel(QPointF(10, 10), window.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(&window, &wheel);
+         }},
+        {"a right click's context menu",
+         [](QWidget& window) {
+             QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(10, 10), window.mapToGlobal(QPoint(10, 10)));
+             QCoreApplication::sendEvent(&window, &menu);
+         }},
+        {"the context menu key",
+         [](QWidget& window) {
+             QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(10, 10), window.mapToGlobal(QPoint(10, 10)));
+             QCoreApplication::sendEvent(&window, &menu);
+         }},
+    };
+    for (const Case& c : cases) {
+        FailingInputWindow window;
+        window.resize(50, 50);
+        window.show();
+        MessageBoxRecorder::Instance().Clear();
+        for (int i = 0; i < 3; ++i)
+            c.input(window);
+        EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 3) << c.what;
     }
 }

@@ -11,6 +11,21 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The PostgreSQL ODBC driver is built without frame pointers, so the quick
+// stack walk of the address sanitizer ends inside it and a leak allocated
+// there shows no frame beyond the driver: one the driver makes itself could
+// not be told from a handle this program leaks through it. The database
+// tests, which stop or stall the server under the driver (here and in
+// BoundedWaitsTest), record whole stacks instead (a default of this test
+// program: ASAN_OPTIONS still overrides it), so tests/lsan.supp can name the
+// driver's call that keeps its allocation.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
+
 namespace {
 
 class PostgresTest : public SamplesTest {

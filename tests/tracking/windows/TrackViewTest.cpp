@@ -29,9 +29,35 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
+
+// The system's OpenGL driver keeps allocations of its own, held from its
+// data, until the process ends. When the display closes at exit it is
+// unloaded, and the sanitizer build's leak check, which runs after that,
+// would count them as leaks, with stacks that name whatever is loaded at the
+// driver's addresses by then. Kept loaded, they stay the driver's.
+void KeepOpenGLDriverLoaded()
+{
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.ends_with("_dri.so"))
+                static_cast<std::vector<std::string>*>(found)->emplace_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers)
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 class TrackViewTest : public TrackTest {
 protected:
@@ -161,6 +187,7 @@ TEST_F(TrackViewTest, OpenGLDrawsTheSameSceneWhereAContextCanBeMade)
         QTest::qWait(20);
     ASSERT_NE(m_view->GetGLView(), nullptr);
     const QImage scene = Shot("track_view_3d_gl.png");
+    KeepOpenGLDriverLoaded(); // loaded by the first frame drawn
     const int grey = CountLitGrey(scene);
     EXPECT_GT(grey, 5000) << "the lit walls";
     CTrackScene3D geometry(1.0, 640, 480);
