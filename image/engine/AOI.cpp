@@ -177,6 +177,19 @@ BOOL CAOI::PtInAOI(int x, int y) const
     return x >= GetRowStart(y) && x <= GetRowEnd(y);
 }
 
+BOOL CAOI::PtInSpans(int x, int y) const
+{
+    if (y < m_y || y > m_y + m_nHeight - 1)
+        return FALSE;
+    int xs = 0;
+    int xe = 0;
+    for (int n = 0; GetSpanStart(n, y, xs) && GetSpanEnd(n, y, xe); ++n) {
+        if (x >= xs && x <= xe)
+            return TRUE;
+    }
+    return FALSE;
+}
+
 int CAOI::GetArea()
 {
     int area = 0;

@@ -102,6 +102,11 @@ public:
     BOOL ClipToRect(const CRect& r);
 
     virtual BOOL PtInAOI(int x, int y) const;
+    // Whether (x, y) lies in one of the spans of a row of the box: the
+    // region's own pixels, which the object scan walks and the contour
+    // tracer follows (a ring's hole and a concave polygon's notches are
+    // outside, unlike for PtInAOI of the ring).
+    BOOL PtInSpans(int x, int y) const;
     // Sum of the row widths (gaps between spans included).
     virtual int GetArea();
 
@@ -124,6 +129,9 @@ public:
     BOOL IsOutlineInRange(Device* image, const ISegThresTests* threshold, const CRect* imageRect) const;
 
     // ---- object-start scan (AOIScan.cpp) ----
+    // The scans walk each span of a row cut to the image (a ring's hole and
+    // a concave polygon's notches are not walked): the pixels PtInSpans
+    // gives the contour tracer. A box without a row to scan ends at once.
     virtual CPoint* BeginScan(CPoint* p);
     // Colour pixels; skips the inside of objects whose contour is marked.
     virtual BOOL ScanNext(Device* image, const ISegThresTests* threshold, CPoint* p);
