@@ -18,6 +18,8 @@
 #include "platform/types/Rect.h"
 #include "platform/types/WinTypes.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -199,6 +201,12 @@ public:
 
 protected:
     CAOI();
+    // After loading: every span of every row of the box lies within the
+    // box's columns (a span whose start lies past its end holds no pixel).
+    // A stored shape reaching past its box would be walked by the scans
+    // beyond what the box clips to the image; the file is refused with
+    // CArchiveException, as rows outside the shape are.
+    void CheckSpansInBox(CArchive& ar, const QString& shape) const;
     // Draws the rectangle form (and the grid) whatever the shape.
     void DrawRectOutline(CDC* dc) const;
     void BurnRectOutline(Device* image, DWORD value) const;
