@@ -237,8 +237,13 @@ bool CThresDlg::OnInitDialog()
     setWindowTitle(QStringLiteral("%1 [Channel:%2]").arg(QStringLiteral("Thresholds")).arg(channel + 1));
     m_nModeRadio = m_Thres.m_wMode;
     if (IsGrey()) {
+        // A grey picture keeps the green byte of each: the limits and the
+        // mark become what it holds of them, so the mark stays a value a
+        // painted contour reads back as (a mark left from a colour picture
+        // is no grey).
         m_Thres.m_crLower = COLORREF(GetGValue(m_Thres.m_crLower)) * 0x010101;
         m_Thres.m_crUpper = COLORREF(GetGValue(m_Thres.m_crUpper)) * 0x010101;
+        m_Thres.m_crMark = COLORREF(GetGValue(m_Thres.m_crMark)) * 0x010101;
     }
     m_nOffset = m_Thres.m_nAutoOffset;
     CKitDialog::OnInitDialog(); // fills the controls from the members

@@ -97,6 +97,11 @@ public:
     void ClearObjects();
     // Required tracer capacity for the image; the tracer only grows.
     void EnsureTracerCapacity(const Device* image);
+    // Traces from the scan's start at pt with marking on. The scan goes on
+    // from pt and passes over it only when the start now reads as the mark;
+    // a start that does not (a contour that could not be painted) would be
+    // found again and again, so that throws std::runtime_error instead.
+    void TraceFromScanStart(const CPoint& pt, const CSegThres& threshold);
 
     // ---- image preparations (BVImageOps.cpp) ----
     // Moves every mark-coloured pixel of the region's rectangle off the mark

@@ -57,9 +57,9 @@ void CBV::EscapeMarkColor(Device* image, CAOI* aoi, const CSegThres& threshold)
     const BYTE green = EscapedGreen(threshold);
     const COLORREF mark = threshold.m_crMark;
     if (bytes == 1) {
-        // A grey pixel carries the mark colour only when the mark is grey.
-        if (mark != COLORREF(GetGValue(mark)) * 0x010101u)
-            return;
+        // A grey pixel keeps the mark's green byte (Device::StoredValue), so
+        // that grey is the mark on this picture whatever the mark's other
+        // bytes: a traced contour painted here reads back as it.
         const BYTE g = GetGValue(mark);
         const CPixelBlockPattern<1> markBlock(g);
         for (int y = s.y0; y < s.y1; ++y) {

@@ -162,7 +162,7 @@ void CBV::MeasureDistribution(Device* image, float& out)
     while (aoi->m_nScanProgress / 10 < 100) {
         if (!aoi->ScanNext(image, &threshold, &pt))
             continue;
-        m_Kontur.Trace(pt.x, pt.y, TRUE, 0);
+        TraceFromScanStart(pt, threshold);
         if (!m_Kontur.m_bClosed)
             continue;
         m_Kontur.MeasureChainCode();

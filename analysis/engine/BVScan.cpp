@@ -10,6 +10,10 @@
 #include "image/engine/AOI.h"
 #include "platform/image/Device.h"
 
+#include <QString>
+
+#include <stdexcept>
+
 IEngineUi CBV::s_NoUi;
 IGrabberQuery CBV::s_NoGrabber;
 
@@ -25,6 +29,18 @@ void CBV::EnsureTracerCapacity(const Device* image)
     const int needed = image->GetSize() > kLargeImageBytes ? kLargeCapacity : kSmallCapacity;
     if (m_Kontur.GetPointCount() < needed)
         m_Kontur.Size(needed, 0);
+}
+
+void CBV::TraceFromScanStart(const CPoint& pt, const CSegThres& threshold)
+{
+    m_Kontur.Trace(pt.x, pt.y, TRUE, 0);
+    Device* image = m_Kontur.m_pImage;
+    if (!threshold.IsMarkPixel(image->GetPixel(pt), image->GetBytes()))
+        throw std::runtime_error(QStringLiteral("The count cannot mark the object it traced at %1, %2 and stops "
+                                                "instead of counting it again.")
+                                     .arg(pt.x)
+                                     .arg(pt.y)
+                                     .toStdString());
 }
 
 void CBV::ClearObjects()
@@ -73,7 +89,7 @@ BOOL CBV::FindNextObject(CPoint& pt, CAOI* aoi, CSegThres* threshold)
     const CObjectFilter& filter = Settings().m_ObjectFilter;
     for (;;) {
         if (aoi->ScanNext(m_Kontur.m_pImage, threshold, &pt)) {
-            m_Kontur.Trace(pt.x, pt.y, TRUE, 0);
+            TraceFromScanStart(pt, *threshold);
             if (m_Kontur.m_bClosed) {
                 if (filter.m_nSmoothing != 0)
                     for (int i = 0; i < 5; ++i)

@@ -30,7 +30,7 @@ BOOL CKontur::IsObjectGrey(BYTE v) const
 
 BOOL CKontur::IsObjectColor(COLORREF c) const
 {
-    return m_pThres->IsMarkColor(c) || m_pThres->IsInRange(c);
+    return m_pThres->IsMarkPixel(c, m_pImage ? m_pImage->GetBytes() : 3) || m_pThres->IsInRange(c);
 }
 
 int CKontur::PaintablePoints() const

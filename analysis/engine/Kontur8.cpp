@@ -19,20 +19,26 @@ namespace {
 // The turns a step tries, in order.
 constexpr std::array<int, 7> kTurns = {2, 1, 0, -1, -2, -3, -4};
 
-// The pixel tests of one trace: the threshold's limits taken once and
-// tested inline, or its virtual tests when it does not hand them out.
+// The pixel tests of one trace on pixels of that many bytes: the
+// threshold's limits taken once and tested inline, or its virtual tests
+// when it does not hand them out. The mark is the mark as those pixels
+// keep it, as the scan compares it.
 struct ObjectTest {
     const CSegThres* thres;
+    DWORD bytes;
     sSegThresLimits limits;
     bool inlineTests;
 
-    explicit ObjectTest(const CSegThres* t) : thres(t), inlineTests(t->GetLimits(limits)) {}
-    bool IsMark(COLORREF c) const { return inlineTests ? SegThresIsMark(limits, c) : bool(thres->IsMarkColor(c)); }
+    ObjectTest(const CSegThres* t, int bytesPerPixel) : thres(t), bytes(DWORD(bytesPerPixel)), inlineTests(t->GetLimits(limits))
+    {
+        limits = SegThresLimitsAsStored(limits, bytes);
+    }
+    bool IsMark(COLORREF c) const { return inlineTests ? SegThresIsMark(limits, c) : bool(thres->IsMarkPixel(c, bytes)); }
     bool Colour(COLORREF c) const
     {
         if (inlineTests)
             return SegThresIsMark(limits, c) || SegThresInRange(limits, c);
-        return thres->IsMarkColor(c) || thres->IsInRange(c);
+        return thres->IsMarkPixel(c, bytes) || thres->IsInRange(c);
     }
     bool Grey(BYTE v) const
     {
@@ -165,10 +171,10 @@ bool IsRect(const CAOI& aoi)
 }
 
 // Region membership and border along a trace. A plain rectangle region
-// answers inline from its bounds; every other shape asks the region. A
-// pixel outside the image is never part of an object, whatever the region
-// says (it would read as 0), and the image's edge borders an object as the
-// region's edge does.
+// answers inline from its bounds; every other shape asks the region for
+// its spans, the pixels the object scan walks. A pixel outside the image
+// is never part of an object, whatever the region says (it would read as
+// 0), and the image's edge borders an object as the region's edge does.
 class RegionTests {
 public:
     RegionTests(const CAOI& aoi, int width, int height)
@@ -181,7 +187,7 @@ public:
             return false;
         if (m_isRect)
             return m_rect.Inside(x, y);
-        return m_aoi.PtInAOI(x, y) != FALSE;
+        return m_aoi.PtInSpans(x, y) != FALSE;
     }
     bool OnEdge(int x, int y) const
     {
@@ -310,7 +316,7 @@ void CKontur8::Trace(int x, int y, BOOL paint, int maxCount)
     // count's largest cost after the scan.
     const auto throughRegionAndThreshold = [&] {
         WalkColour(*this, x, y, maxCount, pixels, RegionTests(*m_pAOI, pixels.Width(), pixels.Height()),
-                   ObjectTest(m_pThres));
+                   ObjectTest(m_pThres, pixels.Bytes()));
     };
     const RectRegion rect(*m_pAOI);
     sSegThresLimits limits;
@@ -318,7 +324,7 @@ void CKontur8::Trace(int x, int y, BOOL paint, int maxCount)
         pixels.Addressable() && pixels.Bytes() >= 3 && m_pThres->GetLimits(limits)) {
         const PixelsInside inside{pixels};
         WithSegThresModeTests(
-            limits,
+            SegThresLimitsAsStored(limits, DWORD(pixels.Bytes())),
             [&](const auto& tests) {
                 using Tests = std::decay_t<decltype(tests)>;
                 WalkColour(*this, x, y, maxCount, inside, rect, ModeObjectTest<Tests>{tests});
@@ -336,7 +342,7 @@ void CKontur8::TraceOutline(int x, int y, BOOL paint, int maxCount)
     CheckSized(*this);
     CheckSource(*this);
     const CImageRows pixels(m_pImage);
-    const ObjectTest test(m_pThres);
+    const ObjectTest test(m_pThres, pixels.Bytes());
     const RegionTests aoi(*m_pAOI, pixels.Width(), pixels.Height());
 
     BeginWalk(*this, x, y);

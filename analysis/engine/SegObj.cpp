@@ -22,7 +22,7 @@ void CSegObj::SetSource(Device* image, CAOI* aoi, CSegThres* threshold)
 
 BOOL CSegObj::IsObjectPixel(COLORREF c) const
 {
-    return m_pThres->IsMarkColor(c) || m_pThres->IsInRange(c);
+    return m_pThres->IsMarkPixel(c, m_pImage ? m_pImage->GetBytes() : 3) || m_pThres->IsInRange(c);
 }
 
 BOOL CSegObj::ScanToEdge(CPoint* pt, int step, int mode)
@@ -45,7 +45,7 @@ BOOL CSegObj::ScanToEdge(CPoint* pt, int step, int mode)
         const COLORREF c = m_pImage->GetPixel(pt->x, y);
         switch (mode) {
         case 0:
-            if (m_pThres->IsMarkColor(c))
+            if (m_pThres->IsMarkPixel(c, m_pImage->GetBytes()))
                 return FALSE;
             if (!m_pThres->IsInRange(c)) {
                 pt->x -= step;
@@ -53,7 +53,7 @@ BOOL CSegObj::ScanToEdge(CPoint* pt, int step, int mode)
             }
             break;
         case 1:
-            if (m_pThres->IsMarkColor(c))
+            if (m_pThres->IsMarkPixel(c, m_pImage->GetBytes()))
                 return FALSE;
             if (!nextInside() || !m_pThres->IsInRange(m_pImage->GetPixel(pt->x + step, y)))
                 return TRUE;

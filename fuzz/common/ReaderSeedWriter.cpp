@@ -446,6 +446,75 @@ void MacroRecordSeeds()
 
 } // namespace
 
+// Regions of every shape over the count harness's picture (96 x 72):
+// notched polygons, a ring, a parallelogram, a turned ellipse, each alone
+// and all in one file; and a notched polygon whose stored box is narrower
+// than its shape and reaches past the picture (a count with the white mark
+// once never ended inside it).
+void RegionCountSeeds()
+{
+    const auto notched = [] {
+        auto poly = std::make_unique<CAOI4>();
+        poly->SetPolygon(CRPolygon(std::vector<CPoint>{{8, 6}, {40, 6}, {46, 40}, {52, 6}, {88, 6}, {88, 66}, {8, 66}}));
+        return poly;
+    };
+    const auto fromLeft = [] {
+        auto poly = std::make_unique<CAOI4>();
+        poly->SetPolygon(CRPolygon(std::vector<CPoint>{{4, 4}, {92, 4}, {92, 68}, {4, 68}, {50, 36}}));
+        return poly;
+    };
+    const auto ring = [] {
+        auto hoop = std::make_unique<CAOIRing>();
+        hoop->m_nRingWidth = 8;
+        hoop->SetFromCorners(10, 6, 86, 66);
+        return hoop;
+    };
+    const auto parallelogram = [] {
+        auto par = std::make_unique<CAOI3>();
+        par->SetCorners({{6, 60}, {40, 8}, {90, 8}});
+        return par;
+    };
+    const auto turned = [] {
+        auto ellipse = std::make_unique<CAOIEllipse>();
+        ellipse->SetFromCorners(20, 14, 76, 58);
+        ellipse->SetAngle(0.5);
+        return ellipse;
+    };
+    const auto save = [](std::vector<std::unique_ptr<CAOI>> regions, const QString& name) {
+        CAOIDoc doc;
+        doc.SetImageSize(96, 72, TRUE);
+        for (auto& region : regions)
+            doc.AddAOI(std::move(region));
+        doc.SaveAOIFile(Scratch(name));
+        const QByteArray bytes = fuzzsupport::ReadWholeFile(Scratch(name));
+        WriteSeed(QStringLiteral("region_count"), name, bytes);
+        return bytes;
+    };
+    const auto one = [](std::unique_ptr<CAOI> region) {
+        std::vector<std::unique_ptr<CAOI>> regions;
+        regions.push_back(std::move(region));
+        return regions;
+    };
+    const QByteArray polygon = save(one(notched()), QStringLiteral("seed-notched-polygon.AOI"));
+    save(one(fromLeft()), QStringLiteral("seed-polygon-notched-from-the-left.AOI"));
+    save(one(ring()), QStringLiteral("seed-ring.AOI"));
+    save(one(parallelogram()), QStringLiteral("seed-parallelogram.AOI"));
+    save(one(turned()), QStringLiteral("seed-turned-ellipse.AOI"));
+    std::vector<std::unique_ptr<CAOI>> all;
+    all.push_back(std::make_unique<CAOI2>(CRect(4, 4, 90, 70)));
+    all.push_back(notched());
+    all.push_back(ring());
+    all.push_back(parallelogram());
+    all.push_back(turned());
+    save(std::move(all), QStringLiteral("seed-every-shape.AOI"));
+    // The polygon's box starts at x 8 (byte 19) and is 81 wide (byte 27):
+    // moved to x 60 and cut to 30 wide, its shape reaches x 140.
+    QByteArray past = polygon;
+    past.replace(19, 4, Int32(60));
+    past.replace(27, 4, Int32(30));
+    WriteSeed(QStringLiteral("region_count"), QStringLiteral("repro-polygon-past-its-box-and-the-picture.AOI"), past);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -456,6 +525,7 @@ int main(int argc, char** argv)
     fuzzsupport::BeginInput();
     fuzzsupport::EnsureGuiApplication();
     RegionSeeds();
+    RegionCountSeeds();
     ClassesSeeds();
     TrackSeeds();
     ChartSeeds();

@@ -127,8 +127,18 @@ int CAOI::MoveResize(int x, int y, int width, int height, const CRect& clip, int
         }
     }
     int result = 1;
-    if (flags & AOI_CLIP)
+    if (flags & AOI_CLIP) {
+        const int keptWidth = m_nWidth;
+        const int keptHeight = m_nHeight;
         result = ClipToRect(clip);
+        // A polygon or parallelogram is not resized, and its box is its
+        // shape's: the clip moves it, it never cuts the box off the shape
+        // (a stored region reaching past its box is refused on reading).
+        if (!IsRectangleKind()) {
+            m_nWidth = keptWidth;
+            m_nHeight = keptHeight;
+        }
+    }
     if (m_pGrid && m_pGrid->GetCellCount() > 0)
         m_pGrid->Recompute(*this, m_pGrid->m_nCols, m_pGrid->m_nRows, m_pGrid->m_nBorder);
     m_bModified = TRUE;
@@ -175,6 +185,19 @@ BOOL CAOI::PtInAOI(int x, int y) const
     if (y < m_y || y > m_y + m_nHeight - 1)
         return FALSE;
     return x >= GetRowStart(y) && x <= GetRowEnd(y);
+}
+
+BOOL CAOI::PtInSpans(int x, int y) const
+{
+    if (y < m_y || y > m_y + m_nHeight - 1)
+        return FALSE;
+    int xs = 0;
+    int xe = 0;
+    for (int n = 0; GetSpanStart(n, y, xs) && GetSpanEnd(n, y, xe); ++n) {
+        if (x >= xs && x <= xe)
+            return TRUE;
+    }
+    return FALSE;
 }
 
 int CAOI::GetArea()
@@ -245,6 +268,27 @@ void CAOI::Serialize(CArchive& ar)
     if (schema >= 4)
         SerializePatterns(ar);
     SerializeGridAndWords(ar, schema);
+}
+
+void CAOI::CheckSpansInBox(CArchive& ar, const QString& shape) const
+{
+    const int first = m_x;
+    const int last = m_x + m_nWidth - 1;
+    for (int y = m_y; y < m_y + m_nHeight; ++y) {
+        int xs = 0;
+        int xe = 0;
+        for (int n = 0; GetSpanStart(n, y, xs) && GetSpanEnd(n, y, xe); ++n) {
+            if (xs <= xe && (xs < first || xe > last))
+                throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
+                                        QStringLiteral("%1 region row %2 spans %3..%4 beyond its box %5..%6")
+                                            .arg(shape)
+                                            .arg(y)
+                                            .arg(xs)
+                                            .arg(xe)
+                                            .arg(first)
+                                            .arg(last));
+        }
+    }
 }
 
 void CAOI::SerializePatterns(CArchive& ar)

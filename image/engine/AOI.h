@@ -18,6 +18,8 @@
 #include "platform/types/Rect.h"
 #include "platform/types/WinTypes.h"
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -102,6 +104,11 @@ public:
     BOOL ClipToRect(const CRect& r);
 
     virtual BOOL PtInAOI(int x, int y) const;
+    // Whether (x, y) lies in one of the spans of a row of the box: the
+    // region's own pixels, which the object scan walks and the contour
+    // tracer follows (a ring's hole and a concave polygon's notches are
+    // outside, unlike for PtInAOI of the ring).
+    BOOL PtInSpans(int x, int y) const;
     // Sum of the row widths (gaps between spans included).
     virtual int GetArea();
 
@@ -124,6 +131,9 @@ public:
     BOOL IsOutlineInRange(Device* image, const ISegThresTests* threshold, const CRect* imageRect) const;
 
     // ---- object-start scan (AOIScan.cpp) ----
+    // The scans walk each span of a row cut to the image (a ring's hole and
+    // a concave polygon's notches are not walked): the pixels PtInSpans
+    // gives the contour tracer. A box without a row to scan ends at once.
     virtual CPoint* BeginScan(CPoint* p);
     // Colour pixels; skips the inside of objects whose contour is marked.
     virtual BOOL ScanNext(Device* image, const ISegThresTests* threshold, CPoint* p);
@@ -191,6 +201,12 @@ public:
 
 protected:
     CAOI();
+    // After loading: every span of every row of the box lies within the
+    // box's columns (a span whose start lies past its end holds no pixel).
+    // A stored shape reaching past its box would be walked by the scans
+    // beyond what the box clips to the image; the file is refused with
+    // CArchiveException, as rows outside the shape are.
+    void CheckSpansInBox(CArchive& ar, const QString& shape) const;
     // Draws the rectangle form (and the grid) whatever the shape.
     void DrawRectOutline(CDC* dc) const;
     void BurnRectOutline(Device* image, DWORD value) const;

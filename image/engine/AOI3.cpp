@@ -164,14 +164,14 @@ void CAOI3::Serialize(CArchive& ar)
                                     QStringLiteral("parallelogram corner %1, %2").arg(x).arg(y));
         p = CPoint(x, y);
     }
-    if (m_nWidth != 0 && m_nHeight != 0) {
-        if (m_nWidth < 0 || m_nHeight < 0)
-            throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
-                                    QStringLiteral("parallelogram %1 x %2").arg(m_nWidth).arg(m_nHeight));
-        BuildTable();
-    }
-    // A box with rows but no spans for them (a width of 0) is damage too.
-    if (m_nHeight > 0 && int(m_table.size()) < m_nHeight)
+    // The program makes a parallelogram's box from its corners: a box
+    // without rows or columns has no pixel to stand for, and its rows no
+    // spans.
+    if (m_nWidth <= 0 || m_nHeight <= 0)
         throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
-                                QStringLiteral("parallelogram %1 x %2").arg(m_nWidth).arg(m_nHeight));
+                                QStringLiteral("parallelogram with an empty box of %1 x %2")
+                                    .arg(m_nWidth)
+                                    .arg(m_nHeight));
+    BuildTable();
+    CheckSpansInBox(ar, QStringLiteral("parallelogram"));
 }

@@ -91,6 +91,13 @@ void CAOI4::Serialize(CArchive& ar)
         return;
     m_nArea = 0;
     m_ScanPolygon.RemoveAll();
+    // The program makes a polygon region from a polygon's bounding box; a
+    // region without rows or columns has no pixel to stand for.
+    if (m_nWidth <= 0 || m_nHeight <= 0)
+        throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
+                                QStringLiteral("polygon region with an empty box of %1 x %2")
+                                    .arg(m_nWidth)
+                                    .arg(m_nHeight));
     const CBoundingRect& box = m_Polygon.GetBoundingRect();
     if (!m_Polygon.IsEmpty() && (box.left < -kMaxAOIExtent || box.top < -kMaxAOIExtent ||
                                  box.right > kMaxAOIExtent || box.bottom > kMaxAOIExtent))
@@ -114,4 +121,5 @@ void CAOI4::Serialize(CArchive& ar)
             throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
                                     QStringLiteral("polygon row %1 without a span").arg(y));
     }
+    CheckSpansInBox(ar, QStringLiteral("polygon"));
 }

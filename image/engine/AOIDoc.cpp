@@ -182,7 +182,9 @@ BOOL CAOIDoc::Take(std::unique_ptr<CAOI>& aoi)
     if (!inside) {
         if (!aoi->IsKindOf(RUNTIME_CLASS(CAOI2)))
             return FALSE;
-        aoi->ClipToRect(frame);
+        // Moved in as the region moves itself, so that an ellipse's spans
+        // and a ring's ellipses follow the clipped box.
+        aoi->MoveResize(aoi->m_x, aoi->m_y, aoi->m_nWidth, aoi->m_nHeight, frame, AOI_CLIP);
     }
     aoi->m_bModified = TRUE;
     m_arrAOI.push_back(std::move(aoi));

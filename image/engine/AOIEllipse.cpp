@@ -106,8 +106,12 @@ void CAOIEllipse::Copy(const CAOIEllipse& other)
 
 int CAOIEllipse::MoveResize(int x, int y, int width, int height, const CRect& clip, int flags)
 {
+    const int oldWidth = m_nWidth;
+    const int oldHeight = m_nHeight;
     const int result = CAOI::MoveResize(x, y, width, height, clip, flags);
-    if (m_nWidth != m_nDiameterX || m_nHeight != m_nDiameterY) {
+    // Only a size this call changed becomes the diameters: the box of a
+    // turned ellipse differs from them and stays turned when it is moved.
+    if (m_nWidth != oldWidth || m_nHeight != oldHeight) {
         m_nDiameterX = m_nWidth;
         m_nDiameterY = m_nHeight;
         BuildSpans();
@@ -220,4 +224,5 @@ void CAOIEllipse::Serialize(CArchive& ar)
                                 QStringLiteral("ellipse region of %1 rows with %2 rows of spans")
                                     .arg(m_nHeight)
                                     .arg(m_Spans.GetSize() / 2));
+    CheckSpansInBox(ar, QStringLiteral("ellipse"));
 }

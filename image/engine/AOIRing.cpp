@@ -90,4 +90,6 @@ void CAOIRing::Serialize(CArchive& ar)
                                     .arg(m_y)
                                     .arg(m_Outer.m_nHeight)
                                     .arg(m_Outer.m_y));
+    if (ar.IsLoading())
+        CheckSpansInBox(ar, QStringLiteral("ring"));
 }

@@ -5,7 +5,14 @@
 //
 // Pixels are read through the row's address, never one virtual call per
 // pixel; with a threshold that hands out its limits the tests are inline.
-// Pixels outside the image read as 0 (the image library's rule).
+//
+// The pixels a scan examines are the region's own: each span of a row (a
+// ring's hole and a concave polygon's notches are left out), cut to the
+// image. The tracer accepts the same pixels (CAOI::PtInSpans), so every
+// start the scan returns lies on a contour the tracer can close and paint.
+// The mark is compared as the image's pixels keep it (Device::StoredValue):
+// a painted contour always reads back as the mark, whatever the picture's
+// depth and the mark's colour.
 
 #include "image/engine/AOI.h"
 #include "image/engine/PixelBlocks.h"
@@ -15,6 +22,7 @@
 #include <algorithm>
 #include <bit>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -45,23 +53,26 @@ struct ScanRow {
     BYTE Grey(int x) const { return Inside(x) ? bits[std::size_t(x) * std::size_t(bytes)] : BYTE(0); }
 };
 
-// The four tests through the threshold's virtual functions.
+// The four tests through the threshold's virtual functions, on pixels of
+// that many bytes.
 struct VirtualTests {
     const ISegThresTests* t;
-    bool Mark(COLORREF c) const { return t->IsMarkColor(c) != FALSE; }
+    DWORD bytes;
+    bool Mark(COLORREF c) const { return t->IsMarkPixel(c, bytes) != FALSE; }
     bool InRange(COLORREF c) const { return t->IsInRange(c) != FALSE; }
     bool MarkGrey(BYTE g) const { return t->IsMarkGrey(g) != FALSE; }
     bool InRangeGrey(BYTE g) const { return t->IsInRangeGrey(g) != FALSE; }
 };
 
-// Calls f with the fastest form of the threshold's tests.
+// Calls f with the fastest form of the threshold's tests of the row's
+// pixels.
 template <typename F>
-BOOL WithTests(const ISegThresTests* threshold, F&& f)
+BOOL WithTests(const ISegThresTests* threshold, const ScanRow& row, F&& f)
 {
-    const auto throughThreshold = [&] { return f(VirtualTests{threshold}); };
+    const auto throughThreshold = [&] { return f(VirtualTests{threshold, DWORD(row.bytes)}); };
     sSegThresLimits limits;
     if (threshold->GetLimits(limits))
-        return WithSegThresModeTests(limits, f, throughThreshold);
+        return WithSegThresModeTests(SegThresLimitsAsStored(limits, DWORD(row.bytes)), f, throughThreshold);
     return throughThreshold();
 }
 
@@ -333,12 +344,18 @@ CPoint* CAOI::BeginScan(CPoint* p)
 {
     const int step = m_nScanStep > 0 ? m_nScanStep : 1;
     m_nScanProgress = 0;
-    p->y = m_y;
+    p->y = AOIAlignUp(m_y, step);
+    p->x = m_x;
+    // A box without a row to scan is finished before any row is asked: a
+    // shape answers only the rows of its box.
+    if (p->y >= m_y + m_nHeight - 1) {
+        m_nScanProgress = AOI_SCAN_DONE;
+        return p;
+    }
     int x = m_x;
     GetSpanStart(0, p->y, x);
     p->x = AOIAlignUp(x, step);
-    p->y = AOIAlignUp(p->y, step);
-    if (p->y >= m_y + m_nHeight - 1 || p->x > GetRowEnd(p->y))
+    if (p->x > GetRowEnd(p->y))
         m_nScanProgress = AOI_SCAN_DONE;
     return p;
 }
@@ -364,9 +381,36 @@ bool NextScanRow(CAOI& aoi, CPoint* p, int step, bool lastRowScanned)
 } // namespace
 
 namespace {
+// Walks the rest of row p->y span by span from p->x: each span cut to the
+// row's pixels in the image, its first pixel raised to the grid of the
+// step, handed to scanSpan(end) (end exclusive) with p->x on its first
+// pixel to examine. A span starts with a fresh run state: the pixel before
+// it is not the region's. TRUE when scanSpan found a start; otherwise p->x
+// is left past the row end, so the next call goes on with the next row.
+template <typename ScanSpan>
+BOOL ScanSpans(const CAOI& aoi, const ScanRow& row, CPoint* p, int step, ScanSpan&& scanSpan)
+{
+    const int rowEnd = aoi.GetRowEnd(p->y);
+    if (row.bits) {
+        int xs = 0;
+        int xe = 0;
+        for (int n = 0; aoi.GetSpanStart(n, p->y, xs) && aoi.GetSpanEnd(n, p->y, xe); ++n) {
+            const int last = std::min(xe, row.width - 1);
+            const int first = std::max(p->x, AOIAlignUp(std::max(xs, 0), step));
+            if (first > last)
+                continue;
+            p->x = first;
+            if (scanSpan(last + 1))
+                return TRUE;
+        }
+    }
+    p->x = std::max(p->x, rowEnd + 1);
+    return FALSE;
+}
+
 // ScanNext and ScanNextByte: the rest of the current grid row at the step,
-// with the run state; the last box row is not scanned. Every row is scanned
-// up to and including its row end: an object whose top lies only there
+// with the run state; the last box row is not scanned. Every span is
+// scanned up to and including its end: an object whose top lies only there
 // would otherwise be entered from below, part of it traced and the rest
 // found again as a second object.
 template <bool Grey>
@@ -377,9 +421,10 @@ BOOL ScanGridRow(CAOI& aoi, Device* image, const ISegThresTests* threshold, CPoi
     const int step = aoi.m_nScanStep > 0 ? aoi.m_nScanStep : 1;
     if (!NextScanRow(aoi, p, step, false))
         return FALSE;
-    const int end = aoi.GetRowEnd(p->y) + 1;
     const ScanRow row(image, p->y);
-    return WithTests(threshold, [&](const auto& tests) { return ScanRun<Grey>(row, tests, p, end, step); });
+    return WithTests(threshold, row, [&](const auto& tests) {
+        return ScanSpans(aoi, row, p, step, [&](int end) { return ScanRun<Grey>(row, tests, p, end, step); });
+    });
 }
 } // namespace
 
@@ -400,9 +445,13 @@ BOOL CAOI::ScanNextBuffer(Device* image, const ISegThresTests* threshold, CPoint
     const int step = m_nScanStep > 0 ? m_nScanStep : 1;
     if (!NextScanRow(*this, p, step, true))
         return FALSE;
-    const int end = GetRowEnd(p->y) + 1;
     const ScanRow row(image, p->y);
+    const auto every = [&](auto grey) {
+        return WithTests(threshold, row, [&](const auto& tests) {
+            return ScanSpans(*this, row, p, 1, [&](int end) { return ScanEvery<decltype(grey)::value>(row, tests, p, end); });
+        });
+    };
     if (image->GetBitCount() == 8)
-        return WithTests(threshold, [&](const auto& tests) { return ScanEvery<true>(row, tests, p, end); });
-    return WithTests(threshold, [&](const auto& tests) { return ScanEvery<false>(row, tests, p, end); });
+        return every(std::true_type{});
+    return every(std::false_type{});
 }

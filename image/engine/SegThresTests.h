@@ -8,6 +8,7 @@
 // pixel; the inline tests below give the same answers as the threshold's own
 // tests of those limits.
 
+#include "platform/image/Device.h"
 #include "platform/types/WinTypes.h"
 
 // The limits behind the tests. Colours are 0x00BBGGRR; a grey value is tested
@@ -35,7 +36,34 @@ public:
     // Fills limits and returns true when the four tests are exactly the
     // inline tests of those limits; false makes the scan call the tests.
     virtual bool GetLimits(sSegThresLimits& limits) const { return false; }
+
+    // Whether a pixel read from a surface of that many bytes per pixel is
+    // the mark as such a pixel keeps it (Device::StoredValue): an 8-bit
+    // pixel holds only the mark's green byte, so it is the mark when its
+    // grey is that byte, whatever the mark's other bytes are. The object
+    // scan passes over exactly these pixels.
+    BOOL IsMarkPixel(COLORREF pixel, DWORD bytesPerPixel) const;
 };
+
+// The limits as the pixels of a surface of that many bytes per pixel meet
+// them: the mark becomes what such a pixel keeps of it. A traced contour is
+// painted in the mark and the scan passes over it only when it reads back
+// as the mark; a mark that is no grey (a band set on a colour picture)
+// painted into a grey picture would never be met again, and the scan would
+// enter the traced object once more.
+inline sSegThresLimits SegThresLimitsAsStored(sSegThresLimits limits, DWORD bytesPerPixel)
+{
+    limits.mark = Device::StoredValue(limits.mark, bytesPerPixel);
+    return limits;
+}
+
+inline BOOL ISegThresTests::IsMarkPixel(COLORREF pixel, DWORD bytesPerPixel) const
+{
+    sSegThresLimits limits;
+    if (GetLimits(limits))
+        return pixel == SegThresLimitsAsStored(limits, bytesPerPixel).mark;
+    return bytesPerPixel == 1 ? IsMarkGrey(BYTE(pixel >> 8)) : IsMarkColor(pixel);
+}
 
 // One channel value against the limits' channel values in a mode.
 inline bool SegThresChannelInRange(int mode, int value, int lower, int upper)

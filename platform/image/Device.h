@@ -60,6 +60,17 @@ public:
     // Writes a pixel value (8 bits take bits 8-15, 32 bits clear the fourth
     // byte); nothing happens outside the surface.
     virtual void SetPixel(int x, int y, DWORD value) = 0;
+    // What GetPixel reads back from a pixel that SetPixel wrote value to, on
+    // a surface of that many bytes per pixel: an 8-bit pixel keeps only the
+    // green byte (read back as that grey in the three colour bytes), a
+    // colour pixel its three colour bytes. Code that paints a value and
+    // later looks for it (the mark of a traced contour) compares with this.
+    static DWORD StoredValue(DWORD value, DWORD bytesPerPixel)
+    {
+        if (bytesPerPixel == 1)
+            return ((value >> 8) & 0xFF) * 0x010101u;
+        return value & 0xFFFFFFu;
+    }
     // Address of the first byte of pixel (x, y); nullptr outside the surface.
     // Valid until the surface is re-created.
     virtual BYTE* GetPixelAddr(int x, int y) = 0;

@@ -424,7 +424,7 @@ bool CFolDocScan::IsConnected(const CDIB& image, const CSegThres& threshold, con
         const int x = int(std::lround(a.x + f * (b.x - a.x)));
         const int y = int(std::lround(a.y + f * (b.y - a.y)));
         const COLORREF c = image.GetPixel(x, y);
-        if (!threshold.IsInRange(c) && !threshold.IsMarkColor(c) && ++gaps >= kConnected)
+        if (!threshold.IsInRange(c) && !threshold.IsMarkPixel(c, image.GetBytes()) && ++gaps >= kConnected)
             return false;
     }
     return true;

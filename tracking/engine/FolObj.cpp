@@ -325,7 +325,7 @@ int CFolObj::TryPosition(const CPoint& offset, DWORD time, const sFolSearchNet& 
     if (!m_pParams->pAOI->PtInAOI(x, y))
         return -1;
     const COLORREF c = m_pTracer->m_pImage->GetPixel(x, y);
-    if (m_Thres.IsMarkColor(c) || !m_Thres.IsInRange(c))
+    if (m_Thres.IsMarkPixel(c, m_pTracer->m_pImage->GetBytes()) || !m_Thres.IsInRange(c))
         return -1;
     if (FindContour(x, y) > 10)
         return -1;

@@ -146,6 +146,24 @@ TEST_F(ThresFixture, GreyImageGreenBarSetsAllChannels)
     Screenshot(QStringLiteral("ThresDlg.png"));
 }
 
+// A band and mark left from a colour picture: a grey picture keeps only
+// the green byte of each, so the dialog shows them as that picture holds
+// them and the mark stays a value a painted contour reads back as.
+TEST_F(ThresFixture, GreyImageTakesTheMarkAsItsPixelsKeepIt)
+{
+    host.view = &view;
+    dlg = std::make_unique<CThresDlg>(&view);
+    dlg->m_Thres.m_nChannelMode = 0;
+    dlg->m_Thres.m_wMode = 3;
+    dlg->m_Thres.m_crLower = 0x304050;
+    dlg->m_Thres.m_crUpper = 0xA0B0C0;
+    dlg->m_Thres.SetMarkColorByMode();
+    ASSERT_EQ(dlg->m_Thres.m_crMark, 0x314151u);
+    dlg->Create(&host);
+    EXPECT_EQ(dlg->m_Thres.m_crLower, 0x404040u);
+    EXPECT_EQ(dlg->m_Thres.m_crMark, 0x414141u);
+}
+
 TEST_F(ThresFixture, ScrollStepsAndLowerStopsAtUpper)
 {
     Open(1, 0x505050, 0x808080, 2);

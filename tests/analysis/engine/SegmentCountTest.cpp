@@ -13,6 +13,7 @@
 #include "image/engine/AOI4.h"
 #include "image/engine/AOIEllipse.h"
 #include "image/engine/RPolygon.h"
+#include "tests/analysis/engine/CountOracle.h"
 #include "tests/analysis/engine/EngineImages.h"
 
 #include <opencv2/imgproc.hpp>
@@ -30,23 +31,6 @@ namespace {
 
 constexpr DWORD kGround = 0xC8C8C8;
 constexpr DWORD kInk = 0x282828;
-
-// The objects of a mask (255: object pixel), 8-connected, without those
-// whose outline encloses less than one pixel.
-int CountLabels(const cv::Mat& mask)
-{
-    cv::Mat labels;
-    const int n = cv::connectedComponents(mask, labels, 8, CV_32S);
-    int count = 0;
-    for (int label = 1; label < n; ++label) {
-        cv::Mat one = labels == label;
-        std::vector<std::vector<cv::Point>> outlines;
-        cv::findContours(one, outlines, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
-        if (!outlines.empty() && cv::contourArea(outlines.front()) >= 1.0)
-            ++count;
-    }
-    return count;
-}
 
 // The objects of the image that the default threshold takes (every channel
 // at or below 0x50), counted independently of the engine.
@@ -103,22 +87,6 @@ CDIB Speckles(unsigned seed)
     }
     return image;
 }
-
-// A rectangle region whose scans are counted: a scan that never ends
-// throws instead of hanging the test.
-class CountedRegion : public CAOI2 {
-public:
-    using CAOI2::CAOI2;
-    BOOL ScanNext(Device* image, const ISegThresTests* threshold, CPoint* p) override
-    {
-        if (++m_nCalls > 100000)
-            throw std::runtime_error("the scan of the region does not end");
-        return CAOI2::ScanNext(image, threshold, p);
-    }
-
-private:
-    int m_nCalls = 0;
-};
 
 } // namespace
 

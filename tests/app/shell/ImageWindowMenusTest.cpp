@@ -6,12 +6,14 @@
 // and an Excel export without a spreadsheet program.
 #include "tests/app/shell/RoadFixture.h"
 #include "tests/app/shell/ThresholdRoad.h"
+#include "tests/analysis/engine/CountOracle.h"
 #include "tests/platform/excel/XlsxReader.h"
 
 #include "analysis/imagetools/ImageToolFactory.h"
 #include "app/shell/ColoredStatusBarCtrl.h"
 #include "data/windows/GridDoc2.h"
 #include "image/windows/DIBDocEx.h"
+#include "image/windows/DIBVwEx.h"
 #include "platform/dialogs/CommonDialogRecorder.h"
 #include "platform/excel/ExcelApplication.h"
 #include "platform/image/DIB.h"
@@ -269,6 +271,59 @@ TEST_F(ImageWindowMenus, TheWindowMenuListsArrangesAndActivatesTheOpenWindows)
     ShellFixture::FlushDeletes();
     EXPECT_EQ(ShownEntries(Main(), QStringLiteral("Window")),
               (QStringList{"Cascade", "Tile", "Arrange Icons", "1 second.bmp"}));
+}
+
+// A concave region drawn with the program's freehand tool over discs in
+// both of its parts, in its notch, across the notch's edges and under its
+// tip: Count counts what lies inside the region, as an independent
+// labelling of the region's own pixels finds it, and every object the
+// table lists lies in the region.
+TEST_F(ImageWindowMenus, ACountInAConcaveFreehandRegionCountsWhatLiesInsideIt)
+{
+    const std::vector<QPoint> discs = {{40, 50}, {120, 50}, {80, 30}, {75, 42}, {82, 56}, {80, 88}, {60, 100}, {112, 30}};
+    CMDIChildWnd* window = OpenImage(QStringLiteral("notch.bmp"), discs);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<CDIBVwEx*>(window->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    auto* image = dynamic_cast<CDIBDocEx*>(window->GetActiveDocument());
+    ASSERT_NE(image, nullptr);
+
+    // Options > Regions > Freehand, a click on each corner and the right
+    // button on the last: a notch from the top whose tip is at (80, 70).
+    ASSERT_TRUE(ChooseMenuEntry(Main(), QStringLiteral("Options > Regions"), QStringLiteral("Freehand")))
+        << "Options > Regions > Freehand is not there or disabled";
+    const std::vector<CPoint> corners = {{20, 20}, {70, 20}, {80, 70}, {90, 20}, {140, 20}, {140, 106}};
+    for (const CPoint& corner : corners) {
+        const CPoint at = view->ImageToClient(corner);
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(at.x, at.y));
+    }
+    const CPoint last = view->ImageToClient(CPoint(20, 106));
+    QTest::mouseClick(view, Qt::RightButton, {}, QPoint(last.x, last.y));
+    QApplication::processEvents();
+    const CAOI* region = m_bv.m_AOIDoc.GetActiveAOI(FALSE);
+    ASSERT_NE(region, nullptr) << "the freehand tool drew no region";
+    ASSERT_EQ(region->GetType(), int(AOI_POLYGON));
+
+    const CDIB picture = *image->GetCurrentImage();
+    const int expected = IndependentCount(picture, m_bv.Settings().m_SegThres, region);
+    ASSERT_GE(expected, 4) << "the discs inside the region and across its notch's edges";
+    CMDIChildWnd* table = Count();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetActiveDocument()->GetTitle().toStdString(),
+              QStringLiteral("Count Result: %1").arg(expected).toStdString());
+    CGridView2* grid = TableViewOf(table->GetActiveDocument());
+    ASSERT_NE(grid, nullptr);
+    const ShownTable shown(*grid->GetList());
+    ASSERT_GE(shown.Column(QStringLiteral("PosX")), 0);
+    for (int row = 0; row < shown.Rows(); ++row) {
+        bool number = false;
+        const int x = shown.Text(row, QStringLiteral("PosX")).toInt(&number);
+        const int y = shown.Text(row, QStringLiteral("PosY")).toInt();
+        if (!number)
+            continue; // the sum row
+        EXPECT_TRUE(region->PtInAOI(x, y)) << "an object at " << x << ", " << y << " outside the region";
+    }
+    EXPECT_EQ(MessageBoxRecorder::Instance().Count(), 0) << MessageBoxRecorder::Instance().LastText().toStdString();
 }
 
 TEST_F(ImageWindowMenus, ACountThatFindsNothingShowsItsColumnsAndSumAndColumnsFitTheirTexts)

@@ -280,6 +280,16 @@ TEST_F(AOIFileTest, StoredGeometryNoFrameHoldsIsDamage)
         {"negative-y.AOI", withInt(rect, 23, -2147483000)},
         {"huge-width.AOI", withInt(rect, 27, 2147483000)},
         {"huge-height.AOI", withInt(rect, 31, 70000)},
+        // Shapes reaching past their box in columns, and shapes without a
+        // box: a scan walks a shape's spans, a clip to the image its box.
+        {"polygon-past-its-box.AOI", withInt(polygon, 27, 15)},
+        {"polygon-without-rows.AOI", withInt(polygon, 31, 0)},
+        {"polygon-without-columns.AOI", withInt(polygon, 27, 0)},
+        {"parallelogram-without-rows.AOI", withInt(parallelogram, 31, 0)},
+        {"parallelogram-without-a-box.AOI", withInt(withInt(parallelogram, 27, 0), 31, 0)},
+        {"parallelogram-corner-past-its-box.AOI", withCorners(40, 20)},
+        {"ellipse-past-its-box.AOI", withInt(ellipse, 33, 40)},
+        {"ring-past-its-box.AOI", withInt(ring, 30, 50)},
     };
     m_doc.AddAOI(std::make_unique<CAOI2>(CRect(10, 10, 20, 20)));
     for (const Case& c : cases)
@@ -292,6 +302,59 @@ TEST_F(AOIFileTest, StoredGeometryNoFrameHoldsIsDamage)
         ASSERT_EQ(loaded.GetAOICount(), 1) << name;
         EXPECT_GT(loaded.GetAOI(0)->GetArea(), 0) << name;
     }
+}
+
+// Regions the program moves into its frame keep a box that holds their
+// shape, so the file it writes loads again: a notched polygon as wide as
+// the frame allows, moved by the tracker (whose clip would cut its box), an
+// ellipse and a ring added reaching past the frame, and a turned ellipse
+// moved, which keeps its turn.
+TEST_F(AOIFileTest, RegionsMovedIntoTheFrameKeepTheirShapeAndLoadAgain)
+{
+    const CRect frame(0, 0, 64, 48);
+    CAOIDoc doc;
+    doc.SetImageSize(64, 48, TRUE);
+    auto poly = std::make_unique<CAOI4>();
+    ASSERT_TRUE(poly->SetPolygon(CRPolygon(std::vector<CPoint>{{0, 5}, {62, 5}, {62, 40}, {30, 20}, {0, 40}})));
+    CAOI* polygon = poly.get();
+    ASSERT_TRUE(doc.AddAOI(std::move(poly)));
+    const int polygonArea = polygon->GetArea();
+    polygon->MoveResize(4, 6, 0, 0, frame, AOI_CLIP | AOI_MOVE);
+    EXPECT_EQ(polygon->GetArea(), polygonArea);
+    auto oval = std::make_unique<CAOIEllipse>();
+    oval->SetFromCorners(-10, 10, 70, 40);
+    ASSERT_TRUE(doc.AddAOI(std::move(oval)));
+    auto hoop = std::make_unique<CAOIRing>();
+    hoop->SetFromCorners(-5, 5, 40, 30);
+    ASSERT_TRUE(doc.AddAOI(std::move(hoop)));
+    auto turned = std::make_unique<CAOIEllipse>();
+    turned->SetFromCorners(10, 10, 40, 30);
+    turned->SetAngle(0.6);
+    CAOI* turnedEllipse = turned.get();
+    ASSERT_TRUE(doc.AddAOI(std::move(turned)));
+    const int turnedArea = turnedEllipse->GetArea();
+    turnedEllipse->MoveResize(12, 12, 0, 0, frame, AOI_CLIP | AOI_MOVE);
+    EXPECT_EQ(turnedEllipse->GetArea(), turnedArea) << "the moved ellipse lost its turn";
+
+    // Every span of every region lies in its box and in the frame.
+    for (int i = 0; i < doc.GetAOICount(); ++i) {
+        const CAOI* region = doc.GetAOI(i);
+        SCOPED_TRACE(i);
+        for (int y = region->m_y; y < region->m_y + region->m_nHeight; ++y) {
+            int xs = 0, xe = 0;
+            for (int n = 0; region->GetSpanStart(n, y, xs) && region->GetSpanEnd(n, y, xe); ++n) {
+                if (xs > xe)
+                    continue;
+                EXPECT_GE(xs, std::max(region->m_x, 0)) << "row " << y;
+                EXPECT_LE(xe, std::min(region->m_x + region->m_nWidth - 1, 63)) << "row " << y;
+            }
+        }
+    }
+    ASSERT_TRUE(doc.SaveAOIFile(Path("moved.AOI")));
+    CAOIDoc loaded;
+    loaded.SetImageSize(64, 48, TRUE);
+    EXPECT_TRUE(loaded.LoadAOIFile(Path("moved.AOI"))) << MessageBoxRecorder::Instance().LastText().toStdString();
+    EXPECT_EQ(loaded.GetAOICount(), 4);
 }
 
 TEST_F(AOIFileTest, SavingWithoutChangesLeavesTheFileButWritesTheColour)

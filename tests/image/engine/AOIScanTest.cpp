@@ -171,17 +171,22 @@ TEST(AOIScan, RegionOfOneRowIsFinishedAtOnce)
     EXPECT_EQ(rect.m_nScanProgress, AOI_SCAN_DONE);
 }
 
-TEST(AOIScan, RegionBeyondTheImageReadsZeroPixels)
+// Pixels outside the image read as 0, and a start there could never be
+// covered by a painted contour: a region reaching past the image is
+// scanned on its pixels inside it only, with either form of the tests.
+TEST_P(ScanBothTests, RegionBeyondTheImageIsScannedOnItsPixelsInTheImage)
 {
     CDIB image;
     image.InitDIB(4, 4, 24);
-    FakeThreshold threshold(true);
+    FakeThreshold threshold(GetParam());
     threshold.m_limits.mode = 0; // at most the lower limit: black passes
     CAOI2 rect(CRect(-5, -2, 20, 10));
     CPoint p;
     rect.BeginScan(&p);
-    EXPECT_TRUE(rect.ScanNext(&image, &threshold, &p));
-    EXPECT_EQ(p, CPoint(-5, -2));
+    while (rect.m_nScanProgress < AOI_SCAN_DONE && !rect.ScanNext(&image, &threshold, &p)) {
+    }
+    ASSERT_LT(rect.m_nScanProgress, AOI_SCAN_DONE);
+    EXPECT_EQ(p, CPoint(0, 0));
 }
 
 TEST(AOIScan, InlineAndVirtualTestsAgreeInEveryMode)
