@@ -9,7 +9,8 @@
 
 #include <odbcinst.h>
 
-#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,14 +66,16 @@ bool IsSQLiteDriver(const QString& driver)
 namespace {
 
 // The file of the user's data sources, as the installer library finds it:
-// $ODBCINI, else .odbc.ini in $HOME.
+// $ODBCINI, else .odbc.ini in the home folder the user database gives the
+// process's user (not $HOME, which the library does not read).
 QString UserDataSourceFile()
 {
     const QByteArray named = qgetenv("ODBCINI");
     if (!named.isEmpty())
         return QFile::decodeName(named);
-    const char* home = std::getenv("HOME");
-    return QFile::decodeName(home ? home : "/home") + QStringLiteral("/.odbc.ini");
+    const passwd* user = getpwuid(getuid());
+    const char* home = user && user->pw_dir ? user->pw_dir : "/home";
+    return QFile::decodeName(home) + QStringLiteral("/.odbc.ini");
 }
 
 // The installer library keeps what it read of the configuration files for

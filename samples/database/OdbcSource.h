@@ -1,6 +1,7 @@
 #pragma once
 // The ODBC data source of the sample database. unixODBC keeps user data
-// sources in the file $ODBCINI (else .odbc.ini in $HOME) and system ones in
+// sources in the file $ODBCINI (else .odbc.ini in the user's home folder as
+// the user database names it) and system ones in
 // /etc/odbc.ini. The SQLite driver has no set-up routine on Linux, so the
 // program writes its source itself.
 
