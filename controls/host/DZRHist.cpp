@@ -10,6 +10,8 @@ namespace {
 // Dispatch ids of the histogram control.
 enum : DISPID {
     kHistBars = 2,
+    kHistXMin = 6,
+    kHistXMax = 7,
     kHistXTitle = 10,
     kHistBarBlank = 16,
     kHistSetData = 21,
@@ -27,6 +29,26 @@ BOOL _DZRHist::Create(const QString&, const QString& windowName, DWORD style, co
 void _DZRHist::SetBars(short bars) { SetProperty(kHistBars, CVariant(bars)); }
 void _DZRHist::SetXTitle(const QString& title) { SetProperty(kHistXTitle, CVariant(title)); }
 void _DZRHist::SetBarBlank(double fraction) { SetProperty(kHistBarBlank, CVariant(fraction)); }
+
+double _DZRHist::GetXMin() const
+{
+    double v = 0.0;
+    GetProperty(kHistXMin).ToDouble(v);
+    return v;
+}
+
+double _DZRHist::GetXMax() const
+{
+    double v = 0.0;
+    GetProperty(kHistXMax).ToDouble(v);
+    return v;
+}
+
+void _DZRHist::SetXRange(double xmin, double xmax)
+{
+    SetProperty(kHistXMin, CVariant(xmin));
+    SetProperty(kHistXMax, CVariant(xmax));
+}
 
 void _DZRHist::SetData(const CVariant& data, short chart)
 {

@@ -21,6 +21,11 @@ public:
     void SetXTitle(const QString& title);
     // Gap between bars as a fraction of the bar width (0 .. 0.5).
     void SetBarBlank(double fraction);
+    // The range the bins cover (the control's own choice after SetData).
+    double GetXMin() const;
+    double GetXMax() const;
+    // Bins over this range from now on; SetBars recounts them.
+    void SetXRange(double xmin, double xmax);
     // Values, or rows [count, label], for chart index.
     void SetData(const CVariant& data, short chart);
     void Draw(CDC* dc, const CRect* rect, short flag);

@@ -220,6 +220,15 @@ void CDBResults::ShowVapHistogram()
     m_wndHist->SetXTitle(QStringLiteral("Speed VAP[µm/s]"));
     m_wndHist->SetBars(20);
     m_wndHist->SetData(CVariant(array), 0);
+    // The control centres its automatic range on a round number, so with
+    // still cells (VAP 0) its first bin starts below zero. No speed is
+    // negative: the range is moved up to start at 0, its bins keeping their
+    // width.
+    const double lower = m_wndHist->GetXMin();
+    if (lower < 0.0 && std::none_of(vap.begin(), vap.end(), [](float v) { return v < 0.0f; })) {
+        m_wndHist->SetXRange(0.0, m_wndHist->GetXMax() - lower);
+        m_wndHist->SetBars(20);
+    }
     // The control leaves the redraw to its host; setting the title again
     // repaints it with the new bins.
     m_wndHist->SetXTitle(QStringLiteral("Speed VAP[µm/s]"));

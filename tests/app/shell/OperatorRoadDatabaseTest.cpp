@@ -979,3 +979,33 @@ TEST_P(OperatorRoadDatabase, TheReportAfterSeveralFieldsKeepsTheFormOnItsFieldAn
     EXPECT_NEAR(processed("WHO a [%]"), 100.0 * cellsA / cells, 1.0) << text.toStdString();
     EXPECT_NEAR(processed("WHO d [%]"), 100.0 * cellsD / cells, 1.0) << text.toStdString();
 }
+
+// Go, then Print report at once: the form's VAP histogram after the report
+// is the one the run left, its speeds not below zero.
+TEST_P(OperatorRoadDatabase, TheReportRightAfterGoKeepsTheFormsHistogram)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        FAIL() << "pdftotext is missing: install the package poppler-utils";
+    const sDiscVideo video = sDiscVideo::Standard();
+    CDBResults* results = PlayForANewPatient(video, QStringLiteral("go-report"));
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(RewindInThePlayer()) << "no Player";
+    MessageBoxRecorder::Instance().Clear();
+    Choose(ID_SAMPLE_START);
+    ASSERT_EQ(ReadStoredShares().size(), 1u) << MessageBoxRecorder::Instance().LastText().toStdString();
+
+    const QStringList axisBefore = HistogramAxis(*results);
+    ASSERT_GE(axisBefore.size(), 2) << "no speeds along the histogram";
+    EXPECT_GE(axisBefore.first().toDouble(), 0.0) << axisBefore.join(QLatin1Char(' ')).toStdString();
+    const QString out = qEnvironmentVariable("TORVEX_TEST_OUTPUT", m_dir.path());
+    QDir().mkpath(out);
+    const QString pdf = out + QStringLiteral("/go-report-%1.pdf").arg(QLatin1String(Name(GetParam())));
+    ASSERT_TRUE(SaveReportAsPdf(pdf)) << "no report window; last message: "
+                                      << MessageBoxRecorder::Instance().LastText().toStdString();
+    const QStringList axisAfter = HistogramAxis(*results);
+    EXPECT_EQ(axisAfter, axisBefore) << "the report changed the form's histogram: "
+                                     << axisBefore.join(QLatin1Char(' ')).toStdString() << " -> "
+                                     << axisAfter.join(QLatin1Char(' ')).toStdString();
+    ASSERT_FALSE(axisAfter.isEmpty());
+    EXPECT_GE(axisAfter.first().toDouble(), 0.0) << "a negative speed on the axis";
+}
