@@ -7,7 +7,7 @@
 #include "capture/SafeVideoWriter.h"
 #include "tests/capture/VideoFiles.h"
 #include "tests/common/FileSizeLimit.h"
-#include "tests/common/OtherUser.h"
+#include "tests/common/ReadOnlyTarget.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,17 +41,6 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(kEarlier);
         return file.fileName();
-    }
-    static QByteArray Read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-    }
-    static struct stat Stat(const QString& path)
-    {
-        struct stat st {};
-        EXPECT_EQ(stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
-        return st;
     }
     QStringList Files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
@@ -110,8 +99,8 @@ TEST_F(VideoWriter, AVideoMarkedReadOnlyIsNotReplaced)
         };
         const QString refused = target + QStringLiteral(": Permission denied");
 
-        ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0444), 0);
-        const struct stat earlier = Stat(target);
+        ASSERT_TRUE(testsupport::MarkReadOnly(target));
+        const testsupport::FileState earlier = testsupport::StateOf(target);
         EXPECT_EQ(run([&] {
                       QString error;
                       return Record(target, 5, &error) == CSafeVideoWriter::Result::CannotCreate && error == refused;
@@ -131,10 +120,9 @@ TEST_F(VideoWriter, AVideoMarkedReadOnlyIsNotReplaced)
                   std::optional<bool>(true))
             << "refused at the end, with the reason";
 
-        const struct stat after = Stat(target);
-        EXPECT_EQ(Read(target), kEarlier);
-        EXPECT_EQ(after.st_ino, earlier.st_ino);
-        EXPECT_EQ(after.st_mode & 07777, 0444u);
+        const testsupport::FileState after = testsupport::StateOf(target);
+        EXPECT_EQ(after.bytes, kEarlier);
+        EXPECT_EQ(after, earlier) << after.Describe() << " for " << earlier.Describe();
         EXPECT_EQ(Files(), before) << "no temporary file stays";
         QFile::remove(target);
     }
@@ -159,12 +147,12 @@ TEST_F(VideoWriter, AVideoCutShortEvenByItsLastBytesKeepsTheEarlierOne)
                    error == target + QStringLiteral(": File too large");
         });
         EXPECT_EQ(told, std::optional<bool>(true)) << "not refused with the system's reason";
-        EXPECT_EQ(Read(target), kEarlier);
+        EXPECT_EQ(testsupport::StateOf(target).bytes, kEarlier);
         EXPECT_EQ(Files(), before);
     }
     // With room the same recording replaces it.
     EXPECT_EQ(Record(target, 12), CSafeVideoWriter::Result::Ok);
-    EXPECT_EQ(Read(target), Read(probe));
+    EXPECT_EQ(testsupport::StateOf(target).bytes, testsupport::StateOf(probe).bytes);
 }
 
 // Recordings killed midway leave their temporary files beside the video;
